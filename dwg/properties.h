@@ -1,0 +1,44 @@
+#pragma once
+// Document properties of DWG drawings: the summary information of "AC1018", "AC1021" and "AC1024"
+// drawings and the header dates of "AC1015" drawings, stored in the engine's PropertyRecord.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "common/contract.h"
+#include "common/ovkbase.h"
+#include "dwg/source.h"
+
+namespace vx::dwg {
+
+// Versions a plug-in's property reader accepts (any other gives -1).
+enum PropertyVersions : uint32_t {
+  kPropertiesAC1015 = 1u << 0,
+  kPropertiesAC1018 = 1u << 1,
+  kPropertiesAC1021 = 1u << 2,
+  kPropertiesAC1024 = 1u << 3,
+};
+
+// Where the reader logs (only when flags has OVK_FLAG_LOG); log 0 = none.
+struct PropertyLog {
+  OvkLog log = 0;
+  uint32_t flags = 0;
+};
+
+// Zeroes the record and fills it. Returns 0, -1 (version not accepted), 25 (short read), 3003 (no
+// summary information, or a text too long), 3000 (conversion failed, or no summary marker in an
+// "AC1015" summary block), 3002 (damaged header section), 12 (allocation).
+int read_dwg_properties(Source& source, const ExtractOptions* options, const SourceInfo* info,
+                        PropertyRecord* record, uint32_t accepted_versions, PropertyLog log = {});
+
+// The texts of a total editing time (days, milliseconds) and of a date (Julian day, milliseconds;
+// eight hours are added first), as one-byte text before conversion: "49 hours 0 minutes ",
+// "2010-1-1 8:0:0 ".
+std::string format_dwg_editing_time(uint32_t days, uint32_t milliseconds);
+std::string format_dwg_date(uint32_t julian_day, uint32_t milliseconds);
+
+// Converts a formatted time text (one-byte "Shift_JIS") to the caller's charset and stores it in a
+// 256-byte field. Returns 0 or 3000.
+int store_dwg_time_text(const std::string& text, const ExtractOptions* options, char* field, size_t field_size);
+
+}  // namespace vx::dwg
