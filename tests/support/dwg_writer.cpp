@@ -1,0 +1,232 @@
+#include "tests/support/dwg_writer.h"
+
+#include <cstring>
+
+namespace vx::test {
+
+void BitWriter::bits(uint64_t value, int count) {
+  for (int i = count - 1; i >= 0; --i) {
+    if (bit_count_ % 8 == 0) bytes_.push_back(0);
+    if ((value >> i) & 1u) bytes_.back() |= static_cast<uint8_t>(0x80u >> (bit_count_ % 8));
+    ++bit_count_;
+  }
+}
+
+void BitWriter::rd(double d) {
+  uint64_t v;
+  std::memcpy(&v, &d, 8);
+  for (int i = 0; i < 8; ++i) rc(static_cast<uint32_t>(v >> (8 * i)));
+}
+
+void BitWriter::bs(uint32_t v) {
+  if (v == 0) bb(2);
+  else if (v == 256) bb(3);
+  else if (v < 256) bs_prefix(1, v);
+  else bs_prefix(0, v);
+}
+
+void BitWriter::bs_prefix(uint32_t prefix, uint32_t v) {
+  bb(prefix);
+  if (prefix == 0) rs(v);
+  else if (prefix == 1) rc(v);
+}
+
+void BitWriter::bl(uint32_t v) {
+  if (v == 0) bb(2);
+  else if (v < 256) {
+    bb(1);
+    rc(v);
+  } else {
+    bb(0);
+    rl(v);
+  }
+}
+
+void BitWriter::bd(double d) {
+  if (d == 1.0) bb(1);
+  else if (d == 0.0) bb(2);
+  else {
+    bb(0);
+    rd(d);
+  }
+}
+
+void BitWriter::dd(uint32_t prefix, double value) {
+  uint64_t v;
+  std::memcpy(&v, &value, 8);
+  bb(prefix);
+  if (prefix == 1) {
+    for (int i = 0; i < 4; ++i) rc(static_cast<uint32_t>(v >> (8 * i)));
+  } else if (prefix == 2) {
+    rc(static_cast<uint32_t>(v >> 32));
+    rc(static_cast<uint32_t>(v >> 40));
+    for (int i = 0; i < 4; ++i) rc(static_cast<uint32_t>(v >> (8 * i)));
+  } else if (prefix == 3) {
+    rd(value);
+  }
+}
+
+void BitWriter::h(uint32_t code, uint32_t value) {
+  uint32_t counter = 0;
+  for (uint32_t v = value; v; v >>= 8) ++counter;
+  h_counter(code, counter, value);
+}
+
+void BitWriter::h_counter(uint32_t code, uint32_t counter, uint64_t value) {
+  rc((code << 4) | (counter & 0x0F));
+  for (int i = static_cast<int>(counter) - 1; i >= 0; --i) rc(i < 8 ? static_cast<uint32_t>(value >> (8 * i)) : 0);
+}
+
+void BitWriter::tv(const std::string& text) {
+  bs(static_cast<uint32_t>(text.size()));
+  for (unsigned char c : text) rc(c);
+}
+
+void BitWriter::tu(const std::u16string& text) {
+  bs(static_cast<uint32_t>(text.size()));
+  for (char16_t c : text) rs(c);
+}
+
+void put_ms(std::vector<uint8_t>& out, uint32_t value) {
+  if (value < 0x8000) {
+    out.push_back(static_cast<uint8_t>(value));
+    out.push_back(static_cast<uint8_t>(value >> 8));
+    return;
+  }
+  uint32_t w1 = (value & 0x7FFF) | 0x8000, w2 = (value >> 15) & 0x7FFF;
+  out.push_back(static_cast<uint8_t>(w1));
+  out.push_back(static_cast<uint8_t>(w1 >> 8));
+  out.push_back(static_cast<uint8_t>(w2));
+  out.push_back(static_cast<uint8_t>(w2 >> 8));
+}
+
+void put_umc(std::vector<uint8_t>& out, uint32_t value) {
+  do {
+    uint8_t b = value & 0x7F;
+    value >>= 7;
+    if (value) b |= 0x80;
+    out.push_back(b);
+  } while (value);
+}
+
+void put_mc(std::vector<uint8_t>& out, int32_t value) {
+  uint32_t mag = value < 0 ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
+  // Seven bits per byte; the last byte has six value bits and the sign.
+  while (mag >= 0x40) {
+    out.push_back(static_cast<uint8_t>((mag & 0x7F) | 0x80));
+    mag >>= 7;
+  }
+  out.push_back(static_cast<uint8_t>(mag | (value < 0 ? 0x40 : 0)));
+}
+
+namespace {
+void put_rl(std::vector<uint8_t>& out, size_t at, uint32_t v) {
+  for (int i = 0; i < 4; ++i) out[at + i] = static_cast<uint8_t>(v >> (8 * i));
+}
+void append_zeros(std::vector<uint8_t>& out, size_t n) { out.insert(out.end(), n, 0); }
+}  // namespace
+
+std::vector<uint8_t> R2000Writer::build() const {
+  std::vector<uint8_t> f(version_.begin(), version_.end());
+  f.resize(0x19 + 9 * 5 + 2 + 16, 0);
+  f[0x15] = 5;  // locator records
+  for (int i = 0; i < 5; ++i) f[0x19 + 9 * i] = static_cast<uint8_t>(i);
+
+  // Header variables: a placeholder section (sentinel, size 0, CRC, sentinel).
+  size_t header_at = f.size();
+  append_zeros(f, 16 + 4 + 2 + 16);
+  put_rl(f, 0x1A, static_cast<uint32_t>(header_at));
+  put_rl(f, 0x1E, 38);
+
+  size_t classes_at = f.size();
+  append_zeros(f, 16);
+  append_zeros(f, 4);
+  put_rl(f, classes_at + 16, static_cast<uint32_t>(class_data_.size()));
+  f.insert(f.end(), class_data_.begin(), class_data_.end());
+  append_zeros(f, 2 + 16);
+  put_rl(f, 0x23, static_cast<uint32_t>(classes_at));
+  put_rl(f, 0x27, static_cast<uint32_t>(class_data_.size() + 38));
+
+  std::vector<std::pair<uint32_t, uint32_t>> entries;
+  for (const auto& [handle, data] : objects_) {
+    entries.push_back({handle, static_cast<uint32_t>(f.size())});
+    put_ms(f, static_cast<uint32_t>(data.size()));
+    f.insert(f.end(), data.begin(), data.end());
+    append_zeros(f, 2 + object_gap_);
+  }
+
+  size_t map_at = f.size();
+  for (size_t i = 0; i < entries.size(); i += pairs_per_section_) {
+    std::vector<uint8_t> pairs;
+    uint32_t last_handle = 0;
+    int64_t last_offset = 0;
+    for (size_t j = i; j < entries.size() && j < i + pairs_per_section_; ++j) {
+      put_umc(pairs, entries[j].first - last_handle);
+      put_mc(pairs, static_cast<int32_t>(entries[j].second - last_offset));
+      last_handle = entries[j].first;
+      last_offset = entries[j].second;
+    }
+    size_t size = pairs.size() + 2;
+    f.push_back(static_cast<uint8_t>(size >> 8));
+    f.push_back(static_cast<uint8_t>(size));
+    f.insert(f.end(), pairs.begin(), pairs.end());
+    append_zeros(f, 2);
+  }
+  f.push_back(0);
+  f.push_back(2);
+  append_zeros(f, 2);
+  put_rl(f, 0x2C, static_cast<uint32_t>(map_at));
+  put_rl(f, 0x30, static_cast<uint32_t>(f.size() - map_at));
+  put_rl(f, 0x35, 0);
+  put_rl(f, 0x39, 0);
+  return f;
+}
+
+uint64_t begin_entity_r2000(BitWriter& w, uint32_t type, uint32_t handle) {
+  w.bs(type);
+  uint64_t rl_bit = w.bit_count();
+  w.rl(0);
+  w.h(0, handle);
+  w.bs(0);  // no extended data
+  w.b(0);   // no graphics
+  w.bb(0);  // entity mode
+  w.bl(0);  // reactors
+  w.b(1);   // no links
+  w.bs(7);  // colour
+  w.bd(1.0);
+  w.bb(0);
+  w.bb(0);
+  w.bs(0);  // invisibility
+  w.rc(0);  // lineweight
+  return rl_bit;
+}
+
+void patch_bit_size(std::vector<uint8_t>& bytes, uint64_t rl_bit, uint32_t value) {
+  for (int i = 0; i < 4; ++i) {
+    uint32_t byte = (value >> (8 * i)) & 0xFF;
+    for (int k = 0; k < 8; ++k) {
+      uint64_t bit = rl_bit + 8 * i + k;
+      uint8_t mask = static_cast<uint8_t>(0x80u >> (bit % 8));
+      if ((byte >> (7 - k)) & 1u) bytes[bit / 8] |= mask;
+      else bytes[bit / 8] &= static_cast<uint8_t>(~mask);
+    }
+  }
+}
+
+std::u16string utf16(const std::string& s) {
+  std::u16string out;
+  for (size_t i = 0; i < s.size();) {
+    unsigned char c = static_cast<unsigned char>(s[i]);
+    uint32_t cp;
+    int n;
+    if (c < 0x80) { cp = c; n = 1; }
+    else if ((c >> 5) == 6) { cp = c & 0x1F; n = 2; }
+    else { cp = c & 0x0F; n = 3; }
+    for (int k = 1; k < n && i + k < s.size(); ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+    out.push_back(static_cast<char16_t>(cp));
+    i += n;
+  }
+  return out;
+}
+
+}  // namespace vx::test

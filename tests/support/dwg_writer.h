@@ -1,0 +1,101 @@
+#pragma once
+// Writers for DWG test fixtures: a bit writer for the bit-coded field codes, and an assembler of a
+// 2000-format file (file header with section locators, classes, objects, object map).
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace vx::test {
+
+class BitWriter {
+ public:
+  void b(uint32_t v) { bits(v & 1u, 1); }
+  void bb(uint32_t v) { bits(v & 3u, 2); }
+  void rc(uint32_t v) { bits(v & 0xFFu, 8); }
+  void rs(uint32_t v) {
+    rc(v);
+    rc(v >> 8);
+  }
+  void rl(uint32_t v) {
+    rs(v);
+    rs(v >> 16);
+  }
+  void rd(double d);
+  void rd2(double x, double y) {
+    rd(x);
+    rd(y);
+  }
+  // Bit-coded numbers in their shortest form, or with an explicit prefix.
+  void bs(uint32_t v);
+  void bs_prefix(uint32_t prefix, uint32_t v);
+  void bl(uint32_t v);
+  void bd(double d);
+  void bd3(double x, double y, double z) {
+    bd(x);
+    bd(y);
+    bd(z);
+  }
+  // DD: prefix 0 (default), 1 (4 bytes), 2 (6 bytes), 3 (full RD), the bytes taken from value.
+  void dd(uint32_t prefix, double value);
+  // Handle: code, then the value's bytes big-endian in the fewest bytes (or a given counter).
+  void h(uint32_t code, uint32_t value);
+  void h_counter(uint32_t code, uint32_t counter, uint64_t value);
+  void tv(const std::string& text);  // BS length + bytes
+  void tu(const std::u16string& text);  // BS length in characters + UTF-16LE
+  void bits(uint64_t value, int count);  // most significant first
+  void raw(const std::vector<uint8_t>& bytes) {
+    for (uint8_t v : bytes) rc(v);
+  }
+
+  uint64_t bit_count() const { return bit_count_; }
+  const std::vector<uint8_t>& bytes() const { return bytes_; }
+  std::vector<uint8_t> take() { return std::move(bytes_); }
+
+ private:
+  std::vector<uint8_t> bytes_;
+  uint64_t bit_count_ = 0;
+};
+
+// Byte-aligned encoders.
+void put_ms(std::vector<uint8_t>& out, uint32_t value);  // one word below 0x8000, else two
+void put_umc(std::vector<uint8_t>& out, uint32_t value);
+void put_mc(std::vector<uint8_t>& out, int32_t value);
+
+// Assembles a 2000-format ("AC1015") file. Objects are the bytes from the type field to the end of
+// the object's data; the assembler adds the MS size in front and a CRC after each.
+class R2000Writer {
+ public:
+  void add_object(uint32_t handle, std::vector<uint8_t> data) { objects_.push_back({handle, std::move(data)}); }
+  void set_class_data(std::vector<uint8_t> data) { class_data_ = std::move(data); }
+  // Object map sections hold at most this many pairs each.
+  void set_pairs_per_section(size_t n) { pairs_per_section_ = n; }
+  // Place a gap of this many bytes after each object (objects then need a seek).
+  void set_object_gap(size_t n) { object_gap_ = n; }
+  void set_version(const std::string& v) { version_ = v; }
+  // Six 2-byte words at file offset 0x6C, 0x13 and such are left zero unless set here.
+  std::vector<uint8_t> build() const;
+
+ private:
+  std::string version_ = "AC1015";
+  std::vector<std::pair<uint32_t, std::vector<uint8_t>>> objects_;
+  std::vector<uint8_t> class_data_;
+  size_t pairs_per_section_ = 1000;
+  size_t object_gap_ = 0;
+};
+
+// Object bodies of the 2000 format (from the type field on), for the decoders' fixtures.
+struct EntityCommon {
+  uint32_t handle = 0;
+  uint32_t type = 1;
+};
+// Writes the type, a placeholder RL for the bit size, the handle, no extended data, no graphics and
+// the common entity fields up to the lineweight. Returns the bit index of the RL placeholder.
+uint64_t begin_entity_r2000(BitWriter& w, uint32_t type, uint32_t handle);
+// Patches the RL bit size (handle stream start, counted from the type field) into the bytes.
+void patch_bit_size(std::vector<uint8_t>& bytes, uint64_t rl_bit, uint32_t value);
+
+// Writes a UTF-8 string as UTF-16 code units (BMP only).
+std::u16string utf16(const std::string& utf8);
+
+}  // namespace vx::test
