@@ -1,23 +1,282 @@
-// Charset conversion: not available yet.
+// Charset conversion of text units. Each unit goes from the source charset to 32-bit code points
+// and from there to the target charset, so that the two kinds of trouble stay apart: bytes that are
+// not valid source text (drawings hold junk) and characters the target cannot hold both become a
+// replacement character instead of failing the unit. Stateful targets are brought back to their
+// initial shift state at the end of every unit, so output written in many pieces ends clean.
+#include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <new>
 
 #include "common/ovkbase.h"
+#include "runtime/charset_table.h"
+#include "runtime/iconv_pool.h"
+
+namespace vx::runtime {
+namespace {
+
+constexpr char32_t kQuestionMark = U'?';
+constexpr size_t kPivotChunk = 1024;  // code points converted per step
+
+struct ConverterImpl {
+  Charset target;
+  Charset source;
+  bool has_source = false;
+  bool start_of_output = false;
+  char32_t replacement = kQuestionMark;
+};
+
+void put_pivot(char32_t c, unsigned char* at) {
+  at[0] = static_cast<unsigned char>(c);
+  at[1] = static_cast<unsigned char>(c >> 8);
+  at[2] = static_cast<unsigned char>(c >> 16);
+  at[3] = static_cast<unsigned char>(c >> 24);
+}
+
+// Writes the target's byte-order mark (U+FEFF in the target's own byte order).
+bool write_byte_order_mark(const Charset& target, char** out, size_t* room) {
+  unsigned char mark[4];
+  size_t size;
+  if (target.family == CharFamily::ucs4) {
+    size = 4;
+    if (target.big_endian) {
+      const unsigned char be[4] = {0x00, 0x00, 0xFE, 0xFF};
+      std::memcpy(mark, be, 4);
+    } else {
+      const unsigned char le[4] = {0xFF, 0xFE, 0x00, 0x00};
+      std::memcpy(mark, le, 4);
+    }
+  } else {
+    size = 2;
+    mark[0] = target.big_endian ? 0xFE : 0xFF;
+    mark[1] = target.big_endian ? 0xFF : 0xFE;
+  }
+  if (*room < size) return false;
+  std::memcpy(*out, mark, size);
+  *out += size;
+  *room -= size;
+  return true;
+}
+
+class UnitConversion {
+ public:
+  UnitConversion(const ConverterImpl& impl, iconv_t decode, iconv_t encode, char* out, size_t room)
+      : impl_(impl), decode_(decode), encode_(encode), out_(out), room_(room) {
+    if (impl.source.family == CharFamily::utf16 || impl.source.family == CharFamily::ucs2) source_unit_ = 2;
+    if (impl.source.family == CharFamily::ucs4) source_unit_ = 4;
+  }
+
+  // Converts the whole input; false only when the output does not fit.
+  bool run(const char* input, size_t length) {
+    char* in = const_cast<char*>(input);
+    size_t left = length;
+    while (left > 0) {
+      char* pivot_end = reinterpret_cast<char*>(pivot_ + pivot_used_);
+      size_t pivot_room = sizeof(pivot_) - pivot_used_;
+      const size_t rc = iconv(decode_, &in, &left, &pivot_end, &pivot_room);
+      pivot_used_ = sizeof(pivot_) - pivot_room;
+      if (rc != static_cast<size_t>(-1)) break;
+      if (errno == E2BIG) {
+        if (!flush()) return false;
+      } else if (errno == EILSEQ || errno == EINVAL) {
+        // Not valid source text: one byte (one unit of a 16/32-bit form) becomes one replacement
+        // character. An incomplete character at the end (EINVAL) is handled the same way.
+        if (!push(impl_.replacement)) return false;
+        const size_t skip = std::min(left, source_unit_);
+        in += skip;
+        left -= skip;
+        iconv(decode_, nullptr, nullptr, nullptr, nullptr);
+      } else {
+        return false;
+      }
+    }
+    // A stateful source may hold back a character until it is told the input ended.
+    char* pivot_end = reinterpret_cast<char*>(pivot_ + pivot_used_);
+    size_t pivot_room = sizeof(pivot_) - pivot_used_;
+    if (iconv(decode_, nullptr, nullptr, &pivot_end, &pivot_room) != static_cast<size_t>(-1))
+      pivot_used_ = sizeof(pivot_) - pivot_room;
+    if (!flush()) return false;
+    // Back to the initial shift state (e.g. ESC ( B after Kanji in ISO-2022-JP).
+    return iconv(encode_, nullptr, nullptr, &out_, &room_) != static_cast<size_t>(-1);
+  }
+
+  char* end() const { return out_; }
+
+ private:
+  bool push(char32_t c) {
+    if (sizeof(pivot_) - pivot_used_ < 4 && !flush()) return false;
+    put_pivot(c, pivot_ + pivot_used_);
+    pivot_used_ += 4;
+    return true;
+  }
+
+  // Encodes the pending code points into the output.
+  bool flush() {
+    char* in = reinterpret_cast<char*>(pivot_);
+    size_t left = pivot_used_;
+    while (left > 0) {
+      const size_t rc = iconv(encode_, &in, &left, &out_, &room_);
+      if (rc != static_cast<size_t>(-1)) break;
+      if (errno != EILSEQ) return false;  // E2BIG: the caller's buffer is too small
+      // The target cannot hold this character: write the replacement instead.
+      unsigned char replacement[4];
+      put_pivot(impl_.replacement, replacement);
+      char* r = reinterpret_cast<char*>(replacement);
+      size_t r_left = 4;
+      if (iconv(encode_, &r, &r_left, &out_, &room_) == static_cast<size_t>(-1) && errno == E2BIG) return false;
+      in += 4;
+      left -= 4;
+    }
+    pivot_used_ = 0;
+    return true;
+  }
+
+  const ConverterImpl& impl_;
+  iconv_t decode_;
+  iconv_t encode_;
+  char* out_;
+  size_t room_;
+  unsigned char pivot_[kPivotChunk * 4];
+  size_t pivot_used_ = 0;
+  size_t source_unit_ = 1;
+};
+
+ConverterImpl* impl_of(OvkConverter* converter) { return static_cast<ConverterImpl*>(converter->impl); }
+
+void release(OvkConverter* converter) {
+  delete impl_of(converter);
+  converter->impl = nullptr;
+}
+
+}  // namespace
+}  // namespace vx::runtime
+
+using namespace vx::runtime;
 
 extern "C" {
-int OvkCharsetDefault(int, char* buffer, size_t size) {
-  if (buffer == nullptr || size < 11) return -1;
-  std::memcpy(buffer, "WINDOWS31J", 11);
+
+int OvkCharsetDefault(int selector, char* buffer, size_t size) {
+  const char* name;
+  if (selector == 2) {
+    const uint16_t probe = 1;
+    unsigned char first;
+    std::memcpy(&first, &probe, 1);
+    name = first == 1 ? "UTF-16LE" : "UTF-16BE";
+  } else {
+    name = "WINDOWS31J";
+  }
+  const size_t length = std::strlen(name);
+  if (buffer == nullptr || size <= length) return -1;
+  std::memcpy(buffer, name, length + 1);
   return 0;
 }
-int OvkCharsetCode(const char*) { return -1; }
-int OvkTextPrepare(char* destination, const char* source, int length, int, int) {
+
+int OvkCharsetCode(const char* name) {
+  Charset charset;
+  return resolve_source_charset(name, &charset) ? charset.code : -1;
+}
+
+int OvkTextPrepare(char* destination, const char* source, int length, int charset_code, int multibyte) {
   if (destination == nullptr || source == nullptr || length <= 0) return 0;
-  std::memcpy(destination, source, static_cast<size_t>(length));
-  return length;
+  size_t keep = static_cast<size_t>(length);
+  const auto* bytes = reinterpret_cast<const unsigned char*>(source);
+  switch (family_of_code(charset_code)) {
+    case CharFamily::utf16:
+    case CharFamily::ucs2:
+      keep &= ~size_t{1};  // a half unit at the end
+      break;
+    case CharFamily::ucs4:
+      keep &= ~size_t{3};
+      break;
+    case CharFamily::shift_jis:
+    case CharFamily::double_byte:
+    case CharFamily::gb18030:
+    case CharFamily::euc_jp:
+      // A lead byte left alone at the end of a unit (text cut in a drawing) is dropped rather
+      // than turned into a replacement character.
+      if (multibyte != 0) {
+        const CharFamily family = family_of_code(charset_code);
+        size_t i = 0;
+        while (i < keep) {
+          const unsigned char b = bytes[i];
+          size_t width = 1;
+          if (family == CharFamily::shift_jis) {
+            if ((b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC)) width = 2;
+          } else if (family == CharFamily::euc_jp) {
+            if (b == 0x8F) width = 3;
+            else if (b == 0x8E || (b >= 0xA1 && b <= 0xFE)) width = 2;
+          } else if (b >= 0x81 && b <= 0xFE) {
+            width = 2;
+            if (family == CharFamily::gb18030 && i + 1 < keep && bytes[i + 1] >= 0x30 && bytes[i + 1] <= 0x39) width = 4;
+          }
+          if (i + width > keep) {
+            keep = i;
+            break;
+          }
+          i += width;
+        }
+      }
+      break;
+    default:
+      break;
+  }
+  std::memcpy(destination, source, keep);
+  return static_cast<int>(keep);
 }
-int OvkConvOpen(OvkConverter*, const OvkTargetDesc*, const char*) { return -1; }
-int OvkConvSource(OvkConverter*, const OvkSourceDesc*, const char*) { return -1; }
-int OvkConvRun(OvkConverter*) { return -1; }
-void OvkConvClose(OvkConverter*) {}
-int OvkTextFit(const char*, int length, int room, const ExtractOptions*) { return length < room ? length : room; }
+
+int OvkConvOpen(OvkConverter* converter, const OvkTargetDesc* target, const char* target_charset) {
+  if (converter == nullptr) return -1;
+  converter->impl = nullptr;
+  if (target == nullptr) return -1;
+  auto* impl = new (std::nothrow) ConverterImpl();
+  if (impl == nullptr) return -1;
+  if (!resolve_target_charset(target_charset, target->byte_order == 1, &impl->target)) {
+    delete impl;
+    return -1;
+  }
+  impl->start_of_output = target->start_of_output == 1;
+  const uint16_t asked = target->replacement[0];
+  if (asked != 0 && (asked < 0xD800 || asked > 0xDFFF)) impl->replacement = asked;
+  converter->impl = impl;
+  return 0;
 }
+
+int OvkConvSource(OvkConverter* converter, const OvkSourceDesc* /*source*/, const char* source_charset) {
+  if (converter == nullptr || converter->impl == nullptr) return -1;
+  ConverterImpl* impl = impl_of(converter);
+  if (!resolve_source_charset(source_charset, &impl->source)) return -1;
+  impl->has_source = true;
+  return 0;
+}
+
+int OvkConvRun(OvkConverter* converter) {
+  if (converter == nullptr || converter->impl == nullptr) return -1;
+  converter->output_length = 0;
+  ConverterImpl* impl = impl_of(converter);
+  if (!impl->has_source || converter->output_capacity < 0 || converter->input_length < 0) return -1;
+  if (converter->output == nullptr && converter->output_capacity > 0) return -1;
+  const int32_t position = converter->input_position;
+  if (position < 0 || position > converter->input_length) return -1;
+  const size_t length = static_cast<size_t>(converter->input_length - position);
+  if (converter->input == nullptr && length > 0) return -1;
+
+  char* out = converter->output;
+  size_t room = static_cast<size_t>(converter->output_capacity);
+  if (impl->start_of_output && impl->target.byte_order_mark && !write_byte_order_mark(impl->target, &out, &room))
+    return -1;
+
+  IconvLease decode(impl->source.iconv_name.c_str(), kPivot);
+  IconvLease encode(kPivot, impl->target.iconv_name.c_str());
+  if (!decode.ok() || !encode.ok()) return -1;
+  UnitConversion unit(*impl, decode.get(), encode.get(), out, room);
+  if (!unit.run(length > 0 ? converter->input + position : "", length)) return -1;
+  converter->output_length = static_cast<int32_t>(unit.end() - converter->output);
+  release(converter);
+  return 0;
+}
+
+void OvkConvClose(OvkConverter* converter) {
+  if (converter != nullptr) release(converter);
+}
+
+}  // extern "C"
