@@ -1,0 +1,170 @@
+#include "app/run/file_list.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "app/run/output_name.h"
+#include "app/run/text_compare.h"
+
+namespace vx::app {
+
+std::string FileEntry::path() const { return folder + name; }
+
+bool SortFlags::flip(SortColumn column) {
+  bool& flag = flags_[static_cast<int>(column)];
+  flag = !flag;
+  return flag;
+}
+
+void SortFlags::reset() { std::fill(std::begin(flags_), std::end(flags_), false); }
+
+std::size_t FileList::size() const {
+  std::lock_guard lock(mutex_);
+  return entries_.size();
+}
+
+std::optional<FileEntry> FileList::at(std::size_t index) const {
+  std::lock_guard lock(mutex_);
+  if (index >= entries_.size()) return std::nullopt;
+  return entries_[index];
+}
+
+std::vector<FileEntry> FileList::snapshot() const {
+  std::lock_guard lock(mutex_);
+  return entries_;
+}
+
+bool FileList::contains(const std::string& folder, const std::string& name) const {
+  std::string dir = WithSlash(folder);
+  std::lock_guard lock(mutex_);
+  return std::any_of(entries_.begin(), entries_.end(),
+                     [&](const FileEntry& e) { return e.folder == dir && e.name == name; });
+}
+
+std::optional<std::size_t> FileList::addEntry(const std::string& folder, const std::string& name) {
+  FileEntry entry;
+  entry.folder = WithSlash(folder);
+  entry.name = name;
+  std::lock_guard lock(mutex_);
+  for (const FileEntry& e : entries_) {
+    if (e.folder == entry.folder && e.name == entry.name) return std::nullopt;
+  }
+  entries_.push_back(std::move(entry));
+  return entries_.size() - 1;
+}
+
+bool FileList::setState(std::size_t index, int text_number) {
+  std::lock_guard lock(mutex_);
+  if (index >= entries_.size()) return false;
+  entries_[index].state = text_number;
+  return true;
+}
+
+void FileList::setAllStates(int text_number) {
+  std::lock_guard lock(mutex_);
+  for (FileEntry& e : entries_) e.state = text_number;
+}
+
+bool FileList::remove(std::size_t index) {
+  std::lock_guard lock(mutex_);
+  if (index >= entries_.size()) return false;
+  entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(index));
+  return true;
+}
+
+void FileList::clear() {
+  std::lock_guard lock(mutex_);
+  entries_.clear();
+}
+
+std::optional<std::size_t> FileList::moveUp(std::size_t selection) {
+  std::lock_guard lock(mutex_);
+  if (selection < 1 || selection >= entries_.size()) return std::nullopt;
+  std::swap(entries_[selection], entries_[selection - 1]);
+  return selection - 1;
+}
+
+std::optional<std::size_t> FileList::moveDown(std::size_t selection) {
+  std::lock_guard lock(mutex_);
+  if (entries_.size() < 2 || selection >= entries_.size() - 1) return std::nullopt;
+  std::swap(entries_[selection], entries_[selection + 1]);
+  return selection + 1;
+}
+
+void FileList::sort(SortColumn column, bool descending, int text_language) {
+  std::lock_guard lock(mutex_);
+  if (entries_.size() < 2) return;
+  sort_entries(entries_, column, descending, text_language);
+}
+
+namespace {
+// The texts of one entry prepared once for the comparisons: UTF-16 units, and case-folded units
+// for the "same" relation.
+struct SortKey {
+  std::u16string name, name_folded;
+  std::u16string folder, folder_folded;
+  std::u16string state;
+};
+
+std::u16string StateText(int number, int language) {
+  const char* text = TextOf(number, language);
+  return ToUtf16(text == nullptr ? "" : text);
+}
+
+// Name ascending: different names (without regard to case) by name, same names by folder.
+bool NameLess(const SortKey& a, const SortKey& b) {
+  if (a.name_folded != b.name_folded) return a.name < b.name;
+  return a.folder < b.folder;
+}
+}  // namespace
+
+void sort_entries(std::vector<FileEntry>& entries, SortColumn column, bool descending, int text_language) {
+  std::vector<std::pair<SortKey, FileEntry>> items;
+  items.reserve(entries.size());
+  for (FileEntry& e : entries) {
+    SortKey key;
+    key.name = ToUtf16(e.name);
+    key.name_folded = FoldCase(key.name);
+    key.folder = ToUtf16(e.folder);
+    key.folder_folded = FoldCase(key.folder);
+    if (column == SortColumn::protection) key.state = StateText(e.protection, text_language);
+    if (column == SortColumn::state) key.state = StateText(e.state, text_language);
+    items.emplace_back(std::move(key), std::move(e));
+  }
+  auto less = [column, descending](const auto& x, const auto& y) {
+    const SortKey& a = x.first;
+    const SortKey& b = y.first;
+    switch (column) {
+      case SortColumn::name:
+        if (a.name_folded != b.name_folded) return descending ? b.name < a.name : a.name < b.name;
+        return a.folder < b.folder;
+      case SortColumn::folder:
+        if (a.folder_folded != b.folder_folded) return descending ? b.folder < a.folder : a.folder < b.folder;
+        return a.name < b.name;
+      case SortColumn::protection:
+      case SortColumn::state:
+        // States compare case-sensitively; equal states fall back to the name order, ascending.
+        if (a.state != b.state) return descending ? b.state < a.state : a.state < b.state;
+        return NameLess(a, b);
+    }
+    return false;
+  };
+  // The relations mix case-insensitive sameness with case-sensitive order, which is not a strict
+  // weak order for every input; a merge sort still ends and keeps every element.
+  std::stable_sort(items.begin(), items.end(), less);
+  entries.clear();
+  for (auto& item : items) entries.push_back(std::move(item.second));
+}
+
+int select_previous(int selection, int count) {
+  if (selection < 0 || count <= 0) return selection;
+  return selection == 0 ? count - 1 : selection - 1;
+}
+
+int select_next(int selection, int count) {
+  if (count <= 0) return selection;
+  if (selection < 0) return 0;
+  return selection >= count - 1 ? 0 : selection + 1;
+}
+
+}  // namespace vx::app

@@ -1,0 +1,85 @@
+#pragma once
+// The program's work list: the drawings of the next run, guarded by one lock so that scan threads can
+// append while the window draws rows and a run reads entries and writes their states.
+#include <cstddef>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/run/texts.h"
+
+namespace vx::app {
+
+// One row of the list. The two state fields hold text numbers; the text shown is that of the UI
+// language, looked up when the row is drawn.
+struct FileEntry {
+  std::string name;    // file name with its extension, no folder part
+  std::string folder;  // folder of the file, always ending with '/'
+  int protection = kTextUnencrypted;  // 159 for every entry this program adds
+  std::string spare;                  // always empty
+  int state = kTextWaiting;           // 164, 165, 166 or 238
+
+  // folder + name.
+  std::string path() const;
+};
+
+// Sortable columns, in the order of the list's header buttons.
+enum class SortColumn : int { name, folder, protection, state };
+
+// One direction flag per sortable column; all false when the window initialises. A flag that is true
+// after its flip means descending.
+class SortFlags {
+ public:
+  // Flips the column's flag and returns the new value (true: sort descending).
+  bool flip(SortColumn column);
+  void reset();
+
+ private:
+  bool flags_[4] = {false, false, false, false};
+};
+
+class FileList {
+ public:
+  std::size_t size() const;
+  bool empty() const { return size() == 0; }
+  // A copy of entry i; nullopt when i is out of range (the list may have changed meanwhile).
+  std::optional<FileEntry> at(std::size_t index) const;
+  std::vector<FileEntry> snapshot() const;
+
+  // True when an entry with this folder and name (exact, case-sensitive) is listed.
+  bool contains(const std::string& folder, const std::string& name) const;
+  // Appends a new entry unless it is a duplicate; the test and the append are one step under the
+  // lock. Returns the new entry's index, or nullopt for a duplicate. A folder without a trailing
+  // '/' gets one.
+  std::optional<std::size_t> addEntry(const std::string& folder, const std::string& name);
+
+  bool setState(std::size_t index, int text_number);
+  void setAllStates(int text_number);
+
+  // Removes entry i; false when out of range.
+  bool remove(std::size_t index);
+  void clear();
+  // Moves entry s to s-1 (s >= 1); returns the new selection, or nullopt when nothing moved.
+  std::optional<std::size_t> moveUp(std::size_t selection);
+  // Moves entry s to s+1 (s < size-1); returns the new selection, or nullopt when nothing moved.
+  std::optional<std::size_t> moveDown(std::size_t selection);
+
+  // Sorts in place by the column (see sort_entries). Nothing happens with fewer than two entries.
+  void sort(SortColumn column, bool descending, int text_language);
+
+ private:
+  mutable std::mutex mutex_;
+  std::vector<FileEntry> entries_;
+};
+
+// The list's sort: primary key of the column ascending or descending, tie-breaks always ascending.
+// "Same" is case-insensitive equality, "less" the case-sensitive order of UTF-16 code units. State
+// texts are compared in the given text language. Stable.
+void sort_entries(std::vector<FileEntry>& entries, SortColumn column, bool descending, int text_language);
+
+// Row selection helpers of the keyboard (Up/Down keys wrap around). -1 means no selection.
+int select_previous(int selection, int count);
+int select_next(int selection, int count);
+
+}  // namespace vx::app

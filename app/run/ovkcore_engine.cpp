@@ -1,0 +1,25 @@
+#include "app/run/ovkcore_engine.h"
+
+#include "common/ovkcore.h"
+
+namespace vx::app {
+
+int OvkcoreEngine::detectFormat(const char* source_path, FormatInfo* info) {
+  return DetectFormat(source_path, info);
+}
+
+int OvkcoreEngine::getText(const char* source_path, const char* output_path, const ExtractOptions* options,
+                           ErrCallback callback) {
+  return GetText_V4(source_path, output_path, options, callback);
+}
+
+int OvkcoreEngine::getTextStream(const char* source_path, OvkOutStream* stream, const ExtractOptions* options,
+                                 ErrCallback callback) {
+  return GetTextStream_V4(source_path, stream, options, callback);
+}
+
+int OvkcoreEngine::getProperty(const char* source_path, const ExtractOptions* options, PropertyRecord* record) {
+  return GetProperty_V4(source_path, options, record);
+}
+
+}  // namespace vx::app
