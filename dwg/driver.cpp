@@ -1,0 +1,337 @@
+#include "dwg/driver.h"
+
+#include <cstring>
+#include <new>
+#include <string>
+
+#include "common/ovkcore.h"
+#include "dwg/dwg_context.h"
+#include "dwg/extract.h"
+#include "dwg/sources.h"
+#if defined(VX_DWG_HAVE_PROPERTIES)
+#include "dwg/properties.h"
+#endif
+
+namespace vx::dwg {
+
+namespace {
+
+constexpr size_t kPathRoom = 259;
+
+std::string clip_path(const char* path) {
+  if (!path) return {};
+  size_t n = strnlen(path, kPathRoom);
+  return std::string(path, n);
+}
+
+void log_line(const DwgContext& ctx, const char* label, const std::string& value, const char* tail = "\r\n") {
+  if (!ctx.log_on()) return;
+  std::string line = std::string(label) + value + tail;
+  OvkLogWrite(ctx.flags, ctx.log, line.c_str(), 0);
+}
+
+// The parts of a call that need closing, with who owns them.
+struct CallResources {
+  OvkFile* source_file = nullptr;
+  std::string source_path;
+  OvkFile* output_file = nullptr;  // opened by this call
+  std::string output_path;         // a file this call created (deleted on failure)
+  bool own_log = false;
+};
+
+// Common start of every text entry point: options, separator, embedding level and log.
+int begin_call(DwgContext& ctx, const DwgVariant& variant, const ExtractOptions* options, const SourceInfo* info,
+               EmbedContext* embed, ErrCallback callback, const char* log_base, CallResources& res) {
+  ctx.variant = &variant;
+  ctx.options = options;
+  ctx.flags = options->flags;
+  ctx.language = info->language_code;
+  ctx.callback = callback;
+  if (embed) {
+    ctx.embed = embed;
+    ctx.log = embed->log_handle;
+    if (ctx.flags & OVK_FLAG_EMBED_CONTINUE) ctx.sink.written = ctx.sink.carried_in = embed->written;
+  } else {
+    std::memset(&ctx.own_embed, 0, sizeof ctx.own_embed);
+    std::string out = clip_path(ctx.output_path.c_str());
+    std::memcpy(ctx.own_embed.path, out.data(), out.size());
+    ctx.embed = &ctx.own_embed;
+    if ((ctx.flags & OVK_FLAG_LOG) && log_base && *log_base) {
+      char name[OVK_PATH_MAX] = {};
+      if (OvkLogName(log_base, "dwg", name) == 0) ctx.log = OvkLogOpen(ctx.flags, name);
+      res.own_log = ctx.log > 0;
+    }
+  }
+  return 0;
+}
+
+void end_call(DwgContext& ctx, CallResources& res) {
+  ctx.log_text("Start Dwg_Close\r\n");
+  ctx.images = SectionImages{};
+  ctx.map.clear();
+  ctx.map.shrink_to_fit();
+  ctx.tables = DrawingTables{};
+  ctx.work.clear();
+  ctx.work.shrink_to_fit();
+  if (res.source_file) {
+    OvkFileClose(res.source_file);
+    res.source_file = nullptr;
+    log_line(ctx, "Close Source File: ", res.source_path);
+  }
+  if (res.output_file) {
+    OvkFileClose(res.output_file);
+    res.output_file = nullptr;
+    log_line(ctx, "Close Text File: ", res.output_path);
+  }
+  ctx.log_text("Dwg_Close Completed ");
+  if (res.own_log) OvkLogClose(ctx.flags, ctx.log);
+  ctx.log = 0;
+}
+
+int64_t file_length(const std::string& path) {
+  OvkFile* f = OvkFileOpen(path.c_str(), "rb");
+  if (!f) return -1;
+  int64_t n = OvkFileSize(f);
+  OvkFileClose(f);
+  return n;
+}
+
+int embed_temp_name(EmbedContext* level, char* name) {
+#if defined(VX_DWG_HAVE_ENGINE)
+  return OvkEmbedTempName(level, name);
+#else
+  (void)level;
+  (void)name;
+  return -1;
+#endif
+}
+
+bool valid_args(const ExtractOptions* options, const SourceInfo* info) { return options && info; }
+
+// The extraction proper, with allocation failures turned into their code.
+int run_extraction(DwgContext& ctx) {
+  try {
+    return extract_drawing(ctx);
+  } catch (const std::bad_alloc&) {
+    return OVK_ERR_NO_MEMORY;
+  } catch (...) {
+    return OVK_ERR_OTHER;
+  }
+}
+
+int prepare_writer(DwgContext& ctx) {
+  // The text form is known only after the version test; the separator is prepared now in the
+  // 8-bit form and re-prepared by the extraction for UTF-16 drawings (same bytes either way).
+  return ctx.writer.init(ctx.options, TextForm::kCodePage, ctx.language);
+}
+
+// Runs the callback protocol of the embedded-level entry points: success is reported with code 0
+// (answer ignored); a failure stands unless the callback answers 0 (3005 always stands).
+int report_to_callback(const DwgContext& ctx, const EmbedContext* embed, int code) {
+  if (!ctx.callback) return code;
+  OleErr err{};
+  err.level = embed ? embed->level : 0;
+  std::strncpy(err.engine, ctx.variant->engine_word, sizeof err.engine - 1);
+  err.code = code;
+  int answer = ctx.callback(&err);
+  if (code == 0) return 0;
+  if (answer == 0 && code != OVK_ERR_LENGTH_OVER) return 0;
+  return code;
+}
+
+}  // namespace
+
+int get_text_file(const DwgVariant& variant, const char* source_path, const char* output_path,
+                  const ExtractOptions* options, const SourceInfo* info, EmbedContext* embed, ErrCallback callback) {
+  if (!valid_args(options, info)) return OVK_ERR_OTHER;
+  DwgContext ctx;
+  CallResources res;
+  res.source_path = clip_path(source_path);
+  ctx.output_path = clip_path(output_path);
+  begin_call(ctx, variant, options, info, embed, callback, ctx.output_path.empty() ? source_path : output_path, res);
+  log_line(ctx, "OvkDwg14 Begin Extracting Text From:", res.source_path);
+
+  int rc = prepare_writer(ctx);
+  if (rc == 0) {
+    res.source_file = source_path ? OvkFileOpen(source_path, "rb") : nullptr;
+    if (!res.source_file) rc = OVK_ERR_CANT_CREATE;
+    else log_line(ctx, "Open Source file:", res.source_path);
+  }
+  bool created = false;
+  if (rc == 0) {
+    res.output_file = output_path ? OvkFileOpen(output_path, "wb") : nullptr;
+    if (!res.output_file) {
+      rc = OVK_ERR_CANT_CREATE;
+    } else {
+      created = true;
+      res.output_path = ctx.output_path;
+      log_line(ctx, "Open TextFile:", res.output_path);
+    }
+  }
+  FileSource source(res.source_file);
+  if (rc == 0) {
+    ctx.source = &source;
+    ctx.sink.file = res.output_file;
+    rc = run_extraction(ctx);
+    if (rc == 0) ctx.log_text("GetText Completed!\r\n");
+  }
+  int64_t wrote = ctx.sink.written - ctx.sink.carried_in;
+  int embedded = ctx.embedded_count;
+  int64_t final_count = ctx.sink.written;
+  end_call(ctx, res);
+
+  if (created) {
+    bool keep = rc == 0 ? wrote > 0 : (rc == OVK_ERR_LENGTH_OVER && wrote > 0);
+    if (keep && file_length(ctx.output_path) == 0) keep = false;
+    if (!keep) OvkFileDelete(ctx.output_path.c_str());
+  }
+  if (rc == 0 && wrote <= 0 && embedded == 0) rc = OVK_ERR_NO_TEXT;
+  if (embed && (options->flags & OVK_FLAG_EMBED_CONTINUE) && variant.stores_count_back)
+    embed->written = static_cast<int32_t>(final_count);
+  return rc;
+}
+
+int get_text_stream(const DwgVariant& variant, const char* source_path, OvkOutStream* stream,
+                    const ExtractOptions* options, const SourceInfo* info, ErrCallback callback) {
+  if (!valid_args(options, info)) return OVK_ERR_OTHER;
+  DwgContext ctx;
+  CallResources res;
+  res.source_path = clip_path(source_path);
+  ctx.stream_mode = true;
+  begin_call(ctx, variant, options, info, nullptr, callback, source_path, res);
+  log_line(ctx, "OvkDwg14 Begin Extracting Text From:", res.source_path);
+  int rc = prepare_writer(ctx);
+  if (rc == 0) {
+    res.source_file = source_path ? OvkFileOpen(source_path, "rb") : nullptr;
+    if (!res.source_file) rc = OVK_ERR_CANT_CREATE;
+    else log_line(ctx, "Open Source file:", res.source_path);
+  }
+  if (rc == 0 && !stream) rc = OVK_ERR_CANT_WRITE;
+  FileSource source(res.source_file);
+  if (rc == 0) {
+    ctx.source = &source;
+    ctx.sink.stream = stream;
+    rc = run_extraction(ctx);
+    if (rc == 0) ctx.log_text("GetText Completed!\r\n");
+  }
+  bool any = ctx.sink.written > 0 || ctx.embedded_count > 0;
+  end_call(ctx, res);
+  if (rc == 0 && !any) rc = OVK_ERR_NO_TEXT;
+  return rc;
+}
+
+int extract_to_stream(const DwgVariant& variant, Source& source, OvkOutStream* stream, const ExtractOptions* options,
+                      const SourceInfo* info, ErrCallback callback) {
+  if (!valid_args(options, info) || !stream) return OVK_ERR_OTHER;
+  DwgContext ctx;
+  CallResources res;
+  ctx.stream_mode = true;
+  begin_call(ctx, variant, options, info, nullptr, callback, nullptr, res);
+  int rc = prepare_writer(ctx);
+  if (rc == 0) {
+    ctx.source = &source;
+    ctx.sink.stream = stream;
+    rc = run_extraction(ctx);
+  }
+  bool any = ctx.sink.written > 0 || ctx.embedded_count > 0;
+  end_call(ctx, res);
+  if (rc == 0 && !any) rc = OVK_ERR_NO_TEXT;
+  return rc;
+}
+
+int get_text_storage(const DwgVariant& variant, OvkStorage* storage, OvkFile* output, OvkOutStream* stream,
+                     const ExtractOptions* options, const SourceInfo* info, EmbedContext* embed,
+                     ErrCallback callback) {
+  if (!valid_args(options, info)) return OVK_ERR_OTHER;
+  DwgContext ctx;
+  CallResources res;
+  ctx.stream_mode = stream != nullptr;
+  if (embed) ctx.output_path = clip_path(embed->path);
+  begin_call(ctx, variant, options, info, embed, callback, nullptr, res);
+  EmbedContext* level = ctx.embed;
+  log_line(ctx, "OvkDwg14 Begin Extracting Text From:", "Contents");
+
+  int rc = 0;
+  OvkStream* contents = nullptr;
+  if (!storage) {
+    rc = OVK_ERR_CANT_OPEN;
+  } else {
+    contents = OvkStmOpen(storage, "Contents");
+    if (!contents) rc = OVK_ERR_OLE_INVALID_FILE;
+  }
+  if (rc == 0) {
+    ctx.log_text("Begin at GetText2\r\n");
+    ctx.log_text("Open stream %i\r\n", static_cast<int>(reinterpret_cast<uintptr_t>(contents) & 0x7FFFFFFF));
+    rc = prepare_writer(ctx);
+  }
+  std::string temp_path;
+  if (rc == 0) {
+    if (stream) {
+      ctx.sink.stream = stream;
+      ctx.sink.written = ctx.sink.carried_in = level->written;
+    } else if (ctx.flags & OVK_FLAG_EMBED_CONTINUE) {
+      if (!output) rc = OVK_ERR_CANT_OPEN;
+      ctx.sink.file = output;
+      ctx.sink.written = ctx.sink.carried_in = level->written;
+    } else {
+      char name[OVK_PATH_MAX] = {};
+      if (embed_temp_name(level, name) != 0) {
+        rc = OVK_ERR_CANT_OPEN;
+      } else {
+        temp_path = name;
+        res.output_file = OvkFileOpen(name, "wb+");
+        if (!res.output_file) rc = OVK_ERR_CANT_OPEN;
+        res.output_path = temp_path;
+        ctx.sink.file = res.output_file;
+      }
+    }
+  }
+  StorageStreamSource source(contents);
+  if (rc == 0) {
+    ctx.source = &source;
+    rc = run_extraction(ctx);
+  }
+  if (contents) {
+    OvkStmClose(contents);
+    ctx.log_text("Close stream %i \r\n", static_cast<int>(reinterpret_cast<uintptr_t>(contents) & 0x7FFFFFFF));
+    ctx.log_text("GetText2 Completed\r\n");
+  }
+  int64_t final_count = ctx.sink.written;
+  bool continues = stream || (ctx.flags & OVK_FLAG_EMBED_CONTINUE);
+  end_call(ctx, res);
+  if (continues && embed) embed->written = static_cast<int32_t>(final_count);
+  return report_to_callback(ctx, level, rc);
+}
+
+int get_property(const DwgVariant& variant, const char* source_path, const ExtractOptions* options,
+                 PropertyRecord* record, const SourceInfo* info) {
+  if (!valid_args(options, info) || !record) return OVK_ERR_OTHER;
+  std::memset(record, 0, sizeof *record);
+  OvkLog log = 0;
+  if ((options->flags & OVK_FLAG_LOG) && source_path) {
+    char name[OVK_PATH_MAX] = {};
+    if (OvkLogName(source_path, "dwg", name) == 0) log = OvkLogOpen(options->flags, name);
+  }
+  int rc;
+  OvkFile* file = source_path ? OvkFileOpen(source_path, "rb") : nullptr;
+  if (!file) {
+    rc = OVK_ERR_CANT_CREATE;
+  } else {
+#if defined(VX_DWG_HAVE_PROPERTIES)
+    FileSource source(file);
+    try {
+      rc = read_dwg_properties(source, options, info, record, variant.property_versions, PropertyLog{log, options->flags});
+    } catch (const std::bad_alloc&) {
+      rc = OVK_ERR_NO_MEMORY;
+    }
+#else
+    (void)variant;
+    rc = OVK_ERR_NO_TEXT;
+#endif
+    OvkFileClose(file);
+  }
+  if (log > 0) OvkLogClose(options->flags, log);
+  return rc;
+}
+
+}  // namespace vx::dwg

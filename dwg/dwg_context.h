@@ -1,0 +1,71 @@
+#pragma once
+// The state of one DWG extraction call. Everything here belongs to the call and is released when
+// it ends; nothing is shared between calls.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "common/contract.h"
+#include "common/ovkbase.h"
+#include "dwg/bit_cursor.h"
+#include "dwg/records.h"
+#include "dwg/section_images.h"
+#include "dwg/source.h"
+#include "dwg/text_writer.h"
+#include "dwg/variant.h"
+
+namespace vx::dwg {
+
+// Where the sections of a 2000-format drawing lie in the file.
+struct R2000Locators {
+  uint32_t header_seeker = 0, header_size = 0;
+  uint32_t classes_seeker = 0, classes_size = 0;
+  uint32_t map_seeker = 0, map_size = 0;
+  uint32_t fourth_seeker = 0, fourth_size = 0;
+  uint32_t record_count = 0;
+};
+
+struct ClassScan {
+  bool arc_dimension = false;
+  uint32_t arc_dimension_class = 0;
+  bool radial_large = false;
+  uint32_t radial_large_class = 0;
+};
+
+struct DwgContext {
+  const DwgVariant* variant = nullptr;
+  const ExtractOptions* options = nullptr;
+  uint32_t flags = 0;
+  uint16_t language = 0;
+  ErrCallback callback = nullptr;
+
+  Source* source = nullptr;
+  int version = 0;  // 15, 18, 21 or 24
+
+  OutputSink sink;
+  bool stream_mode = false;
+  std::string output_path;
+  EmbedContext* embed = nullptr;  // the caller's, or own_embed
+  EmbedContext own_embed{};
+  OvkLog log = 0;
+  int embedded_count = 0;
+
+  SectionImages images;
+  R2000Locators locators;
+  ClassScan classes;
+  std::vector<MapEntry> map;
+  DrawingTables tables;
+
+  std::vector<uint8_t> work;  // the object under decoding, with zeroed slack behind it
+  BitCursor cursor;
+  TextWriter writer;
+
+  bool utf16() const { return version >= 21; }
+  bool log_on() const { return (flags & OVK_FLAG_LOG) != 0 && log > 0; }
+  void log_text(const char* text, int value = 0) const {
+    if (log_on()) OvkLogWrite(flags, log, text, value);
+  }
+  bool loop_guard() const { return (flags & OVK_FLAG_LOOP_GUARD) != 0; }
+};
+
+}  // namespace vx::dwg

@@ -1,0 +1,14 @@
+#pragma once
+// The stages of one drawing: version test, sections (file locators or container), classes, object
+// map, objects, then block resolution and the writing of the texts.
+#include "dwg/dwg_context.h"
+
+namespace vx::dwg {
+
+// 0, or the first failing stage's code (-1 for a version the plug-in does not read).
+int extract_drawing(DwgContext& ctx);
+
+// The version from the first 7 bytes: 15, 18, 21, 24, or 0 for anything else.
+int version_from_bytes(const uint8_t* first7);
+
+}  // namespace vx::dwg

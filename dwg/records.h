@@ -1,0 +1,89 @@
+#pragma once
+// The working tables of the DWG reader: texts, block records, block references and dimensions as
+// the decoders collect them, before block resolution puts the texts in reading order.
+#include <cstdint>
+#include <vector>
+
+namespace vx::dwg {
+
+enum TextKind : uint8_t {
+  kKindOther = 0,  // tolerance, xref path, embedded-object placeholder
+  kKindText = 1,
+  kKindMText = 2,
+  kKindAttribute = 4,
+};
+
+struct TextItem {
+  std::vector<uint8_t> text;  // UTF-16LE or code-page bytes, no terminator
+  double x = 0, y = 0, z = 0;
+  int32_t index = 0;          // own position, or -1 (an attribute tag that is never written alone)
+  uint32_t handle = 0;
+  uint32_t block_handle = 0;  // xref path records: the block record that made it
+  uint8_t kind = kKindOther;
+  bool tag_text = false;
+  bool is_xref_path = false;
+  bool has_owner = false;
+  bool written = false;
+  bool keep_unwritten = false;
+  bool in_container = false;
+};
+
+// Entity handles: a list (2004 format on) or, in 2000-format drawings, the first and last handle of
+// a range (kNoHandle when missing).
+constexpr uint32_t kNoHandle = 0xFFFFFFFFu;
+
+struct HandleSet {
+  std::vector<uint32_t> list;
+  bool is_range = false;
+  uint32_t first = kNoHandle;
+  uint32_t last = kNoHandle;
+  bool contains(uint32_t h) const;
+  bool empty() const { return is_range ? (first == kNoHandle && last == kNoHandle) : list.empty(); }
+};
+
+struct BlockRecord {
+  uint32_t handle = 0;
+  bool is_paper_space = false;
+  bool is_model_space = false;
+  bool flag_a = false;
+  bool flag_b = false;
+  double base_x = 0, base_y = 0, base_z = 0;
+  HandleSet entities;
+  std::vector<int32_t> texts;
+  std::vector<int32_t> dimensions;
+};
+
+struct InsertRecord {
+  uint32_t handle = 0;
+  double x = 0, y = 0, z = 0;
+  double scale_x = 1, scale_y = 1, scale_z = 1;
+  bool has_attributes = false;
+  HandleSet attributes;
+  uint32_t block_handle = 0;
+  int32_t block_index = -1;
+  bool top_level = false;
+  std::vector<int32_t> attribute_texts;
+};
+
+struct DimensionRecord {
+  int32_t index = 0;
+  uint32_t handle = 0;
+  uint32_t block_handle = 0;
+  double text_x = 0, text_y = 0, elevation = 0;
+  int32_t block_index = -1;
+  bool inside_block = false;
+};
+
+struct MapEntry {
+  uint32_t handle = 0;
+  uint32_t offset = 0;
+};
+
+struct DrawingTables {
+  std::vector<TextItem> texts;
+  std::vector<BlockRecord> blocks;
+  std::vector<InsertRecord> inserts;
+  std::vector<DimensionRecord> dimensions;
+};
+
+}  // namespace vx::dwg

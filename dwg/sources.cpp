@@ -1,0 +1,19 @@
+#include "dwg/sources.h"
+
+namespace vx::dwg {
+
+int64_t FileSource::size() const { return OvkFileSize(file_); }
+
+size_t FileSource::read_at(int64_t offset, void* buffer, size_t count) {
+  if (offset < 0 || OvkFileSeek(file_, offset, 0) != 0) return 0;
+  return OvkFileRead(buffer, 1, count, file_);
+}
+
+int64_t StorageStreamSource::size() const { return OvkStmSize(stream_); }
+
+size_t StorageStreamSource::read_at(int64_t offset, void* buffer, size_t count) {
+  if (offset < 0 || OvkStmSeek(stream_, offset, 0) != 0) return 0;
+  return OvkStmRead(stream_, buffer, count);
+}
+
+}  // namespace vx::dwg

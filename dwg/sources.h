@@ -1,0 +1,48 @@
+#pragma once
+// The three places a drawing's bytes come from: an open file, the "Contents" stream of a compound
+// document, or a memory buffer (tests and fuzzing).
+#include <cstring>
+
+#include "common/ovkbase.h"
+#include "dwg/source.h"
+
+namespace vx::dwg {
+
+class FileSource final : public Source {
+ public:
+  explicit FileSource(OvkFile* file) : file_(file) {}
+  int64_t size() const override;
+  size_t read_at(int64_t offset, void* buffer, size_t count) override;
+
+ private:
+  OvkFile* file_;
+};
+
+class StorageStreamSource final : public Source {
+ public:
+  explicit StorageStreamSource(OvkStream* stream) : stream_(stream) {}
+  int64_t size() const override;
+  size_t read_at(int64_t offset, void* buffer, size_t count) override;
+
+ private:
+  OvkStream* stream_;
+};
+
+class MemorySource final : public Source {
+ public:
+  MemorySource(const uint8_t* data, size_t length) : data_(data), length_(length) {}
+  int64_t size() const override { return static_cast<int64_t>(length_); }
+  size_t read_at(int64_t offset, void* buffer, size_t count) override {
+    if (offset < 0 || static_cast<uint64_t>(offset) >= length_) return 0;
+    size_t n = length_ - static_cast<size_t>(offset);
+    if (n > count) n = count;
+    std::memcpy(buffer, data_ + offset, n);
+    return n;
+  }
+
+ private:
+  const uint8_t* data_;
+  size_t length_;
+};
+
+}  // namespace vx::dwg

@@ -1,0 +1,155 @@
+#include "dwg/text_writer.h"
+
+#include <cstring>
+
+namespace vx::dwg {
+
+namespace {
+
+uint32_t encoding_form(uint32_t flags) {
+  static constexpr uint32_t kForms[] = {OVK_FLAG_FORM1, OVK_FLAG_FORM2, OVK_FLAG_FORM3, OVK_FLAG_FORM4,
+                                        OVK_FLAG_FORM5};
+  for (uint32_t i = 0; i < 5; ++i)
+    if (flags & kForms[i]) return i + 1;
+  return 1;
+}
+
+// The target charset name: at most 35 characters of the options' name.
+void target_name(const ExtractOptions* options, char (&name)[36]) {
+  size_t n = 0;
+  while (n < 35 && options->target_charset[n] != '\0') {
+    name[n] = options->target_charset[n];
+    ++n;
+  }
+  name[n] = '\0';
+}
+
+}  // namespace
+
+const char* code_page_charset(uint16_t language, bool& multibyte) {
+  multibyte = true;
+  switch (language) {
+    case OVK_LANG_JAPANESE: return "WINDOWS31J";
+    case OVK_LANG_SIMPLIFIED_CHINESE: return "ChineseGBK";
+    case OVK_LANG_TRADITIONAL_CHINESE: return "ChineseBIG5";
+    case OVK_LANG_KOREAN: return "KoreanKSC";
+    default: multibyte = false; return "ISO-8859-1";
+  }
+}
+
+int convert_text(const ExtractOptions* options, const uint8_t* text, size_t length, const char* source_charset,
+                 bool multibyte, bool start_of_output, std::vector<char>& out) {
+  out.clear();
+  if (length == 0) return 0;
+  if (length > 0x7FFFFFF) return OVK_ERR_OTHER;
+  char target[36];
+  target_name(options, target);
+
+  OvkTargetDesc tdesc{};
+  tdesc.byte_order = options->byte_order;
+  tdesc.start_of_output = start_of_output ? 1 : 0;
+  tdesc.one_a = 1;
+  if (std::strcmp(target, "ISO-8859-1") == 0) tdesc.replacement[0] = tdesc.replacement[1] = '?';
+  tdesc.one_b = 1;
+  tdesc.encoding_form = encoding_form(options->flags);
+
+  OvkSourceDesc sdesc{};
+  sdesc.multibyte = multibyte ? 1 : 0;
+  sdesc.one = 1;
+  std::strncpy(sdesc.charset, source_charset, sizeof sdesc.charset - 1);
+
+  OvkConverter conv{};
+  if (OvkConvOpen(&conv, &tdesc, target) != 0 || OvkConvSource(&conv, &sdesc, source_charset) != 0) {
+    OvkConvClose(&conv);
+    return OVK_ERR_OTHER;
+  }
+  std::vector<char> input(length + 16, 0);
+  int placed = OvkTextPrepare(input.data(), reinterpret_cast<const char*>(text), static_cast<int>(length),
+                              OvkCharsetCode(source_charset), multibyte ? 1 : 0);
+  if (placed < 0 || static_cast<size_t>(placed) > length + 16) placed = static_cast<int>(length);
+  // Four bytes per input byte hold any target form (UCS-4 from 8-bit text), plus a byte-order mark
+  // and the shift sequences of stateful targets.
+  size_t capacity = 4 * static_cast<size_t>(placed) + 64;
+  out.assign(capacity, 0);
+  conv.input = input.data();
+  conv.input_position = 0;
+  conv.input_length = placed;
+  conv.output = out.data();
+  conv.output_length = 0;
+  conv.output_capacity = static_cast<int32_t>(capacity);
+  if (OvkConvRun(&conv) != 0) {
+    OvkConvClose(&conv);
+    out.clear();
+    return OVK_ERR_OTHER;
+  }
+  size_t produced = conv.output_length < 0 ? 0 : static_cast<size_t>(conv.output_length);
+  if (produced > capacity) produced = capacity;
+  out.resize(produced);
+  return 0;
+}
+
+int write_bytes(OutputSink& sink, const char* data, size_t length) {
+  if (length == 0) return 0;
+  if (sink.stream) {
+    return OvkStreamWrite(sink.stream, static_cast<int>(length), data) == -1 ? OVK_ERR_CANT_WRITE : 0;
+  }
+  if (!sink.file) return OVK_ERR_CANT_WRITE;
+  return OvkFileWrite(data, 1, length, sink.file) == length ? 0 : OVK_ERR_CANT_WRITE;
+}
+
+int TextWriter::init(const ExtractOptions* options, TextForm form, uint16_t language) {
+  options_ = options;
+  form_ = form;
+  started_ = false;
+  separator_.clear();
+  if (form == TextForm::kUtf16) {
+    source_charset_ = "UTF-16LE";
+    multibyte_ = false;
+  } else {
+    source_charset_ = code_page_charset(language, multibyte_);
+  }
+  if (!(options->flags & OVK_FLAG_SEPARATOR)) return 0;
+  // The separator is one character of 1 to 255, taken as Latin-1 and converted once into the
+  // target charset; it never carries a byte-order mark. Other values write no separator.
+  uint16_t sep = options->separator;
+  if (sep == 0 || sep > 0xFF) return 0;
+  uint8_t byte = static_cast<uint8_t>(sep);
+  return convert_text(options, &byte, 1, "ISO-8859-1", false, false, separator_);
+}
+
+int TextWriter::write_text(const uint8_t* text, size_t length, OutputSink& sink) {
+  // The stored length counts up to the first zero unit.
+  size_t n = 0;
+  if (form_ == TextForm::kUtf16) {
+    while (n + 2 <= length && (text[n] | text[n + 1])) n += 2;
+  } else {
+    while (n < length && text[n]) ++n;
+  }
+  if (n == 0) return 0;
+  int rc = convert_text(options_, text, n, source_charset_, multibyte_, !started_, converted_);
+  if (rc) return rc;
+  if (converted_.empty()) return 0;
+  started_ = true;
+  if (options_->flags & OVK_FLAG_SEPARATOR) converted_.insert(converted_.end(), separator_.begin(), separator_.end());
+
+  size_t len = converted_.size();
+  int64_t before = sink.written;
+  int result = 0;
+  if (options_->flags & OVK_FLAG_SIZE_LIMIT) {
+    int64_t limit = options_->size_limit;
+    if (limit < before + static_cast<int64_t>(len)) {
+      int64_t room = limit > before ? limit - before : 0;
+      int fit = OvkTextFit(converted_.data(), static_cast<int>(len), static_cast<int>(room), options_);
+      if (fit < 0) fit = 0;
+      if (static_cast<int64_t>(fit) > room) fit = static_cast<int>(room);
+      len = static_cast<size_t>(fit);
+      result = OVK_ERR_LENGTH_OVER;
+    }
+  }
+  sink.written = before + static_cast<int64_t>(len);
+  int wr = write_bytes(sink, converted_.data(), len);
+  if (wr) return wr;
+  return result;
+}
+
+}  // namespace vx::dwg
