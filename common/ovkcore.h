@@ -9,6 +9,12 @@
 extern "C" {
 #endif
 
+// Codes of the engine itself, beside those of the plug-ins (contract.h).
+enum {
+  OVK_ERR_CANT_DETECT = 2001,    // the file is no drawing of a kind this system reads
+  OVK_ERR_NOT_SUPPORTED = 2002,  // a DWG drawing of a version that no plug-in reads (yet)
+};
+
 // 0 when the file is a drawing that a plug-in reads; info->name gets one of the format names.
 OVK_EXPORT int DetectFormat(const char* source_path, FormatInfo* info);
 // Extracts all text of the source into a new file at output_path (an existing file is replaced).
@@ -18,6 +24,10 @@ OVK_EXPORT int GetText_V4(const char* source_path, const char* output_path, cons
 OVK_EXPORT int GetTextStream_V4(const char* source_path, OvkOutStream* stream, const ExtractOptions* options,
                                 ErrCallback callback);
 OVK_EXPORT int GetProperty_V4(const char* source_path, const ExtractOptions* options, PropertyRecord* record);
+
+// Fixed English name of an error code ("Not enough memory!", "Invalid AutoCAD file!",
+// "NoTextStringFound", ...); "Unknown error" for a code without one. Never null.
+OVK_EXPORT const char* OvkErrorName(int code);
 
 // ---- for plug-ins that meet embedded objects ----
 // A path for a temporary file of an embedded object (OVK_PATH_MAX bytes), created safely. 0 on success.

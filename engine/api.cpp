@@ -1,0 +1,92 @@
+// The engine's exported C entry points for programs: detection, text to a file or a stream,
+// properties. Each one checks its arguments, routes the request and lets no exception escape.
+#include <cstring>
+#include <new>
+
+#include "common/ovkcore.h"
+#include "common/plugin_abi.h"
+#include "engine/dispatch.hpp"
+#include "engine/plugin_loader.hpp"
+
+using vx::engine::entry_point;
+using vx::engine::make_source_info;
+using vx::engine::Route;
+using vx::engine::route_source;
+
+namespace {
+
+template <class Body>
+int guarded(Body body) {
+  try {
+    return body();
+  } catch (const std::bad_alloc&) {
+    return OVK_ERR_NO_MEMORY;
+  } catch (...) {
+    return OVK_ERR_OTHER;
+  }
+}
+
+}  // namespace
+
+int DetectFormat(const char* source_path, FormatInfo* info) {
+  return guarded([&] {
+    if (info == nullptr) return static_cast<int>(OVK_ERR_OTHER);
+    std::memset(info, 0, sizeof(*info));
+    const vx::engine::FileDetection found = vx::engine::detect_file(source_path);
+    if (found.file == vx::engine::FileStatus::cant_open) return static_cast<int>(OVK_ERR_CANT_OPEN);
+    const vx::engine::Detection& d = found.detection;
+    if (d.status == vx::engine::DetectStatus::unsupported_version) return static_cast<int>(OVK_ERR_NOT_SUPPORTED);
+    if (found.file != vx::engine::FileStatus::ok || d.status != vx::engine::DetectStatus::drawing)
+      return static_cast<int>(OVK_ERR_CANT_DETECT);
+    std::strncpy(info->name, d.row->name, sizeof(info->name) - 1);
+    info->is_protected = d.is_protected ? 1 : 0;
+    return static_cast<int>(OVK_OK);
+  });
+}
+
+int GetText_V4(const char* source_path, const char* output_path, const ExtractOptions* options,
+               ErrCallback callback) {
+  return guarded([&] {
+    if (source_path == nullptr || source_path[0] == '\0') return static_cast<int>(OVK_ERR_CANT_OPEN);
+    if (output_path == nullptr || output_path[0] == '\0') return static_cast<int>(OVK_ERR_CANT_CREATE);
+    if (options == nullptr) return static_cast<int>(OVK_ERR_OTHER);
+    const Route route = route_source(source_path);
+    if (route.code != OVK_OK) return route.code;
+    int code = OVK_OK;
+    auto fn = entry_point<GetTextWithErrCallbackFn>(route.plugin, "GetTextWithErrCallback", code);
+    if (fn == nullptr) return code;
+    const SourceInfo info = make_source_info(route.detection, *options);
+    return fn(source_path, output_path, options, &info, callback);
+  });
+}
+
+int GetTextStream_V4(const char* source_path, OvkOutStream* stream, const ExtractOptions* options,
+                     ErrCallback callback) {
+  return guarded([&] {
+    if (source_path == nullptr || source_path[0] == '\0') return static_cast<int>(OVK_ERR_CANT_OPEN);
+    if (stream == nullptr) return static_cast<int>(OVK_ERR_CANT_WRITE);
+    if (options == nullptr) return static_cast<int>(OVK_ERR_OTHER);
+    const Route route = route_source(source_path);
+    if (route.code != OVK_OK) return route.code;
+    int code = OVK_OK;
+    auto fn = entry_point<GetTextStreamWithErrCallbackFn>(route.plugin, "GetTextStreamWithErrCallback", code);
+    if (fn == nullptr) return code;
+    const SourceInfo info = make_source_info(route.detection, *options);
+    return fn(source_path, stream, options, &info, callback);
+  });
+}
+
+int GetProperty_V4(const char* source_path, const ExtractOptions* options, PropertyRecord* record) {
+  return guarded([&] {
+    if (record == nullptr || options == nullptr) return static_cast<int>(OVK_ERR_OTHER);
+    std::memset(record, 0, sizeof(*record));
+    if (source_path == nullptr || source_path[0] == '\0') return static_cast<int>(OVK_ERR_CANT_OPEN);
+    const Route route = route_source(source_path);
+    if (route.code != OVK_OK) return route.code;
+    int code = OVK_OK;
+    auto fn = entry_point<GetPropertyFn>(route.plugin, "GetProperty", code);
+    if (fn == nullptr) return code;
+    const SourceInfo info = make_source_info(route.detection, *options);
+    return fn(source_path, options, record, &info);
+  });
+}

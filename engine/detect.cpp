@@ -1,0 +1,161 @@
+#include "engine/detect.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string_view>
+#include <vector>
+
+#include "engine/dxf_header_scan.hpp"
+#include "engine/language.hpp"
+
+namespace vx::engine {
+namespace {
+
+constexpr char kBinaryDxfSentinel[] = "AutoCAD Binary DXF\r\n\x1a";  // + its NUL: 22 bytes
+constexpr size_t kBinaryDxfSentinelSize = 22;
+
+// DWG file header (the first 0x80 bytes; the same plain layout from R13 to 2010):
+constexpr size_t kDwgCodePageOffset = 0x13;  // u16, index into the DWG code page table
+constexpr size_t kDwgSecurityOffset = 0x18;  // u32, 2004 and later: security flags
+constexpr uint32_t kDwgSecurityEncryptData = 0x1;
+constexpr uint32_t kDwgSecurityEncryptProperties = 0x2;
+
+uint16_t u16_at(const uint8_t* data, size_t offset) {
+  return static_cast<uint16_t>(data[offset] | (data[offset + 1] << 8));
+}
+
+uint32_t u32_at(const uint8_t* data, size_t offset) {
+  return static_cast<uint32_t>(data[offset]) | (static_cast<uint32_t>(data[offset + 1]) << 8) |
+         (static_cast<uint32_t>(data[offset + 2]) << 16) | (static_cast<uint32_t>(data[offset + 3]) << 24);
+}
+
+void copy_version(Detection& d, std::string_view version) {
+  const size_t n = version.size() < sizeof(d.version) - 1 ? version.size() : sizeof(d.version) - 1;
+  std::memcpy(d.version, version.data(), n);
+  d.version[n] = '\0';
+}
+
+Detection detect_dwg(const uint8_t* data, size_t size) {
+  Detection d;
+  const std::string_view version(reinterpret_cast<const char*>(data), 6);
+  copy_version(d, version);
+  d.row = find_dwg_row(version);
+  d.status = d.row ? DetectStatus::drawing : DetectStatus::unsupported_version;
+  if (size >= kDwgCodePageOffset + 2)
+    d.declared_language = language_of_dwg_code_page(u16_at(data, kDwgCodePageOffset));
+  if (version_number(version) >= 1018 && size >= kDwgSecurityOffset + 4) {
+    const uint32_t flags = u32_at(data, kDwgSecurityOffset);
+    d.is_protected = (flags & (kDwgSecurityEncryptData | kDwgSecurityEncryptProperties)) != 0;
+  }
+  return d;
+}
+
+Detection from_dxf_scan(const DxfHeaderScan& scan, Family family) {
+  Detection d;
+  if (scan.status == ScanStatus::need_more) {
+    d.status = DetectStatus::need_more;
+    return d;
+  }
+  if (scan.status != ScanStatus::dxf) return d;
+  d.status = DetectStatus::drawing;
+  d.row = find_dxf_row(family, dxf_era(scan.acadver));
+  copy_version(d, scan.acadver);
+  d.declared_language = language_of_dxf_code_page(scan.code_page);
+  d.utf8 = version_number(scan.acadver) >= 1021;  // 2007 and later DXF files are UTF-8
+  return d;
+}
+
+bool is_digit(uint8_t c) { return c >= '0' && c <= '9'; }
+
+}  // namespace
+
+Detection detect_bytes(const uint8_t* data, size_t size, bool complete) {
+  if (data == nullptr || size == 0) {
+    Detection d;
+    if (!complete) d.status = DetectStatus::need_more;
+    return d;
+  }
+  if (size >= kBinaryDxfSentinelSize &&
+      std::memcmp(data, kBinaryDxfSentinel, kBinaryDxfSentinelSize) == 0) {
+    return from_dxf_scan(scan_binary_dxf(data + kBinaryDxfSentinelSize, size - kBinaryDxfSentinelSize, complete),
+                         Family::dxf_binary);
+  }
+  if (size >= 6 && data[0] == 'A' && data[1] == 'C' && is_digit(data[2]) && is_digit(data[3]) &&
+      is_digit(data[4]) && is_digit(data[5])) {
+    return detect_dwg(data, size);
+  }
+  return from_dxf_scan(scan_ascii_dxf(data, size, complete), Family::dxf_ascii);
+}
+
+namespace {
+
+// Reads up to `want` bytes from fd at its current position into buffer (which is grown).
+bool read_more(int fd, std::vector<uint8_t>& buffer, size_t want) {
+  size_t have = buffer.size();
+  buffer.resize(want);
+  while (have < want) {
+    const ssize_t n = ::read(fd, buffer.data() + have, want - have);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      buffer.resize(have);
+      return false;
+    }
+    if (n == 0) break;
+    have += static_cast<size_t>(n);
+  }
+  buffer.resize(have);
+  return true;
+}
+
+class FdGuard {
+ public:
+  explicit FdGuard(int fd) : fd_(fd) {}
+  ~FdGuard() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  FdGuard(const FdGuard&) = delete;
+  FdGuard& operator=(const FdGuard&) = delete;
+  int get() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+}  // namespace
+
+FileDetection detect_file(const char* path) {
+  FileDetection result;
+  if (path == nullptr || path[0] == '\0') return result;
+  int raw;
+  do {
+    raw = ::open(path, O_RDONLY | O_CLOEXEC);
+  } while (raw < 0 && errno == EINTR);
+  FdGuard fd(raw);
+  if (fd.get() < 0) return result;
+  struct stat st {};
+  if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return result;
+  if (st.st_size == 0) {
+    result.file = FileStatus::empty;
+    return result;
+  }
+  const size_t file_size = static_cast<size_t>(st.st_size);
+
+  std::vector<uint8_t> buffer;
+  size_t want = file_size < kDetectFirstRead ? file_size : kDetectFirstRead;
+  if (!read_more(fd.get(), buffer, want)) return result;
+  result.file = FileStatus::ok;
+  result.detection = detect_bytes(buffer.data(), buffer.size(), buffer.size() >= file_size);
+  if (result.detection.status == DetectStatus::need_more) {
+    want = file_size < kDetectMaxRead ? file_size : kDetectMaxRead;
+    if (want > buffer.size()) read_more(fd.get(), buffer, want);
+    // Whatever the bytes read so far say is the answer, even if the header goes on.
+    result.detection = detect_bytes(buffer.data(), buffer.size(), true);
+  }
+  return result;
+}
+
+}  // namespace vx::engine

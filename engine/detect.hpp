@@ -1,0 +1,47 @@
+#pragma once
+// Format detection: which drawing a file holds, read from its first bytes only. DWG by its
+// version string, binary DXF by its 22-byte sentinel, ASCII DXF by its first pair; for DXF the
+// HEADER section is read up to $ACADVER and $DWGCODEPAGE.
+#include <cstddef>
+#include <cstdint>
+
+#include "engine/format_table.hpp"
+
+namespace vx::engine {
+
+enum class DetectStatus {
+  drawing,              // a drawing a plug-in reads: `row` is set
+  unsupported_version,  // a DWG file of a version no plug-in reads
+  unknown,              // not a drawing of any kind this system knows
+  need_more,            // the bytes end inside the DXF header; detect again with more of the file
+};
+
+struct Detection {
+  DetectStatus status = DetectStatus::unknown;
+  const FormatRow* row = nullptr;
+  char version[8] = {};            // DWG version string or DXF $ACADVER (empty when absent)
+  bool is_protected = false;       // password-protected DWG (2004 and later)
+  uint16_t declared_language = 0;  // language of the drawing's own code page; 0 = none declared
+  bool utf8 = false;               // the drawing's strings are UTF-8 (DXF of 2007 and later)
+};
+
+// Detects the format of a file from its first `size` bytes. `complete` says that these are all
+// the bytes of the file (otherwise a DXF header that runs past them gives need_more).
+Detection detect_bytes(const uint8_t* data, size_t size, bool complete);
+
+// Largest number of bytes read from a file for detection; a DXF header longer than this is
+// judged on what was found in it.
+inline constexpr size_t kDetectFirstRead = 64 * 1024;
+inline constexpr size_t kDetectMaxRead = 1024 * 1024;
+
+enum class FileStatus { ok, cant_open, empty };
+
+struct FileDetection {
+  FileStatus file = FileStatus::cant_open;
+  Detection detection;
+};
+
+// Reads the start of the file at path (a directory never opens) and detects its format.
+FileDetection detect_file(const char* path);
+
+}  // namespace vx::engine

@@ -1,0 +1,63 @@
+#include "engine/format_table.hpp"
+
+namespace vx::engine {
+namespace {
+
+// Format names as the batch program lists them (compared exactly); plug-in per row.
+constexpr FormatRow kRows[] = {
+    {Family::dwg, "AC1012", DxfEra::r13, "AutoCAD R13/LT95 DWG", "OvkDwg14"},
+    {Family::dwg, "AC1014", DxfEra::r14, "AutoCAD R14/LT97 DWG", "OvkDwg14"},
+    {Family::dwg, "AC1015", DxfEra::r2000, "AutoCAD 2000/2002/2004/2005/2006 DWG", "OvkDwg15"},
+    {Family::dwg, "AC1018", DxfEra::r2000, "AutoCAD 2000/2002/2004/2005/2006 DWG", "OvkDwg15"},
+    // 2007 drawings have no name of their own in the program's list; the 2010 plug-in reads both.
+    {Family::dwg, "AC1021", DxfEra::r2000, "AutoCAD 2010 DWG", "OvkDwg24"},
+    {Family::dwg, "AC1024", DxfEra::r2000, "AutoCAD 2010 DWG", "OvkDwg24"},
+
+    {Family::dxf_ascii, {}, DxfEra::gx3, "AutoCAD GX-III DXF", "OvkDxf14"},
+    {Family::dxf_ascii, {}, DxfEra::r12, "AutoCAD GX-5/R12 DXF", "OvkDxf14"},
+    {Family::dxf_ascii, {}, DxfEra::r13, "AutoCAD R13/LT95 DXF", "OvkDxf14"},
+    {Family::dxf_ascii, {}, DxfEra::r14, "AutoCAD R14/LT97 DXF", "OvkDxf14"},
+    {Family::dxf_ascii, {}, DxfEra::r2000, "AutoCAD 2000 DXF", "OvkDxf15"},
+
+    {Family::dxf_binary, {}, DxfEra::gx3, "AutoCAD GX-III DXF BIN", "OvkDxf14B"},
+    {Family::dxf_binary, {}, DxfEra::r12, "AutoCAD GX-5/R12 DXF BIN", "OvkDxf14B"},
+    {Family::dxf_binary, {}, DxfEra::r13, "AutoCAD R13/LT95 DXF BIN", "OvkDxf14B"},
+    {Family::dxf_binary, {}, DxfEra::r14, "AutoCAD R14/LT97 DXF BIN", "OvkDxf14B"},
+    {Family::dxf_binary, {}, DxfEra::r2000, "AutoCAD 2000 DXF BIN", "OvkDxf15B"},
+};
+
+}  // namespace
+
+const FormatRow* find_dwg_row(std::string_view version) {
+  for (const FormatRow& row : kRows)
+    if (row.family == Family::dwg && row.version == version) return &row;
+  return nullptr;
+}
+
+const FormatRow* find_dxf_row(Family family, DxfEra era) {
+  for (const FormatRow& row : kRows)
+    if (row.family == family && row.era == era) return &row;
+  return nullptr;
+}
+
+int version_number(std::string_view version) {
+  if (version.size() != 6 || version[0] != 'A' || version[1] != 'C') return 0;
+  int number = 0;
+  for (size_t i = 2; i < 6; ++i) {
+    if (version[i] < '0' || version[i] > '9') return 0;
+    number = number * 10 + (version[i] - '0');
+  }
+  return number;
+}
+
+DxfEra dxf_era(std::string_view acadver) {
+  if (acadver.empty()) return DxfEra::r12;  // no $ACADVER: written by R12 or an older release
+  const int number = version_number(acadver);
+  if (number == 0 || number <= 1006) return DxfEra::gx3;  // "AC2.10", "AC1006" and older
+  if (number < 1012) return DxfEra::r12;                    // R11 and R12 both write "AC1009"
+  if (number < 1014) return DxfEra::r13;
+  if (number == 1014) return DxfEra::r14;
+  return DxfEra::r2000;                                     // 2000 and every later release
+}
+
+}  // namespace vx::engine
