@@ -28,8 +28,8 @@ void CopyLiteralR2007(uint8_t* destination, const uint8_t* source, size_t n);
 
 // Takes `codewords` interleaved codewords of 255 bytes from `coded` (byte j of codeword i at
 // i + j * codewords) and appends the first `data_bytes` of each to `output`, `length` bytes in all.
-// Returns false (and writes nothing) when the coded area is shorter than codewords * 255 bytes or
-// length exceeds codewords * data_bytes.
+// Returns false (and writes nothing) when a byte it would take lies outside coded_length, or length
+// exceeds codewords * data_bytes.
 bool RsDeinterleave(const uint8_t* coded, size_t coded_length, uint8_t* output, size_t codewords, size_t length,
                     size_t data_bytes);
 

@@ -1,0 +1,43 @@
+#pragma once
+// The whole input of a paged drawing in one buffer, and bounds-checked little-endian reads from it.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "dwg/source.h"
+
+namespace vx::dwg::container {
+
+// Reads the whole source. Returns 0, 3000 (length unknown), 12 (no memory) or 25 (short read).
+int read_file_image(Source& source, std::vector<uint8_t>& image);
+
+// Zero-filled buffer of the given size; false when it cannot be had.
+bool allocate(std::vector<uint8_t>& buffer, size_t size);
+
+inline uint32_t le32(const uint8_t* p) {
+  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
+         (static_cast<uint32_t>(p[3]) << 24);
+}
+
+// The low 32 bits of the value at offset, or false when the 4 (or `width`) bytes are not inside.
+inline bool read_le32(const std::vector<uint8_t>& buffer, uint64_t offset, uint32_t& value, uint64_t width = 4) {
+  if (offset > buffer.size() || width > buffer.size() - offset) return false;
+  value = le32(buffer.data() + offset);
+  return true;
+}
+
+// True when [offset, offset + length) lies inside a buffer of `size` bytes.
+inline bool inside(uint64_t offset, uint64_t length, uint64_t size) {
+  return offset <= size && length <= size - offset;
+}
+
+// Most a section may decode to relative to the input size. Real drawings compress their sections a
+// few times at most; a size field beyond this cannot come from a sound file and is refused before
+// anything is allocated.
+constexpr uint64_t kMaxExpansion = 256;
+// Slack added to the bounds above so that tiny files with small sections are not refused.
+constexpr uint64_t kExpansionSlack = 0x10000;
+
+inline uint64_t max_decoded_size(uint64_t file_length) { return file_length * kMaxExpansion + kExpansionSlack; }
+
+}  // namespace vx::dwg::container

@@ -1,0 +1,168 @@
+// The 2004-format container: descrambled header block -> page map -> page table -> section map ->
+// the five section images. The input is read once; each page is decoded straight into its place in
+// the section image.
+#include "dwg/container/r2004_container.h"
+
+#include <cstring>
+#include <string_view>
+
+#include "common/contract.h"
+#include "dwg/container/file_image.h"
+
+namespace vx::dwg {
+
+namespace {
+
+using container::allocate;
+using container::inside;
+using container::le32;
+using container::read_le32;
+
+constexpr uint64_t kHeaderBlockOffset = 0x80;
+constexpr size_t kHeaderBlockSize = 0x80;
+constexpr uint64_t kPageMapBias = 0x100;
+constexpr uint64_t kDataPageHeader = 0x20;
+constexpr uint64_t kSystemPageHeader = 0x14;
+constexpr uint64_t kFirstPageData = 0x120;
+constexpr uint64_t kMaxPageSize = 0x7400;
+constexpr uint32_t kPageNumberLimit = 0x800;
+constexpr uint64_t kSecurityFlagsOffset = 0x18;
+constexpr uint8_t kDataEncrypted = 0x01;
+
+constexpr std::string_view kSectionNames[kSectionCount] = {
+    "AcDb:Header", "AcDb:AuxHeader", "AcDb:Classes", "AcDb:Handles", "AcDb:AcDbObjects",
+};
+
+// Most bytes one compressed page of `compressed` bytes can sensibly decode to; a longer claim in a
+// size field is refused before anything is allocated.
+uint64_t page_output_bound(uint64_t compressed) {
+  return compressed * container::kMaxExpansion + container::kExpansionSlack;
+}
+
+// The 128 bytes at 0x80, XORed with the published sequence of a linear congruential generator.
+void descramble_header(const uint8_t* scrambled, uint8_t* block) {
+  uint32_t state = 1;
+  for (size_t i = 0; i < kHeaderBlockSize; ++i) {
+    state = state * 214013u + 2531011u;
+    block[i] = static_cast<uint8_t>(scrambled[i] ^ ((state >> 16) & 0xFF));
+  }
+}
+
+// A system page (page map or section map) at `start`: 0x14-byte header, then compressed data whose
+// last three bytes end the stream and are not decoded. The buffer gets 4 spare zero bytes.
+int load_system_page(const std::vector<uint8_t>& file, uint64_t start, std::vector<uint8_t>& buffer) {
+  if (!inside(start, kSystemPageHeader, file.size())) return OVK_ERR_INVALID_DRAWING;
+  const uint8_t* page = file.data() + start;
+  const uint64_t decompressed = le32(page + 0x04);
+  const uint32_t compressed = le32(page + 0x08);
+  const uint64_t data = compressed - 3u;  // wraps for sizes below 3: refused below
+  if (compressed < 3 || !inside(start + kSystemPageHeader, data, file.size())) return OVK_ERR_INVALID_DRAWING;
+  if (decompressed > page_output_bound(data)) return OVK_ERR_INVALID_DRAWING;
+  if (!allocate(buffer, static_cast<size_t>(decompressed) + 5)) return OVK_ERR_NO_MEMORY;
+  DecompressR2004(page + kSystemPageHeader, static_cast<size_t>(data), buffer.data(),
+                  static_cast<size_t>(decompressed) + 4);
+  buffer.resize(static_cast<size_t>(decompressed) + 4);
+  return OVK_OK;
+}
+
+// Page number -> file offset of the page's data (its start + 0x20). 0 marks a number no entry set.
+int build_page_table(const std::vector<uint8_t>& page_map, uint64_t decompressed, std::vector<uint64_t>& table) {
+  const uint64_t entries = decompressed / 8;
+  try {
+    table.assign(static_cast<size_t>(entries < kPageNumberLimit ? entries : kPageNumberLimit), 0);
+  } catch (const std::bad_alloc&) {
+    return OVK_ERR_NO_MEMORY;
+  }
+  uint64_t running = kFirstPageData;
+  for (uint64_t e = 0; e < entries; ++e) {
+    const int32_t number = static_cast<int32_t>(le32(page_map.data() + e * 8));
+    const int32_t size = static_cast<int32_t>(le32(page_map.data() + e * 8 + 4));
+    if (number >= 0 && static_cast<uint32_t>(number) < kPageNumberLimit) {
+      if (static_cast<size_t>(number) >= table.size()) table.resize(static_cast<size_t>(number) + 1, 0);
+      table[static_cast<size_t>(number)] = running;
+    }
+    if (size >= 0) running += static_cast<uint64_t>(size);
+  }
+  return OVK_OK;
+}
+
+struct Container {
+  const std::vector<uint8_t>& file;
+  const std::vector<uint64_t>& pages;
+  const std::vector<uint8_t>& section_map;
+  NameSearch search;
+};
+
+// Finds the section's description by its name and decodes its pages into a fresh image.
+int load_named_section(const Container& c, SectionIndex index, SectionImage& image) {
+  const std::string_view name = kSectionNames[index];
+  const int64_t found = FindSectionName(c.section_map.data(), c.section_map.size(),
+                                        reinterpret_cast<const uint8_t*>(name.data()), name.size(), c.search);
+  if (found < 0x20) return OVK_ERR_INVALID_DRAWING;  // missing, or no room for the fields before it
+  const uint64_t o = static_cast<uint64_t>(found);
+  const uint64_t size = le32(c.section_map.data() + o - 0x20);
+  const uint64_t count = le32(c.section_map.data() + o - 0x18);
+
+  // Every page but the last gives exactly kMaxPageSize bytes; the pages needed must be listed and
+  // each must be able to produce its share, so the size is checked before it is allocated.
+  if (size > container::max_decoded_size(c.file.size())) return OVK_ERR_INVALID_DRAWING;
+  const uint64_t needed = (size + kMaxPageSize - 1) / kMaxPageSize;
+  if (needed > count) return OVK_ERR_INVALID_DRAWING;
+  for (uint64_t i = 0; i < needed; ++i) {
+    uint32_t number = 0;
+    uint32_t data_size = 0;
+    if (!read_le32(c.section_map, o + 0x40 + 16 * i, number) || !read_le32(c.section_map, o + 0x44 + 16 * i, data_size))
+      return OVK_ERR_INVALID_DRAWING;
+    if (number >= c.pages.size() || c.pages[number] == 0) return OVK_ERR_INVALID_DRAWING;
+    if (!inside(c.pages[number], data_size, c.file.size())) return OVK_ERR_INVALID_DRAWING;
+  }
+
+  if (!allocate(image.bytes, static_cast<size_t>(size))) return OVK_ERR_NO_MEMORY;
+  uint8_t* out = image.bytes.data();
+  uint64_t remaining = size;
+  for (uint64_t i = 0; i < needed; ++i) {
+    const uint32_t number = le32(c.section_map.data() + o + 0x40 + 16 * i);
+    const uint32_t data_size = le32(c.section_map.data() + o + 0x44 + 16 * i);
+    const uint64_t chunk = remaining < kMaxPageSize ? remaining : kMaxPageSize;
+    DecompressR2004(c.file.data() + c.pages[number], data_size, out, static_cast<size_t>(chunk));
+    out += chunk;
+    remaining -= chunk;
+  }
+  return OVK_OK;
+}
+
+}  // namespace
+
+int LoadR2004Sections(Source& source, SectionImages& images, NameSearch search) {
+  uint8_t start[26];
+  if (source.read_at(0, start, sizeof start) != sizeof start) return OVK_ERR_CANT_READ;
+  // A drawing saved with a password keeps its pages encrypted: refuse it before reading further.
+  if ((start[kSecurityFlagsOffset] & kDataEncrypted) != 0) return OVK_ERR_CANT_READ;
+
+  std::vector<uint8_t> file;
+  if (int rc = container::read_file_image(source, file); rc != OVK_OK) return rc;
+  if (!inside(kHeaderBlockOffset, kHeaderBlockSize, file.size())) return OVK_ERR_INVALID_DRAWING;
+  uint8_t block[kHeaderBlockSize];
+  descramble_header(file.data() + kHeaderBlockOffset, block);
+
+  std::vector<uint8_t> page_map;
+  if (int rc = load_system_page(file, uint64_t{le32(block + 0x54)} + kPageMapBias, page_map); rc != OVK_OK)
+    return rc;
+  std::vector<uint64_t> pages;
+  if (int rc = build_page_table(page_map, page_map.size() - 4, pages); rc != OVK_OK) return rc;
+  page_map = {};
+
+  const uint32_t map_page = le32(block + 0x5C);
+  if (map_page >= pages.size() || pages[map_page] == 0) return OVK_ERR_INVALID_DRAWING;
+  std::vector<uint8_t> section_map;
+  if (int rc = load_system_page(file, pages[map_page] - kDataPageHeader, section_map); rc != OVK_OK) return rc;
+
+  const Container c{file, pages, section_map, search};
+  for (int i = 0; i < kSectionCount; ++i) {
+    const auto index = static_cast<SectionIndex>(i);
+    if (int rc = load_named_section(c, index, images[index]); rc != OVK_OK) return rc;
+  }
+  return OVK_OK;
+}
+
+}  // namespace vx::dwg

@@ -1,0 +1,219 @@
+// The 2007-format container: coded header -> page map -> page table -> section map -> the images of
+// the classes, object map and objects sections. Coded areas are de-interleaved straight from the
+// file image; each page is decoded once into its place in the section image.
+#include "dwg/container/r2007_container.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+#include "common/contract.h"
+#include "dwg/container/file_image.h"
+
+namespace vx::dwg {
+
+namespace {
+
+using container::allocate;
+using container::inside;
+using container::le32;
+
+constexpr uint64_t kSecurityFlagsOffset = 0x18;
+constexpr uint64_t kCodedHeaderOffset = 0x80;
+constexpr uint64_t kCodedHeaderSize = 0x400;
+constexpr size_t kHeaderCodewords = 3;
+constexpr size_t kSystemDataBytes = 239;
+constexpr size_t kPageDataBytes = 251;
+constexpr size_t kCodewordBytes = 255;
+constexpr size_t kHeaderDataLength = 717;
+constexpr size_t kHeaderCompressedAt = 0x20;
+constexpr size_t kFileHeaderSize = 0x110;
+constexpr uint64_t kPagesStart = 0x480;
+// Largest decoded size a data page may claim. Writers cut sections into pages of at most 0xF800
+// bytes (the objects section); twice that leaves room for any writer without trusting the field.
+constexpr uint64_t kMaxDataPage = 0x1F000;
+
+struct PageRecord {
+  uint32_t id;
+  uint64_t offset;  // from kPagesStart
+  uint32_t size;
+};
+
+struct SectionSpec {
+  SectionIndex index;
+  const char* name;  // ASCII; searched as UTF-16LE
+};
+
+constexpr SectionSpec kSections[] = {
+    {kSectionHandles, "AcDb:Handles"},
+    {kSectionClasses, "AcDb:Classes"},
+    {kSectionObjects, "AcDb:AcDbObjects"},
+};
+
+uint64_t round_up8(uint64_t n) { return (n + 7) & ~uint64_t{7}; }
+
+// A system map (page map or section map): coded area at `start` with correction factor `factor`,
+// de-interleaved and decompressed into `out` of `decompressed` bytes.
+int load_system_map(const std::vector<uint8_t>& file, uint64_t start, uint64_t compressed, uint64_t decompressed,
+                    uint64_t factor, std::vector<uint8_t>& out) {
+  const uint64_t coded_length = round_up8(compressed) * factor;
+  if (compressed == 0 || coded_length > file.size()) return OVK_ERR_INVALID_DRAWING;
+  const uint64_t codewords = (coded_length + kSystemDataBytes - 1) / kSystemDataBytes;
+  if (!inside(start, 0, file.size())) return OVK_ERR_INVALID_DRAWING;
+  if (decompressed > container::max_decoded_size(file.size())) return OVK_ERR_INVALID_DRAWING;
+  std::vector<uint8_t> data;
+  if (!allocate(data, static_cast<size_t>(coded_length))) return OVK_ERR_NO_MEMORY;
+  if (!RsDeinterleave(file.data() + start, file.size() - start, data.data(), codewords, coded_length,
+                      kSystemDataBytes))
+    return OVK_ERR_INVALID_DRAWING;
+  if (compressed > coded_length) return OVK_ERR_INVALID_DRAWING;
+  if (!allocate(out, static_cast<size_t>(decompressed))) return OVK_ERR_NO_MEMORY;
+  DecompressR2007(data.data(), static_cast<size_t>(compressed), out.data(), out.size());
+  return OVK_OK;
+}
+
+// Page id -> {offset from kPagesStart, size}, sorted by id; a later entry with the same id wins.
+int build_page_table(const std::vector<uint8_t>& page_map, std::vector<PageRecord>& table) {
+  const size_t entries = page_map.size() / 16;
+  try {
+    table.reserve(entries);
+  } catch (const std::bad_alloc&) {
+    return OVK_ERR_NO_MEMORY;
+  }
+  uint64_t running = 0;
+  for (size_t e = 0; e < entries; ++e) {
+    const uint8_t* entry = page_map.data() + e * 16;
+    const uint32_t size = le32(entry);
+    uint32_t id = le32(entry + 8);
+    const uint32_t high = le32(entry + 12);
+    // Negative ids (in either half) are filed under the negated low half.
+    if (static_cast<int32_t>(high) < 0 || static_cast<int32_t>(id) < 0) id = 0u - id;
+    table.push_back({id, running, size});
+    running += size;
+  }
+  std::stable_sort(table.begin(), table.end(), [](const PageRecord& a, const PageRecord& b) { return a.id < b.id; });
+  return OVK_OK;
+}
+
+const PageRecord* find_page(const std::vector<PageRecord>& table, uint64_t id) {
+  if (id > UINT32_MAX) return nullptr;
+  auto it = std::upper_bound(table.begin(), table.end(), id,
+                             [](uint64_t value, const PageRecord& r) { return value < r.id; });
+  if (it == table.begin() || (it - 1)->id != id) return nullptr;
+  return &*(it - 1);
+}
+
+struct PageRef {
+  const PageRecord* page;
+  uint64_t decompressed;
+  uint64_t compressed;
+};
+
+int load_section(const std::vector<uint8_t>& file, const std::vector<PageRecord>& table,
+                 const std::vector<uint8_t>& map, const SectionSpec& spec, NameSearch search,
+                 std::vector<uint8_t>& scratch, SectionImage& image) {
+  uint8_t name[64];
+  const size_t chars = std::strlen(spec.name);
+  for (size_t i = 0; i < chars; ++i) {
+    name[2 * i] = static_cast<uint8_t>(spec.name[i]);
+    name[2 * i + 1] = 0;
+  }
+  const size_t name_length = 2 * chars;
+  const int64_t found = FindSectionName(map.data(), map.size(), name, name_length, search);
+  if (found < 8) return OVK_ERR_INVALID_DRAWING;
+  const uint64_t o = static_cast<uint64_t>(found);
+  const uint64_t count = le32(map.data() + o - 8);
+  const uint64_t first_entry = o + name_length + 2;
+  // Each page entry is 56 bytes of the map; a count the map cannot hold is damage.
+  if (first_entry > map.size() || count > (map.size() - first_entry) / 56) return OVK_ERR_INVALID_DRAWING;
+
+  std::vector<PageRef> refs;
+  try {
+    refs.reserve(static_cast<size_t>(count));
+  } catch (const std::bad_alloc&) {
+    return OVK_ERR_NO_MEMORY;
+  }
+  uint64_t total = 0;
+  for (uint64_t i = 0; i < count; ++i) {
+    const uint8_t* entry = map.data() + first_entry + 56 * i;
+    const PageRecord* page = find_page(table, le32(entry + 16) | (uint64_t{le32(entry + 20)} << 32));
+    const uint64_t decompressed = le32(entry + 24);
+    const uint64_t compressed = le32(entry + 32);
+    if (page == nullptr || decompressed > kMaxDataPage) return OVK_ERR_INVALID_DRAWING;
+    if (!inside(kPagesStart + page->offset, 0, file.size())) return OVK_ERR_INVALID_DRAWING;
+    refs.push_back({page, decompressed, compressed});
+    total += decompressed;
+  }
+  if (total > container::max_decoded_size(file.size())) return OVK_ERR_INVALID_DRAWING;
+  if (!allocate(image.bytes, static_cast<size_t>(total))) return OVK_ERR_NO_MEMORY;
+
+  uint8_t* out = image.bytes.data();
+  for (const PageRef& ref : refs) {
+    const uint64_t start = kPagesStart + ref.page->offset;
+    const uint64_t coded = round_up8(ref.compressed);
+    const uint64_t codewords = (coded + kPageDataBytes - 1) / kPageDataBytes;
+    const uint64_t data_length = codewords * kPageDataBytes;
+    if (codewords * kCodewordBytes > file.size() - start) return OVK_ERR_INVALID_DRAWING;
+    if (scratch.size() < data_length) {
+      if (!allocate(scratch, static_cast<size_t>(data_length))) return OVK_ERR_NO_MEMORY;
+    }
+    if (!RsDeinterleave(file.data() + start, file.size() - start, scratch.data(), codewords, data_length,
+                        kPageDataBytes))
+      return OVK_ERR_INVALID_DRAWING;
+    if (ref.decompressed == ref.compressed) {
+      std::memcpy(out, scratch.data(), static_cast<size_t>(ref.decompressed));
+    } else {
+      DecompressR2007(scratch.data(), static_cast<size_t>(ref.compressed), out, static_cast<size_t>(ref.decompressed));
+    }
+    out += ref.decompressed;
+  }
+  return OVK_OK;
+}
+
+}  // namespace
+
+int LoadR2007Sections(Source& source, SectionImages& images, NameSearch search) {
+  uint8_t flags = 0;
+  if (source.read_at(kSecurityFlagsOffset, &flags, 1) != 1 || flags != 0) return OVK_ERR_CANT_READ;
+
+  std::vector<uint8_t> file;
+  if (int rc = container::read_file_image(source, file); rc != OVK_OK) return rc;
+  if (!inside(kCodedHeaderOffset, kCodedHeaderSize, file.size())) return OVK_ERR_INVALID_DRAWING;
+
+  uint8_t header_data[kHeaderDataLength];
+  if (!RsDeinterleave(file.data() + kCodedHeaderOffset, kCodedHeaderSize, header_data, kHeaderCodewords,
+                      kHeaderDataLength, kSystemDataBytes))
+    return OVK_ERR_INVALID_DRAWING;
+  const int32_t header_compressed = static_cast<int32_t>(le32(header_data + 0x18));
+  if (header_compressed <= 0 ||
+      static_cast<size_t>(header_compressed) > kHeaderDataLength - kHeaderCompressedAt)
+    return OVK_ERR_INVALID_DRAWING;
+  uint8_t header[kFileHeaderSize] = {};
+  DecompressR2007(header_data + kHeaderCompressedAt, static_cast<size_t>(header_compressed), header, sizeof header);
+
+  std::vector<uint8_t> page_map;
+  if (int rc = load_system_map(file, kPagesStart + le32(header + 0x38), le32(header + 0x50), le32(header + 0x58),
+                               le32(header + 0x18), page_map);
+      rc != OVK_OK)
+    return rc;
+  std::vector<PageRecord> table;
+  if (int rc = build_page_table(page_map, table); rc != OVK_OK) return rc;
+  page_map = {};
+
+  const PageRecord* map_page = find_page(table, le32(header + 0xC0));
+  if (map_page == nullptr) return OVK_ERR_INVALID_DRAWING;
+  std::vector<uint8_t> section_map;
+  if (int rc = load_system_map(file, kPagesStart + map_page->offset, le32(header + 0xB0), le32(header + 0xC8),
+                               le32(header + 0xD8), section_map);
+      rc != OVK_OK)
+    return rc;
+
+  std::vector<uint8_t> scratch;
+  for (const SectionSpec& spec : kSections) {
+    if (int rc = load_section(file, table, section_map, spec, search, scratch, images[spec.index]); rc != OVK_OK)
+      return rc;
+  }
+  return OVK_OK;
+}
+
+}  // namespace vx::dwg

@@ -1,0 +1,156 @@
+// Document properties of DWG drawings. "AC1018", "AC1021" and "AC1024" drawings keep a summary
+// information block at the file offset stored at 0x20; "AC1015" drawings keep their dates among
+// the header variables and their texts in a summary block of their own.
+#include "dwg/properties.h"
+
+#include <cstring>
+
+#include "dwg/properties_text.h"
+
+namespace vx::dwg {
+
+namespace {
+
+constexpr int64_t kSummaryPointer = 0x20;
+constexpr uint32_t kSummaryMinimumOffset = 120;
+constexpr size_t kMaxUtf16TextBytes = 257;
+constexpr size_t kMax8BitTextBytes = 256;
+constexpr size_t kTextField = 1028;
+constexpr size_t kTimeField = 256;
+
+struct VersionName {
+  const char* text;
+  uint32_t bit;
+};
+constexpr VersionName kVersions[] = {
+    {"AC1015", kPropertiesAC1015},
+    {"AC1018", kPropertiesAC1018},
+    {"AC1021", kPropertiesAC1021},
+    {"AC1024", kPropertiesAC1024},
+};
+
+// Sequential little-endian reads from the source; a short read is remembered.
+class Reader {
+ public:
+  Reader(Source& source, int64_t offset) : source_(source), offset_(offset) {}
+  bool bytes(void* out, size_t n) {
+    if (n == 0) return true;
+    if (source_.read_at(offset_, out, n) != n) return false;
+    offset_ += static_cast<int64_t>(n);
+    return true;
+  }
+  bool u16(uint32_t& value) {
+    uint8_t b[2];
+    if (!bytes(b, 2)) return false;
+    value = b[0] | (uint32_t{b[1]} << 8);
+    return true;
+  }
+  bool u32(uint32_t& value) {
+    uint8_t b[4];
+    if (!bytes(b, 4)) return false;
+    value = b[0] | (uint32_t{b[1]} << 8) | (uint32_t{b[2]} << 16) | (uint32_t{b[3]} << 24);
+    return true;
+  }
+
+ private:
+  Source& source_;
+  int64_t offset_;
+};
+
+struct SummaryText {
+  bool utf16;
+  const char* charset;
+  bool multibyte;
+};
+
+// Reads one text of the summary block; with a field, converts it and stores it there.
+int read_text(Reader& reader, const SummaryText& kind, const ExtractOptions* options, char* field) {
+  uint32_t count = 0;
+  if (!reader.u16(count)) return OVK_ERR_CANT_READ;
+  const size_t length = kind.utf16 ? 2 * size_t{count} : count;
+  if (length > (kind.utf16 ? kMaxUtf16TextBytes : kMax8BitTextBytes)) return OVK_ERR_NO_TEXT;
+  uint8_t bytes[kMaxUtf16TextBytes + 1];
+  if (!reader.bytes(bytes, length)) return OVK_ERR_CANT_READ;
+  if (field == nullptr) return OVK_OK;
+  // The stored count includes the terminator; it is not part of the text.
+  size_t used = length;
+  if (kind.utf16) {
+    while (used >= 2 && bytes[used - 2] == 0 && bytes[used - 1] == 0) used -= 2;
+  } else {
+    while (used >= 1 && bytes[used - 1] == 0) used -= 1;
+  }
+  std::string converted;
+  if (properties::convert(kind.charset, kind.multibyte, bytes, used, options, converted) != OVK_OK)
+    return OVK_ERR_OTHER;
+  properties::store(converted, field, kTextField);
+  return OVK_OK;
+}
+
+int read_summary(Source& source, bool utf16, const ExtractOptions* options, const SourceInfo* info,
+                 PropertyRecord* record) {
+  Reader head(source, kSummaryPointer);
+  uint32_t offset = 0;
+  if (!head.u32(offset)) return OVK_ERR_CANT_READ;
+  if (offset < kSummaryMinimumOffset) return OVK_ERR_NO_TEXT;
+
+  SummaryText kind{utf16, "UTF-16", false};
+  if (!utf16) kind.charset = properties::charset_for_language(info ? info->language_code : 0, kind.multibyte);
+
+  Reader reader(source, offset);
+  char* const fields[] = {record->title,    record->subject,  record->author, record->keywords,
+                          record->comments, record->manager,  nullptr,        nullptr};
+  for (char* field : fields) {
+    if (int rc = read_text(reader, kind, options, field); rc != OVK_OK) return rc;
+  }
+
+  uint32_t days = 0, ms = 0;
+  if (!reader.u32(days) || !reader.u32(ms)) return OVK_ERR_CANT_READ;
+  if (int rc = store_dwg_time_text(format_dwg_editing_time(days, ms), options, record->editing_time, kTimeField))
+    return rc;
+  if (!reader.u32(days) || !reader.u32(ms)) return OVK_ERR_CANT_READ;
+  if (int rc = store_dwg_time_text(format_dwg_date(days, ms), options, record->created, kTimeField)) return rc;
+  if (!reader.u32(days) || !reader.u32(ms)) return OVK_ERR_CANT_READ;
+  if (int rc = store_dwg_time_text(format_dwg_date(days, ms), options,
+                                   record->texts_15444[OVK_PROP_MODIFIED_INDEX], kTimeField))
+    return rc;
+
+  uint32_t custom = 0;
+  if (!reader.u16(custom)) return OVK_ERR_CANT_READ;
+  for (uint32_t i = 0; i < 2 * custom; ++i) {
+    if (int rc = read_text(reader, kind, options, nullptr); rc != OVK_OK) return rc;
+  }
+  return OVK_OK;
+}
+
+void log_line(const PropertyLog& log, const char* text) {
+  if (log.log != 0 && (log.flags & OVK_FLAG_LOG) != 0) OvkLogWrite(log.flags, log.log, text, 0);
+}
+
+}  // namespace
+
+int read_dwg_properties(Source& source, const ExtractOptions* options, const SourceInfo* info,
+                        PropertyRecord* record, uint32_t accepted_versions, PropertyLog log) {
+  if (record == nullptr || options == nullptr) return OVK_ERR_OTHER;
+  log_line(log, "OvkDwg14 Begin Extracting Property \r\n");
+  std::memset(record, 0, sizeof *record);
+
+  char version[7];
+  if (source.read_at(0, version, sizeof version) != sizeof version) return OVK_ERR_CANT_READ;
+  uint32_t found = 0;
+  for (const VersionName& v : kVersions) {
+    if (std::memcmp(version, v.text, 7) == 0) found = v.bit;  // 7 bytes: the terminator too
+  }
+  if ((found & accepted_versions) == 0) return OVK_ERR_UNSUPPORTED_VERSION;
+
+  int rc = OVK_OK;
+  if (found == kPropertiesAC1015) {
+    rc = properties::read_r2000_properties(source, options, info, record);
+  } else {
+    rc = read_summary(source, found != kPropertiesAC1018, options, info, record);
+  }
+  if (rc != OVK_OK) return rc;
+  log_line(log, "OvkDwg14 Completed Extracting Property\r\n");
+  return OVK_OK;
+}
+
+}  // namespace vx::dwg
