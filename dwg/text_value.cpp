@@ -1,0 +1,73 @@
+#include "dwg/text_value.h"
+
+namespace vx::dwg {
+
+namespace {
+
+// The byte just before the cursor (the 8 bits that end at it).
+uint8_t byte_before(const BitCursor& c) {
+  uint64_t pos = c.bit_position();
+  if (pos < 8) return 0;
+  BitCursor probe = c;
+  probe.seek_bit(pos - 8);
+  return probe.read_rc();
+}
+
+// Takes up to count bytes at the cursor's alignment; stops before three zero bytes in a row.
+// UTF-16 values are checked at character boundaries only, so a character's zero high byte before
+// zero padding is not taken for the end.
+void take_bytes(BitCursor& c, uint64_t count, unsigned step, std::vector<uint8_t>& out, bool& stopped_early) {
+  stopped_early = false;
+  // Bytes beyond the buffer read as zero, so a count larger than what is left ends at once.
+  uint64_t room = c.length() > c.next_index() ? c.length() - c.next_index() + 1 : 1;
+  if (count > room + 2) count = room + 2;
+  out.reserve(static_cast<size_t>(count));
+  BitCursor ahead = c;
+  uint8_t w0 = ahead.read_rc(), w1 = ahead.read_rc(), w2 = ahead.read_rc();
+  for (uint64_t i = 0; i < count; ++i) {
+    if (i % step == 0 && w0 == 0 && w1 == 0 && w2 == 0) {
+      stopped_early = true;
+      return;
+    }
+    out.push_back(c.read_rc());
+    w0 = w1;
+    w1 = w2;
+    w2 = ahead.read_rc();
+  }
+}
+
+}  // namespace
+
+void read_raw_text(BitCursor& c, bool utf16, std::vector<uint8_t>& out, bool& stopped_early) {
+  out.clear();
+  stopped_early = false;
+  uint64_t length = c.read_bs();
+  uint64_t count = utf16 ? 2 * length : length;
+  if (count == 0) return;
+  if (count > c.size()) {
+    // A length beyond the object: the value is read only when the byte before the cursor is 1,
+    // from that byte on, up to the end of the object.
+    if (byte_before(c) != 1) return;
+    c.seek_bit(c.bit_position() - 8);
+    count = c.size() > c.consumed() ? c.size() - c.consumed() : 0;
+    if (count == 0) return;
+  }
+  take_bytes(c, count, utf16 ? 2 : 1, out, stopped_early);
+  if (!utf16 && out.size() >= 2 && out[0] == 1) {
+    // A value that starts with byte 1 carries its real length in the next byte.
+    uint64_t real = out[1];
+    if (real > c.size()) real = c.size();
+    out.erase(out.begin(), out.begin() + 2);
+    if (out.size() > real) out.resize(static_cast<size_t>(real));
+  }
+  if (utf16 && (out.size() & 1)) out.pop_back();
+}
+
+int read_text_value(BitCursor& c, const TextCleaner& cleaner, TextMode mode, std::vector<uint8_t>& out) {
+  bool stopped_early = false;
+  read_raw_text(c, cleaner.form == TextForm::kUtf16, out, stopped_early);
+  if (out.empty()) return 0;
+  return cleaner.clean(out, mode, stopped_early);
+}
+
+}  // namespace vx::dwg

@@ -1,0 +1,163 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "dwg/text_clean.h"
+#include "dwg/text_value.h"
+#include "tests/support/dwg_writer.h"
+
+using vx::dwg::TextCleaner;
+using vx::dwg::TextForm;
+using vx::dwg::TextMode;
+
+namespace {
+
+std::vector<uint8_t> u16_bytes(const std::u16string& s) {
+  std::vector<uint8_t> b;
+  for (char16_t c : s) {
+    b.push_back(static_cast<uint8_t>(c));
+    b.push_back(static_cast<uint8_t>(c >> 8));
+  }
+  return b;
+}
+
+std::u16string from_bytes(const std::vector<uint8_t>& b) {
+  std::u16string s;
+  for (size_t i = 0; i + 1 < b.size(); i += 2) s.push_back(static_cast<char16_t>(b[i] | (b[i + 1] << 8)));
+  return s;
+}
+
+std::u16string clean16(const std::u16string& in, TextMode mode) {
+  TextCleaner c;
+  c.form = TextForm::kUtf16;
+  c.multibyte_escapes = false;
+  auto bytes = u16_bytes(in);
+  EXPECT_EQ(c.clean(bytes, mode, false), 0);
+  return from_bytes(bytes);
+}
+
+std::string clean8(const std::string& in, TextMode mode, uint16_t language = OVK_LANG_WESTERN) {
+  TextCleaner c;
+  c.form = TextForm::kCodePage;
+  c.language = language;
+  c.multibyte_escapes = false;
+  std::vector<uint8_t> bytes(in.begin(), in.end());
+  EXPECT_EQ(c.clean(bytes, mode, false), 0);
+  return std::string(bytes.begin(), bytes.end());
+}
+
+TEST(TextClean, Utf16Cases) {
+  struct Case {
+    const char* name;
+    std::u16string in;
+    TextMode mode;
+    std::u16string out;
+  } cases[] = {
+      {"mtext font switch and paragraph", u"{\\fArial|b0;Hello}\\PWorld", TextMode::kMText, u"Hello\r\nWorld"},
+      {"diameter code then digits", u"%%c50", TextMode::kText, u"\u03C650"},
+      {"decimal code in text", u"%%065", TextMode::kText, u"A"},
+      {"decimal code in mtext stays", u"%%065", TextMode::kMText, u"%%065"},
+      {"decimal zero gives nothing", u"a%%000b", TextMode::kText, u"ab"},
+      {"decimal out of range", u"%%200", TextMode::kText, u"?"},
+      {"degree and plus-minus any case", u"90%%D %%p1", TextMode::kText, u"90\u00B0 \u00B11"},
+      {"percent", u"5%%%", TextMode::kText, u"5%"},
+      {"underline switches removed", u"%%uA%%O", TextMode::kText, u"A"},
+      {"other code in text keeps third", u"%%zq", TextMode::kText, u"zq"},
+      {"other code in mtext unchanged", u"%%zq", TextMode::kMText, u"%%zq"},
+      {"v removed in attributes", u"a%%vb", TextMode::kAttribute, u"ab"},
+      {"unicode escape", u"caf\\U+00E9", TextMode::kMText, u"caf\u00E9"},
+      {"gdt symbol", u"{\\Fgdt;n}", TextMode::kMText, u"\u03C6"},
+      {"gdt other symbol", u"\\Fgdt;j", TextMode::kMText, u"\u3013"},
+      {"braces kept then removed in text", u"{x}", TextMode::kText, u"x"},
+      {"escaped brace stays", u"\\{a", TextMode::kMText, u"{a"},
+      {"stacked text", u"\\S1#2;x", TextMode::kMText, u"1/2x"},
+      {"stacked caret dropped", u"\\S 1^2;", TextMode::kMText, u"12"},
+      {"height and width codes", u"\\H2.5;\\W0.8;ab", TextMode::kMText, u"ab"},
+      {"unterminated code runs to the end", u"ab\\Hxyz", TextMode::kMText, u"ab"},
+      {"overline code removed", u"\\Oab\\o", TextMode::kMText, u"ab"},
+      {"escaped backslash pair", u"a\\\\b", TextMode::kMText, u"a\\b"},
+      {"lowercase paragraph", u"a\\pxi1;b", TextMode::kMText, u"ab"},
+      {"other escape drops backslash", u"\\Mx", TextMode::kMText, u"Mx"},
+      {"empty", u"", TextMode::kMText, u""},
+      {"trailing backslash", u"ab\\", TextMode::kMText, u"ab\\"},
+      {"format codes only", u"{\\fArial;}", TextMode::kMText, u""},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    EXPECT_EQ(clean16(k.in, k.mode), k.out);
+  }
+}
+
+TEST(TextClean, EightBitKeepsTwoByteCharacters) {
+  // 0x95 0x5C is one Shift_JIS character whose second byte is a backslash: never a code.
+  EXPECT_EQ(clean8("\x95\x5CP", TextMode::kMText, OVK_LANG_JAPANESE), "\x95\x5CP");
+  // A lead byte with an impossible trail byte goes with it.
+  EXPECT_EQ(clean8("a\x95\x20" "b", TextMode::kMText, OVK_LANG_JAPANESE), "ab");
+  // Chinese: any byte of 0x80 and above pairs with the next one.
+  EXPECT_EQ(clean8("\xB0\\P", TextMode::kMText, OVK_LANG_SIMPLIFIED_CHINESE), "\xB0\\P");
+  // Western text: every byte is a character, so the paragraph code after an accented letter works.
+  EXPECT_EQ(clean8("caf\xE9\\Px", TextMode::kMText, OVK_LANG_WESTERN), "caf\xE9\r\nx");
+  EXPECT_EQ(clean8("{\\Fgdt;p}", TextMode::kMText), "P");
+  EXPECT_EQ(clean8("%%065", TextMode::kText), "A");
+}
+
+TEST(TextValue, ReadsTvAndTu) {
+  vx::test::BitWriter w;
+  w.b(1);
+  w.tv("Hi%%d");
+  w.tu(u"\u3042b");
+  std::vector<uint8_t> buf = w.take();
+  uint32_t size = static_cast<uint32_t>(buf.size());
+  buf.resize(buf.size() + 3, 0);
+  vx::dwg::BitCursor c(buf.data(), buf.size(), size);
+  c.read_b();
+  std::vector<uint8_t> out;
+  bool early = false;
+  vx::dwg::read_raw_text(c, false, out, early);
+  EXPECT_EQ(std::string(out.begin(), out.end()), "Hi%%d");
+  vx::dwg::read_raw_text(c, true, out, early);
+  EXPECT_EQ(from_bytes(out), u"\u3042b");
+  EXPECT_FALSE(early);
+}
+
+TEST(TextValue, StopsAtThreeZeroBytesAndCutsAtAt) {
+  vx::test::BitWriter w;
+  w.bs(12);
+  for (char ch : std::string("ab@c")) w.rc(static_cast<uint8_t>(ch));
+  w.raw({0, 0, 0, 'x', 'y', 'z', 'w', 'v'});
+  std::vector<uint8_t> buf = w.take();
+  uint32_t size = static_cast<uint32_t>(buf.size());
+  buf.resize(buf.size() + 3, 0);
+  vx::dwg::BitCursor c(buf.data(), buf.size(), size);
+  TextCleaner cl;
+  cl.form = TextForm::kCodePage;
+  std::vector<uint8_t> out;
+  ASSERT_EQ(vx::dwg::read_text_value(c, cl, TextMode::kText, out), 0);
+  EXPECT_EQ(std::string(out.begin(), out.end()), "ab");
+}
+
+TEST(TextValue, LengthPastTheObject) {
+  // Declared length 200 in a 6-byte object whose byte before the text is not 1: empty.
+  vx::test::BitWriter w;
+  w.rc(7);
+  w.bs(200);
+  w.raw({'a', 'b'});
+  std::vector<uint8_t> buf = w.take();
+  buf.resize(buf.size() + 3, 0);
+  vx::dwg::BitCursor c(buf.data(), buf.size(), 6);
+  c.read_rc();
+  std::vector<uint8_t> out;
+  bool early;
+  vx::dwg::read_raw_text(c, false, out, early);
+  EXPECT_TRUE(out.empty());
+  // A huge TU length never reads outside the buffer.
+  vx::test::BitWriter w2;
+  w2.bs_prefix(0, 0xFFFF);
+  std::vector<uint8_t> b2 = w2.take();
+  vx::dwg::BitCursor c2(b2.data(), b2.size(), 0xFFFFFF);
+  vx::dwg::read_raw_text(c2, true, out, early);
+  EXPECT_LE(out.size(), 4u);
+}
+
+}  // namespace
