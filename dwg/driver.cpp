@@ -111,6 +111,7 @@ bool valid_args(const ExtractOptions* options, const SourceInfo* info) { return 
 // The extraction proper, with allocation failures turned into their code.
 int run_extraction(DwgContext& ctx) {
   try {
+    if (ctx.variant->extract) return ctx.variant->extract(ctx);
     return extract_drawing(ctx);
   } catch (const std::bad_alloc&) {
     return OVK_ERR_NO_MEMORY;
@@ -316,6 +317,14 @@ int get_property(const DwgVariant& variant, const char* source_path, const Extra
   OvkFile* file = source_path ? OvkFileOpen(source_path, "rb") : nullptr;
   if (!file) {
     rc = OVK_ERR_CANT_CREATE;
+  } else if (variant.read_properties) {
+    FileSource source(file);
+    try {
+      rc = variant.read_properties(source, options, info, record, log);
+    } catch (const std::bad_alloc&) {
+      rc = OVK_ERR_NO_MEMORY;
+    }
+    OvkFileClose(file);
   } else {
 #if defined(VX_DWG_HAVE_PROPERTIES)
     FileSource source(file);

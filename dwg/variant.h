@@ -3,7 +3,13 @@
 // word it reports in error records, and the rule differences that go with the newest format.
 #include <cstdint>
 
+#include "common/contract.h"
+#include "common/ovkbase.h"
+
 namespace vx::dwg {
+
+struct DwgContext;
+class Source;
 
 struct DwgVariant {
   bool reads_ac1015;  // 2000 format read straight from the file
@@ -14,6 +20,12 @@ struct DwgVariant {
   bool section_search_first_match;  // accept the first full match of a section name
   bool stores_count_back;  // GetText5: the final byte count goes back into the EmbedContext
   uint32_t property_versions;  // PropertyVersions bits accepted by GetProperty
+  // A reader with a text path of its own (the R13/R14 line): when set, it replaces the version test
+  // and the stages of this layer, and `read_properties` replaces the property reader. Both return
+  // 0 or an error code.
+  int (*extract)(DwgContext& ctx) = nullptr;
+  int (*read_properties)(Source& source, const ExtractOptions* options, const SourceInfo* info,
+                         PropertyRecord* record, OvkLog log) = nullptr;
 };
 
 }  // namespace vx::dwg
