@@ -1,0 +1,48 @@
+#pragma once
+// The ASCII DXF reader: splits the file into lines and hands each group-code/value pair to a sink.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "common/ovkbase.h"
+#include "dxf/language.h"
+#include "dxf/pair.h"
+
+namespace vx::dxf {
+
+struct AsciiReaderOptions {
+  ByteRule rule = ByteRule::single;  // two-byte characters are never examined for line ends
+  uint32_t flags = 0;                // option flags (logging)
+  OvkLog log = 0;
+  bool log_row_numbers = false;
+};
+
+// Longest part of a line that reaches the handlers.
+inline constexpr size_t kLineKept = 1024;
+
+class AsciiReader {
+ public:
+  // `read` fills a buffer and returns the bytes read (0 at the end).
+  using ReadFn = size_t (*)(void* context, char* buffer, size_t size);
+
+  AsciiReader(ReadFn read, void* context, const AsciiReaderOptions& options);
+  // Reads pairs until the sink is finished, the file ends or a handler fails; returns the code.
+  int run(PairSink& sink);
+
+  static size_t read_file(void* file, char* buffer, size_t size);
+
+ private:
+  bool next_line(std::string& line);
+  bool refill();
+
+  ReadFn read_;
+  void* context_;
+  AsciiReaderOptions options_;
+  std::unique_ptr<char[]> buffer_;
+  size_t valid_ = 0;
+  size_t position_ = 0;
+  bool at_end_ = false;
+  int32_t line_count_ = 0;
+};
+
+}  // namespace vx::dxf

@@ -1,0 +1,46 @@
+#pragma once
+// Embedded OLE objects of OLE2FRAME entities: the object's compound document is rebuilt from its
+// 310 chunks in the call's temporary file and handed to the engine, which appends its text to the
+// same output.
+#include <cstdint>
+#include <string_view>
+
+#include "common/contract.h"
+#include "common/ovkbase.h"
+#include "dxf/pair.h"
+
+namespace vx::dxf {
+
+class TextChannel;
+
+struct OleTarget {
+  const ExtractOptions* options = nullptr;
+  ErrCallback callback = nullptr;
+  OvkFile** temp = nullptr;       // the call's temporary file (reopened here after each object)
+  const char* temp_path = nullptr;
+  OvkFile* output = nullptr;      // file requests
+  OvkOutStream* stream = nullptr; // stream requests
+  const char* output_path = nullptr;
+  OvkLog log = 0;
+  TextChannel* channel = nullptr;
+};
+
+class OleCollector {
+ public:
+  OleCollector(const OleTarget& target, bool hex_chunks) : t_(target), hex_(hex_chunks) {}
+
+  // A value read while the object's data follow. `ended` is set when the object is finished.
+  int on_value(const Pair& pair, bool& ended);
+  void reset() { chunk_count_ = 0; }
+
+ private:
+  int append_chunk(std::string_view chunk);
+  int hand_to_engine();
+  int reopen_temp();
+
+  OleTarget t_;
+  bool hex_;
+  int64_t chunk_count_ = 0;
+};
+
+}  // namespace vx::dxf

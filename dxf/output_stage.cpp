@@ -1,0 +1,262 @@
+#include "dxf/output_stage.h"
+
+#include <cctype>
+#include <cmath>
+
+#include "common/contract.h"
+#include "dxf/code_mark.h"
+#include "dxf/text_channel.h"
+
+namespace vx::dxf {
+namespace {
+
+constexpr double kTolerance = 0.001;
+
+Point add(const Point& a, const Point& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
+
+// Places of every block: direct inserts, and blocks reached through inserts nested in inserted
+// blocks at the sum of the insertion points along the chain. Chains stop at a cycle, at the
+// nesting bound and when the budget is spent.
+class Placer {
+ public:
+  Placer(const Collection& c, const OutputRules& rules, size_t& budget)
+      : c_(c), rules_(rules), budget_(budget), places_(c.names.size()), children_(c.names.size()) {
+    for (uint32_t i = 0; i < c.nested_inserts.size(); ++i) {
+      const DxfNestedInsert& n = c.nested_inserts[i];
+      children_[n.owner_block].push_back(i);
+    }
+  }
+
+  std::vector<std::vector<Point>> run() {
+    for (const DxfInsert& insert : c_.inserts) {
+      path_.clear();
+      place(insert.block, insert.point);
+    }
+    return std::move(places_);
+  }
+
+ private:
+  void place(uint32_t block, const Point& at) {
+    if (budget_ == 0) return;
+    --budget_;
+    places_[block].push_back(at);
+    if (children_[block].empty() || path_.size() >= rules_.max_nesting) return;
+    for (uint32_t on_path : path_)
+      if (on_path == block) return;
+    path_.push_back(block);
+    for (uint32_t child : children_[block]) {
+      const DxfNestedInsert& n = c_.nested_inserts[child];
+      bool cycle = n.block == block;
+      for (uint32_t on_path : path_) cycle = cycle || on_path == n.block;
+      if (!cycle) place(n.block, add(at, n.point));
+    }
+    path_.pop_back();
+  }
+
+  const Collection& c_;
+  const OutputRules& rules_;
+  size_t& budget_;
+  std::vector<std::vector<Point>> places_;
+  std::vector<std::vector<uint32_t>> children_;
+  std::vector<uint32_t> path_;
+};
+
+bool is_paper_space_block(std::string_view name) {
+  static constexpr std::string_view kPaper = "*paper_space";
+  if (name.size() < kPaper.size()) return false;
+  for (size_t i = 0; i < kPaper.size(); ++i) {
+    char c = name[i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c != kPaper[i]) return false;
+  }
+  return true;
+}
+
+// Stable merge sort of indices; never reads outside its arrays whatever the comparison returns.
+void stable_order(std::vector<uint32_t>& items, const std::vector<DxfText>& texts) {
+  std::vector<uint32_t> scratch(items.size());
+  for (size_t width = 1; width < items.size(); width *= 2) {
+    for (size_t lo = 0; lo < items.size(); lo += 2 * width) {
+      size_t mid = std::min(lo + width, items.size()), hi = std::min(lo + 2 * width, items.size());
+      size_t a = lo, b = mid, o = lo;
+      while (a < mid && b < hi) {
+        // Take from the right half only when it strictly comes first: equal texts keep their order.
+        if (reads_before(texts[items[b]].position, texts[items[a]].position)) scratch[o++] = items[b++];
+        else scratch[o++] = items[a++];
+      }
+      while (a < mid) scratch[o++] = items[a++];
+      while (b < hi) scratch[o++] = items[b++];
+    }
+    items.swap(scratch);
+  }
+}
+
+uint16_t gdt_sign(char letter, uint16_t diameter) {
+  switch (letter) {
+    case 'l': return 0xFF2C;
+    case 'm': return 0xFF2D;
+    case 'n': return diameter;
+    case 'p': return 0xFF30;
+    case 's': return 0xFF33;
+    default: return 0x3013;
+  }
+}
+
+bool is_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+}  // namespace
+
+bool reads_before(const Point& a, const Point& b) {
+  if (a.y > b.y + kTolerance) return true;
+  if (!(std::fabs(a.y - b.y) <= kTolerance)) return false;
+  if (a.x < b.x - kTolerance) return true;
+  if (!(std::fabs(a.x - b.x) <= kTolerance)) return false;
+  return a.z > b.z + kTolerance;
+}
+
+std::vector<uint32_t> select_and_order(Collection& c, const OutputRules& rules) {
+  size_t budget = rules.max_placed;
+  std::vector<std::vector<Point>> places = Placer(c, rules, budget).run();
+
+  std::vector<uint32_t> dimension_count(c.names.size(), 0);
+  for (const DxfDimension& d : c.dimensions) {
+    if (d.bits != 7) continue;
+    if (d.owner_block == 0 || !places[d.owner_block].empty()) ++dimension_count[d.block];
+  }
+  std::vector<bool> frozen(c.names.size(), false);
+  for (const DxfLayer& layer : c.layers)
+    if (layer.name != 0) frozen[layer.name] = !layer.visible;
+
+  size_t original = c.texts.size();
+  for (size_t i = 0; i < original; ++i) {
+    DxfText& t = c.texts[i];
+    if (t.section == Section::entities) {
+      t.selected = !frozen[t.layer];
+      continue;
+    }
+    t.selected = false;
+    if (t.section != Section::blocks) continue;
+    const std::vector<Point>& at = places[t.owner_block];
+    if (!at.empty()) {
+      t.position = add(at[0], t.relative);
+      t.selected = true;
+      for (size_t k = 1; k < at.size() && budget > 0; ++k, --budget) {
+        DxfText copy = c.texts[i];
+        copy.position = add(at[k], copy.relative);
+        c.texts.push_back(copy);
+      }
+    } else if (dimension_count[t.owner_block] > 0) {
+      t.selected = true;
+      for (uint32_t k = 1; k < dimension_count[t.owner_block] && budget > 0; ++k, --budget)
+        c.texts.push_back(c.texts[i]);
+    } else if (rules.newer_rules && is_paper_space_block(c.names.name(t.owner_block))) {
+      t.selected = true;
+    }
+  }
+
+  std::vector<uint32_t> order;
+  for (uint32_t i = 0; i < c.texts.size(); ++i)
+    if (c.texts[i].selected) order.push_back(i);
+  stable_order(order, c.texts);
+  return order;
+}
+
+void transform_piece(std::string_view piece, const OutputRules& rules, std::string& out) {
+  out.clear();
+  size_t last_unit = std::string::npos;  // start of the last unit written, for "\^"
+  size_t i = 0;
+  while (i < piece.size()) {
+    char c = piece[i];
+    if (c == kCodeMark) {
+      size_t len = code_mark_length(piece, i);
+      last_unit = out.size();
+      out.append(piece.substr(i, len));
+      i += len;
+      continue;
+    }
+    uint8_t b = static_cast<uint8_t>(c);
+    if (starts_pair(rules.rule, b) && i + 1 < piece.size() && piece[i + 1] != kCodeMark &&
+        completes_pair(rules.rule, static_cast<uint8_t>(piece[i + 1]))) {
+      last_unit = out.size();
+      out.append(piece.substr(i, 2));
+      i += 2;
+      continue;
+    }
+    if (c == '\\' && i + 1 < piece.size()) {
+      char n = piece[i + 1];
+      if (n == 'L' || n == 'l' || n == 'o' || n == 'O' || n == 'Q' || n == '~') {
+        i += 2;
+        continue;
+      }
+      if (n == '^') {
+        if (last_unit != std::string::npos) {
+          out.resize(last_unit);
+          last_unit = std::string::npos;
+        }
+        i += 2;
+        continue;
+      }
+      if (piece.substr(i, 6) == "\\Fgdt;" && i + 6 < piece.size() && is_letter(piece[i + 6])) {
+        last_unit = out.size();
+        append_code_mark(out, gdt_sign(piece[i + 6], rules.diameter));
+        i += 7;
+        continue;
+      }
+    }
+    if (c == '^' && i + 1 < piece.size() && piece[i + 1] == ' ') {
+      last_unit = out.size();
+      out.push_back('^');
+      i += 2;
+      continue;
+    }
+    last_unit = out.size();
+    out.push_back(c);
+    ++i;
+  }
+}
+
+int write_texts(const Collection& c, const std::vector<uint32_t>& order, const OutputRules& rules,
+                TextChannel& channel) {
+  if (channel.written() > 0)
+    if (int code = channel.emit_separator()) return code;
+  std::string piece;
+  bool previous_not_empty = false;
+  for (uint32_t index : order) {
+    std::string_view text = c.text_of(c.texts[index]);
+    if (previous_not_empty)
+      if (int code = channel.emit_separator()) return code;
+    previous_not_empty = !text.empty();
+    size_t start = 0, i = 0;
+    while (i <= text.size()) {
+      bool at_end = i == text.size();
+      bool piece_end = false;
+      size_t step = 1;
+      if (!at_end) {
+        char ch = text[i];
+        if (ch == kCodeMark) {
+          step = code_mark_length(text, i);
+        } else if (starts_pair(rules.rule, static_cast<uint8_t>(ch)) && i + 1 < text.size() &&
+                   text[i + 1] != kCodeMark && completes_pair(rules.rule, static_cast<uint8_t>(text[i + 1]))) {
+          step = 2;
+        } else if (i + 1 < text.size() && ((ch == '\\' && text[i + 1] == 'P') || (ch == '^' && text[i + 1] == 'J'))) {
+          piece_end = true;
+        }
+      }
+      if (at_end || piece_end) {
+        transform_piece(text.substr(start, i - start), rules, piece);
+        if (!piece.empty())
+          if (int code = channel.emit_text(piece)) return code;
+        if (at_end) break;
+        i += 2;
+        start = i;
+        if (i < text.size())
+          if (int code = channel.emit_line_break()) return code;
+        continue;
+      }
+      i += step;
+    }
+  }
+  return OVK_OK;
+}
+
+}  // namespace vx::dxf

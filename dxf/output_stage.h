@@ -1,0 +1,37 @@
+#pragma once
+// The output stage: once the whole drawing is read, decide which collected texts are shown (block
+// texts once per insert, texts of frozen layers left out), put them in reading order and write them.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "dxf/collection.h"
+#include "dxf/language.h"
+
+namespace vx::dxf {
+
+class TextChannel;
+
+struct OutputRules {
+  bool newer_rules = false;     // paper-space blocks are shown without an insert
+  ByteRule rule = ByteRule::single;
+  uint16_t diameter = 0x03C6;   // code unit of the diameter sign
+  size_t max_nesting = 64;      // insert chains deeper than this are not followed
+  size_t max_placed = 4'000'000;  // upper bound of block placements and text copies together
+};
+
+// Selection and ordering, without writing: the indices of the selected texts in reading order.
+std::vector<uint32_t> select_and_order(Collection& collection, const OutputRules& rules);
+
+// Writes the texts; code 0 or the channel's code.
+int write_texts(const Collection& collection, const std::vector<uint32_t>& order, const OutputRules& rules,
+                TextChannel& channel);
+
+// The write-time transform of one piece (a text split at "\P" and "^J").
+void transform_piece(std::string_view piece, const OutputRules& rules, std::string& out);
+
+// True when text a comes before text b in reading order (0.001 tolerance).
+bool reads_before(const Point& a, const Point& b);
+
+}  // namespace vx::dxf

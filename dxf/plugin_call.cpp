@@ -1,0 +1,236 @@
+// The call flow of the DXF plug-ins: log, source, output and temporary file are opened, the
+// drawing is read and its text written, and everything is closed again on every path. A failed or
+// empty output file does not survive the call.
+#include <cstring>
+#include <new>
+#include <string>
+
+#include "common/contract.h"
+#include "common/ovkbase.h"
+#include "dxf/ascii_reader.h"
+#include "dxf/binary_reader.h"
+#include "dxf/code_mark.h"
+#include "dxf/embedded_ole.h"
+#include "dxf/output_stage.h"
+#include "dxf/plugin_entry.h"
+#include "dxf/properties.h"
+#include "dxf/section_walk.h"
+#include "dxf/text_channel.h"
+
+namespace vx::dxf {
+namespace {
+
+struct TextCall {
+  const DxfVariant& variant;
+  const char* source_path;
+  const char* output_path;  // null in stream requests
+  OvkOutStream* stream;     // null in file requests
+  const ExtractOptions* options;
+  const SourceInfo* info;
+  ErrCallback callback;
+};
+
+class Log {
+ public:
+  Log(uint32_t flags, const char* path) : flags_(flags) {
+    char name[OVK_PATH_MAX] = {};
+    if ((flags & OVK_FLAG_LOG) && path != nullptr && OvkLogName(path, "dxf", name) == 0) log_ = OvkLogOpen(flags, name);
+  }
+  ~Log() {
+    if (log_ != 0) OvkLogClose(flags_, log_);
+  }
+  void write(const char* text) const {
+    if (log_ != 0) OvkLogWrite(flags_, log_, text, 0);
+  }
+  void start(const DxfVariant& variant, const char* function) const {
+    if (log_ == 0) return;
+    std::string line = std::string("\nLib ") + variant.log_name + " export function:" + function + " start!";
+    write(line.c_str());
+  }
+  OvkLog handle() const { return log_; }
+
+ private:
+  uint32_t flags_;
+  OvkLog log_ = 0;
+};
+
+// Closes a file, logging the outcome; a failure sets 3000 unless a code is already set.
+void close_logged(OvkFile*& file, const Log& log, const char* closed, const char* failed, int& code) {
+  if (file == nullptr) return;
+  if (OvkFileClose(file) == 0) {
+    log.write(closed);
+  } else {
+    log.write(failed);
+    if (code == OVK_OK) code = OVK_ERR_OTHER;
+  }
+  file = nullptr;
+}
+
+uint16_t diameter_for(uint16_t language) {
+  return language == OVK_LANG_WESTERN ? kDiameterWestern : kDiameterPhi;
+}
+
+int read_and_write(const TextCall& call, OvkFile* source, OvkFile* output, OvkFile*& temp, const char* temp_path,
+                   TextChannel& channel, const Log& log) {
+  const DxfVariant& v = call.variant;
+  const uint16_t language = call.info->language_code;
+  const bool utf8 = v.newer_rules && call.info->utf8_mark == OVK_UTF8_MARK;
+
+  OleTarget target;
+  target.options = call.options;
+  target.callback = call.callback;
+  target.temp = &temp;
+  target.temp_path = temp_path;
+  target.output = output;
+  target.stream = call.stream;
+  target.output_path = call.output_path;
+  target.log = log.handle();
+  target.channel = &channel;
+  OleCollector ole(target, !v.binary);
+
+  WalkRules rules;
+  rules.ascii = !v.binary;
+  rules.newer_rules = v.newer_rules;
+  // UTF-8 text never hides ASCII bytes inside a character, so it is walked byte by byte.
+  rules.clean.rule = utf8 ? ByteRule::single : byte_rule_for(language);
+  rules.clean.big_font_escapes = v.newer_rules;
+  rules.clean.diameter = diameter_for(language);
+  TextWalker walker(rules, channel, ole);
+
+  int code;
+  if (v.binary) {
+    if (OvkFileSeek(source, static_cast<int64_t>(kBinarySentinelSize), 0) != 0) return OVK_ERR_CANT_READ;
+    BinaryReader reader(AsciiReader::read_file, source);
+    code = reader.run(walker);
+  } else {
+    AsciiReaderOptions options;
+    options.rule = v.newer_rules ? ByteRule::both_high : byte_rule_for(language);
+    options.flags = call.options->flags;
+    options.log = log.handle();
+    options.log_row_numbers = v.log_row_numbers;
+    AsciiReader reader(AsciiReader::read_file, source, options);
+    code = reader.run(walker);
+  }
+  if (code != OVK_OK) return code;
+
+  OutputRules out;
+  out.newer_rules = v.newer_rules;
+  out.rule = rules.clean.rule;
+  out.diameter = rules.clean.diameter;
+  std::vector<uint32_t> order = select_and_order(walker.collection(), out);
+  return write_texts(walker.collection(), order, out, channel);
+}
+
+int run_text_call(const TextCall& call) {
+  const ExtractOptions* o = call.options;
+  const bool file_request = call.stream == nullptr;
+  Log log(o->flags, file_request ? call.output_path : call.source_path);
+  log.start(call.variant, "GETTEXT()");
+
+  int code = OVK_OK;
+  OvkFile* source = OvkFileOpen(call.source_path, "rb");
+  if (source == nullptr) {
+    code = OVK_ERR_CANT_OPEN;
+  } else {
+    log.write("\nopened Appfile!");
+    OvkFileSeek(source, 0, 0);
+  }
+  OvkFile* output = nullptr;
+  if (code == OVK_OK && file_request) {
+    output = OvkFileOpen(call.output_path, "wb+");
+    if (output == nullptr) code = OVK_ERR_CANT_CREATE;
+    else log.write("\nopened Txtfile!");
+  }
+  char temp_path[OVK_PATH_MAX] = {};
+  bool temp_named = false;
+  OvkFile* temp = nullptr;
+  if (code == OVK_OK) {
+    const char* near = file_request ? call.output_path : call.source_path;
+    int named = (o->placement & OVK_PLACEMENT_NEAR) ? OvkTempNameNear(near, temp_path) : OvkTempName(temp_path);
+    temp_named = named == 0;
+    if (temp_named) temp = OvkFileOpen(temp_path, "wb+");
+    if (temp == nullptr) code = OVK_ERR_CANT_OPEN;
+    else if (file_request) log.write("\nopened Olefile!");
+  }
+
+  TextChannel channel(o, call.info->language_code,
+                      call.variant.newer_rules && call.info->utf8_mark == OVK_UTF8_MARK);
+  if (file_request) channel.set_file(output);
+  else channel.set_stream(call.stream);
+  if (code == OVK_OK) {
+    try {
+      code = read_and_write(call, source, output, temp, temp_path, channel, log);
+    } catch (const std::bad_alloc&) {
+      code = OVK_ERR_NO_MEMORY;
+    } catch (...) {
+      code = OVK_ERR_OTHER;
+    }
+  }
+
+  const bool had_output = output != nullptr;
+  close_logged(output, log, "\nclosed Txtfile!", "\ncan't close Txtfile!", code);
+  close_logged(temp, log, "\nclosed Olefile!", "\ncan't close Olefile!", code);
+  if (temp_named) OvkFileDelete(temp_path);
+  close_logged(source, log, "\nclosed Appfile!", "\ncan't close Appfile!", code);
+
+  const bool wrote = channel.written() > 0;
+  if (had_output && ((code != OVK_OK && code != OVK_ERR_LENGTH_OVER) || !wrote)) OvkFileDelete(call.output_path);
+  if (code == OVK_OK) {
+    if (!wrote) code = OVK_ERR_NO_TEXT;
+    else log.write("\nGETTEXT() operate successful!");
+  }
+  return code;
+}
+
+}  // namespace
+
+int get_text_to_file(const DxfVariant& variant, const char* source, const char* output, const ExtractOptions* options,
+                     const SourceInfo* info, ErrCallback callback) noexcept {
+  return run_text_call(TextCall{variant, source, output, nullptr, options, info, callback});
+}
+
+int get_text_to_stream(const DxfVariant& variant, const char* source, OvkOutStream* stream,
+                       const ExtractOptions* options, const SourceInfo* info, ErrCallback callback) noexcept {
+  return run_text_call(TextCall{variant, source, nullptr, stream, options, info, callback});
+}
+
+int get_property(const DxfVariant& variant, const char* source_path, const ExtractOptions* options,
+                 PropertyRecord* record, const SourceInfo* info) noexcept {
+  std::memset(record, 0, sizeof *record);
+  Log log(options->flags, source_path);
+  log.start(variant, "GETTEXT()");
+  OvkFile* source = OvkFileOpen(source_path, "rb");
+  if (source == nullptr) return OVK_ERR_CANT_OPEN;
+  log.write("\nopened Appfile!");
+  int code = OVK_OK;
+  try {
+    TextChannel channel(options, info->language_code, variant.newer_rules && info->utf8_mark == OVK_UTF8_MARK);
+    channel.mark_started();
+    PropertyWalker walker(variant, info->language_code, channel, *record);
+    if (variant.binary) {
+      if (OvkFileSeek(source, static_cast<int64_t>(kBinarySentinelSize), 0) != 0) {
+        code = OVK_ERR_CANT_READ;
+      } else {
+        BinaryReader reader(AsciiReader::read_file, source);
+        code = reader.run(walker);
+      }
+    } else {
+      AsciiReaderOptions ro;
+      ro.rule = variant.newer_rules ? ByteRule::both_high : byte_rule_for(info->language_code);
+      ro.flags = options->flags;
+      ro.log = log.handle();
+      ro.log_row_numbers = variant.log_row_numbers;
+      AsciiReader reader(AsciiReader::read_file, source, ro);
+      code = reader.run(walker);
+    }
+  } catch (const std::bad_alloc&) {
+    code = OVK_ERR_NO_MEMORY;
+  } catch (...) {
+    code = OVK_ERR_OTHER;
+  }
+  close_logged(source, log, "\nclosed Appfile!", "\ncan't close Appfile!", code);
+  if (code == OVK_OK) log.write("\nGETPROPERTY() operate successful!");
+  return code;
+}
+
+}  // namespace vx::dxf

@@ -1,0 +1,51 @@
+#pragma once
+// Document properties of a DXF drawing: dates and editing time from the header variables, and in
+// 2000-era drawings the summary texts of the header and of the first XRECORD.
+#include <cstdint>
+#include <string>
+
+#include "common/contract.h"
+#include "dxf/collection.h"
+#include "dxf/pair.h"
+#include "dxf/variant.h"
+
+namespace vx::dxf {
+
+class TextChannel;
+
+// "%02i/%02i/%04i %02i:%02i:%02i" (language 1000) or "%04i/%02i/%02i ..." from a day number;
+// empty for day numbers before the base date.
+std::string format_date(double julian_day, uint16_t language);
+std::string format_editing_time(double days, bool in_hours);
+
+class PropertyWalker final : public PairSink {
+ public:
+  PropertyWalker(const DxfVariant& variant, uint16_t language, TextChannel& channel, PropertyRecord& record)
+      : v_(variant), language_(language), channel_(channel), record_(record) {}
+
+  bool recognises(int code) const override;
+  int on_pair(const Pair& pair) override;
+  bool finished() const override { return end_of_file_ || !keep_reading_; }
+  void physical_end() override { end_of_file_ = true; }
+
+ private:
+  enum class Mark : uint8_t { none, created, updated, editing, title, author, keywords, subject, comments };
+
+  int store_text(std::string_view value, char* field, size_t size);
+  void store_ascii(const std::string& text, char* field, size_t size);
+
+  const DxfVariant& v_;
+  uint16_t language_;
+  TextChannel& channel_;
+  PropertyRecord& record_;
+  Section section_ = Section::none;
+  bool section_opened_ = false;
+  bool end_of_file_ = false;
+  bool keep_reading_ = true;
+  Mark mark_ = Mark::none;
+  bool is_xrecord_ = false;
+  bool xrecord_confirmed_ = false;
+  std::string converted_;
+};
+
+}  // namespace vx::dxf

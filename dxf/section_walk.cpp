@@ -1,0 +1,346 @@
+#include "dxf/section_walk.h"
+
+#include <limits>
+
+#include "common/contract.h"
+#include "dxf/embedded_ole.h"
+#include "dxf/text_channel.h"
+
+namespace vx::dxf {
+namespace {
+
+Section section_named(std::string_view name) {
+  if (name == "HEADER") return Section::header;
+  if (name == "CLASSES") return Section::classes;
+  if (name == "TABLES") return Section::tables;
+  if (name == "BLOCKS") return Section::blocks;
+  if (name == "ENTITIES") return Section::entities;
+  if (name == "OBJECTS") return Section::objects;
+  return Section::none;
+}
+
+
+}  // namespace
+
+bool TextWalker::recognises(int code) const {
+  switch (section_) {
+    case Section::none:
+      return code == 0 || (code == 2 && ss_.section_opened);
+    case Section::header:
+    case Section::classes:
+    case Section::objects:
+      return code == 0;
+    case Section::tables:
+      return code == 0 || code == 2 || code == 100 || (code == 70 && ss_.in_layer_table);
+    case Section::blocks:
+      switch (code) {
+        case 0: case 1: case 2: case 3: case 10: case 20: case 30: case 100: case 310: return true;
+        case 11: case 21: case 31: return es_.dimension_ready;
+        case 70: return ss_.in_block;
+        default: return false;
+      }
+    case Section::entities:
+      switch (code) {
+        case 0: case 1: case 2: case 3: case 8: case 10: case 20: case 30: case 70: case 100: case 310: return true;
+        case 11: case 21: case 31: return es_.dimension_ready;
+        default: return false;
+      }
+  }
+  return false;
+}
+
+bool TextWalker::collector_armed(int code) const {
+  bool in_blocks = section_ == Section::blocks;
+  if (!in_blocks && section_ != Section::entities) return false;
+  switch (code) {
+    case 1: return es_.text_ready || es_.tolerance_ready || (in_blocks && es_.is_xref);
+    case 2: return in_blocks ? (!rules_.newer_rules && es_.is_insert) : es_.attdef_ready;
+    case 3: return es_.text_ready;
+    default: return false;
+  }
+}
+
+int TextWalker::collect(const Pair& pair) {
+  const bool in_blocks = section_ == Section::blocks;
+  std::string_view value = pair.value.substr(0, pair.value.find('\0'));
+  if (pair.code == 2 && in_blocks && es_.is_insert) {
+    c_.nested_inserts.push_back({c_.names.intern(value), block_name_, {}});
+    es_.nested_added = true;
+  } else {
+    if (!has_pending_) {
+      pending_.assign(es_.is_xref ? "Xref " : "");
+      has_pending_ = true;
+    }
+    pending_.append(value);
+    if (pair.code == 1 || pair.code == 2) {
+      std::string_view text = pending_;
+      if (!es_.is_xref) {
+        CleanContext cx = rules_.clean;
+        cx.text_entity = es_.is_text;
+        cx.braces = es_.is_mtext || es_.is_tolerance;
+        cx.tolerance = es_.is_tolerance;
+        cx.keep_format_codes = es_.is_attdef;
+        if (int code = clean_text(pending_, cx, channel_, cleaned_)) return code;
+        text = cleaned_;
+      }
+      if (c_.text_bytes.size() + text.size() > std::numeric_limits<uint32_t>::max()) return OVK_ERR_NO_MEMORY;
+      DxfText t;
+      t.position = t.relative = position_;
+      t.text_offset = static_cast<uint32_t>(c_.text_bytes.size());
+      t.text_length = static_cast<uint32_t>(text.size());
+      c_.text_bytes.append(text);
+      t.owner_block = block_name_;
+      t.layer = layer_name_;
+      t.section = section_;
+      c_.texts.push_back(t);
+      has_pending_ = false;
+    }
+  }
+  es_.last_from_attrib = es_.is_attrib;
+  es_.last_from_attdef = es_.is_attdef;
+  if (pair.code == 1) es_.text_ready = es_.tolerance_ready = false;
+  if (pair.code == 2 && !in_blocks) es_.attdef_ready = false;
+  if (pair.code == 1 || pair.code == 2) es_.is_xref = es_.is_attrib = es_.is_attdef = false;
+  return OVK_OK;
+}
+
+void TextWalker::end_section() {
+  section_ = Section::none;
+  es_ = EntityState{};
+  ss_ = SectionState{};
+}
+
+void TextWalker::set_position(const Pair& pair) {
+  double v = pair.as_real();
+  if (pair.code == 10) position_.x = v;
+  else if (pair.code == 20) position_.y = v;
+  else position_.z = v;
+}
+
+int TextWalker::object_start(std::string_view value) {
+  const bool in_blocks = section_ == Section::blocks;
+  if (value == "TEXT") {
+    es_.is_text = es_.text_ready = true;
+  } else if (value == "MTEXT") {
+    es_.is_mtext = es_.text_ready = true;
+  } else if (value == "ATTRIB") {
+    if (!in_blocks) es_.is_attrib = es_.text_ready = true;
+  } else if (value == "ATTDEF") {
+    es_.is_attdef = true;
+    if (in_blocks) es_.text_ready = true;
+    else es_.attdef_ready = true;
+  } else if (value == "DIMENSION" ||
+             (rules_.newer_rules && (value == "ARC_DIMENSION" || value == "LARGE_RADIAL_DIMENSION"))) {
+    es_.is_dimension = es_.dimension_ready = true;
+  } else if (value == "TOLERANCE") {
+    es_.is_tolerance = es_.tolerance_ready = true;
+  } else if (value == "INSERT" || (rules_.newer_rules && value == "ACAD_TABLE")) {
+    es_.is_insert = es_.insert_ready = true;
+  } else if (value == "OLE2FRAME") {
+    es_.is_ole_frame = true;
+  }
+  return OVK_OK;
+}
+
+int TextWalker::on_marker(std::string_view value) {
+  if (!es_.seen_marker) {
+    // The drawing writes subclass markers: readiness now waits for the object's own marker.
+    es_.seen_marker = true;
+    es_.text_ready = es_.attdef_ready = es_.dimension_ready = es_.tolerance_ready = false;
+    es_.insert_ready = es_.layer_ready = false;
+    if (es_.is_block) ss_.block_begin = false;
+  }
+  const bool in_blocks = section_ == Section::blocks;
+  if (value == "AcDbText") {
+    if (es_.is_text || (in_blocks && es_.is_attdef) || (!in_blocks && es_.is_attrib)) es_.text_ready = true;
+  } else if (value == "AcDbMText") {
+    if (es_.is_mtext || es_.is_attrib) es_.text_ready = true;
+    else if (rules_.ascii && in_blocks) return OVK_ERR_INVALID_DRAWING;
+  } else if (value == "AcDbDimension") {
+    if (es_.is_dimension) es_.dimension_ready = true;
+  } else if (value == "AcDbAttributeDefinition") {
+    if (es_.is_attdef) es_.attdef_ready = true;
+  } else if (value == "AcDbFcf") {
+    if (es_.is_tolerance) es_.tolerance_ready = true;
+  } else if (value == "AcDbBlockReference") {
+    if (es_.is_insert) es_.insert_ready = true;
+  } else if (value == "AcDbOle2Frame") {
+    if (es_.is_ole_frame) es_.ole_data = true;
+    else if (rules_.ascii && in_blocks) return OVK_ERR_INVALID_DRAWING;
+  } else if (value == "AcDbLayerTableRecord") {
+    if (es_.layer_entry) es_.layer_ready = true;
+  } else if (value == "AcDbBlockBegin") {
+    if (ss_.in_block) ss_.block_begin = true;
+  }
+  return OVK_OK;
+}
+
+int TextWalker::on_pair(const Pair& pair) {
+  if (collector_armed(pair.code)) return collect(pair);
+  if (pair.code == 0) {
+    // The object just read is finished.
+    if (section_ == Section::blocks && es_.is_insert && es_.nested_added && !c_.nested_inserts.empty())
+      c_.nested_inserts.back().point = position_;
+    es_ = EntityState{};
+    has_pending_ = false;
+    ole_.reset();
+  } else if (es_.ole_data) {
+    bool ended = false;
+    int code = ole_.on_value(pair, ended);
+    if (ended) es_.ole_data = false;
+    return code;
+  }
+  switch (section_) {
+    case Section::none: return top_level(pair);
+    case Section::tables: return tables(pair);
+    case Section::blocks: return blocks(pair);
+    case Section::entities: return entities(pair);
+    default:
+      if (pair.code == 0 && pair.value == "ENDSEC") end_section();
+      return OVK_OK;
+  }
+}
+
+int TextWalker::top_level(const Pair& pair) {
+  if (pair.code == 0) {
+    if (pair.value == "SECTION") ss_.section_opened = true;
+    else if (pair.value == "EOF") end_of_file_ = true;
+  } else if (pair.code == 2 && ss_.section_opened) {
+    ss_.section_opened = false;
+    section_ = section_named(pair.value);
+  }
+  return OVK_OK;
+}
+
+int TextWalker::tables(const Pair& pair) {
+  std::string_view v = pair.value;
+  switch (pair.code) {
+    case 0:
+      if (v == "ENDSEC") end_section();
+      else if (v == "EOF" && !rules_.ascii) end_of_file_ = true;
+      else if (v == "TABLE") ss_.table_opened = true, ss_.in_layer_table = false;
+      else if (v == "ENDTBL") ss_.table_opened = ss_.in_layer_table = false;
+      else if (v == "LAYER" && ss_.in_layer_table) es_.layer_entry = es_.layer_ready = true;
+      return OVK_OK;
+    case 100:
+      return on_marker(v);
+    case 2:
+      if (es_.layer_ready && !es_.layer_added) {
+        c_.layers.push_back({c_.names.intern(v), true});
+        es_.layer_added = true;
+      } else if (v == "LAYER") {
+        if (ss_.table_opened) ss_.in_layer_table = true;
+        else if (rules_.ascii) return OVK_ERR_INVALID_DRAWING;
+      }
+      return OVK_OK;
+    case 70:
+      if (es_.layer_ready && es_.layer_added && ss_.in_layer_table) c_.layers.back().visible = !(pair.as_int() & 1);
+      return OVK_OK;
+    default:
+      return OVK_OK;
+  }
+}
+
+int TextWalker::blocks(const Pair& pair) {
+  std::string_view v = pair.value;
+  if (pair.code != 0 && rules_.ascii && (v == "ENDBLK" || v == "ENDSEC") && pair.code != 310)
+    return OVK_ERR_INVALID_DRAWING;
+  switch (pair.code) {
+    case 0:
+      if (v == "ENDSEC") end_section();
+      else if (v == "EOF" && !rules_.ascii) end_of_file_ = true;
+      else if (v == "BLOCK") ss_.in_block = ss_.block_begin = es_.is_block = true;
+      else if (v == "ENDBLK") ss_.in_block = ss_.block_begin = false;
+      else return object_start(v);
+      return OVK_OK;
+    case 100:
+      return on_marker(v);
+    case 2:
+      if (ss_.block_begin) {
+        block_name_ = c_.names.intern(v.substr(0, v.find('\0')));
+        ss_.block_begin = false;
+      } else if (es_.dimension_ready) {
+        c_.dimensions.push_back({c_.names.intern(v), block_name_, 0});
+        es_.dimension_added = true;
+      } else if (es_.insert_ready && rules_.newer_rules) {
+        if (!es_.insert_added) c_.inserts.push_back({}), es_.insert_added = true;
+        c_.inserts.back().block = c_.names.intern(v);
+      }
+      return OVK_OK;
+    case 10: case 20: case 30:
+      if (es_.insert_ready && rules_.newer_rules) {
+        if (!es_.insert_added) c_.inserts.push_back({}), es_.insert_added = true;
+        double r = pair.as_real();
+        Point& p = c_.inserts.back().point;
+        (pair.code == 10 ? p.x : pair.code == 20 ? p.y : p.z) = r;
+      } else {
+        set_position(pair);
+      }
+      return OVK_OK;
+    case 11: case 21: case 31:
+      if (es_.dimension_ready && es_.dimension_added)
+        c_.dimensions.back().bits |= pair.code == 11 ? 1 : pair.code == 21 ? 2 : 4;
+      return OVK_OK;
+    case 70:
+      if (ss_.in_block) {
+        int32_t flags = pair.as_int();
+        if (flags & 4) {
+          es_.is_xref = true;
+        } else if (!(flags & 2)) {
+          // An attribute definition that is not constant is not text of the block.
+          if (es_.last_from_attdef && !c_.texts.empty()) c_.texts.pop_back();
+          es_.last_from_attdef = false;
+        }
+      }
+      return OVK_OK;
+    default:
+      return OVK_OK;
+  }
+}
+
+int TextWalker::entities(const Pair& pair) {
+  std::string_view v = pair.value;
+  switch (pair.code) {
+    case 0:
+      if (v == "ENDSEC") end_section();
+      else if (v == "EOF" && !rules_.ascii) end_of_file_ = true;
+      else return object_start(v);
+      return OVK_OK;
+    case 100:
+      return on_marker(v);
+    case 2:
+      if (es_.dimension_ready) {
+        c_.dimensions.push_back({c_.names.intern(v), 0, 0});
+        es_.dimension_added = true;
+      } else if (es_.insert_ready) {
+        if (!es_.insert_added) c_.inserts.push_back({}), es_.insert_added = true;
+        c_.inserts.back().block = c_.names.intern(v);
+      }
+      return OVK_OK;
+    case 8:
+      if (es_.is_text || es_.is_mtext || es_.is_tolerance) layer_name_ = c_.names.intern(v);
+      return OVK_OK;
+    case 10: case 20: case 30:
+      if (es_.insert_ready) {
+        if (!es_.insert_added) c_.inserts.push_back({}), es_.insert_added = true;
+        double r = pair.as_real();
+        Point& p = c_.inserts.back().point;
+        (pair.code == 10 ? p.x : pair.code == 20 ? p.y : p.z) = r;
+      } else {
+        set_position(pair);
+      }
+      return OVK_OK;
+    case 11: case 21: case 31:
+      if (es_.dimension_ready && es_.dimension_added)
+        c_.dimensions.back().bits |= pair.code == 11 ? 1 : pair.code == 21 ? 2 : 4;
+      return OVK_OK;
+    case 70:
+      if ((pair.as_int() & 1) && es_.last_from_attrib && !c_.texts.empty()) c_.texts.pop_back();
+      es_.last_from_attrib = false;
+      return OVK_OK;
+    default:
+      return OVK_OK;
+  }
+}
+
+}  // namespace vx::dxf

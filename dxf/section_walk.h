@@ -1,0 +1,83 @@
+#pragma once
+// The section walk of text extraction: moves between the sections of a drawing, recognises the
+// objects that carry text (TEXT, MTEXT, ATTRIB, ATTDEF, TOLERANCE, dimensions, inserts, layers,
+// blocks) and collects their texts and placements. Both pair readers feed it the same pairs.
+#include <cstdint>
+#include <string>
+
+#include "dxf/collection.h"
+#include "dxf/pair.h"
+#include "dxf/text_clean.h"
+
+namespace vx::dxf {
+
+class OleCollector;
+class TextChannel;
+
+struct WalkRules {
+  bool ascii = true;          // structure markers out of place end the call (3002)
+  bool newer_rules = false;   // the 2000-era differences
+  CleanContext clean;         // language rule and signs for cleaning
+};
+
+class TextWalker final : public PairSink {
+ public:
+  TextWalker(const WalkRules& rules, TextChannel& channel, OleCollector& ole)
+      : rules_(rules), channel_(channel), ole_(ole) {}
+
+  bool recognises(int code) const override;
+  int on_pair(const Pair& pair) override;
+  bool finished() const override { return end_of_file_; }
+  void physical_end() override { end_of_file_ = true; }
+
+  Collection& collection() { return c_; }
+
+ private:
+  // Flags of the object being read; all clear at each group code 0. The "ready" flags say that the
+  // object's subclass marker has been read; drawings without subclass markers (R12) have them set
+  // from the start of the object until a first marker shows that the drawing uses markers.
+  struct EntityState {
+    bool is_text, is_mtext, text_ready;
+    bool is_attrib, is_attdef, attdef_ready;
+    bool is_dimension, dimension_ready, dimension_added;
+    bool is_tolerance, tolerance_ready;
+    bool is_insert, insert_ready, insert_added, nested_added;
+    bool is_xref;
+    bool last_from_attrib, last_from_attdef;
+    bool is_ole_frame, ole_data;
+    bool is_block;
+    bool layer_entry, layer_ready, layer_added;
+    bool seen_marker;
+  };
+  struct SectionState {
+    bool section_opened, in_block, block_begin, table_opened, in_layer_table;
+  };
+
+  int object_start(std::string_view value);
+  int on_marker(std::string_view value);
+  bool collector_armed(int code) const;
+  int collect(const Pair& pair);
+  int top_level(const Pair& pair);
+  int tables(const Pair& pair);
+  int blocks(const Pair& pair);
+  int entities(const Pair& pair);
+  void end_section();
+  void set_position(const Pair& pair);
+
+  WalkRules rules_;
+  TextChannel& channel_;
+  OleCollector& ole_;
+  Collection c_;
+  Section section_ = Section::none;
+  SectionState ss_{};
+  EntityState es_{};
+  bool end_of_file_ = false;
+  Point position_;
+  uint32_t block_name_ = 0;
+  uint32_t layer_name_ = 0;
+  std::string pending_;
+  bool has_pending_ = false;
+  std::string cleaned_;
+};
+
+}  // namespace vx::dxf

@@ -1,0 +1,206 @@
+#include "dxf/text_channel.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
+#include "dxf/code_mark.h"
+
+namespace vx::dxf {
+namespace {
+
+constexpr size_t kTargetNameMax = 35;
+
+bool separator_allowed(uint16_t c) { return c == 9 || c == 10 || c == 13 || (c >= 0x20 && c <= 0x7F); }
+
+}  // namespace
+
+TextChannel::TextChannel(const ExtractOptions* options, uint16_t language, bool utf8_source)
+    : options_(options), language_(language), utf8_source_(utf8_source) {
+  size_t n = strnlen(options->target_charset, kTargetNameMax);
+  std::memcpy(target_, options->target_charset, n);
+  target_[n] = '\0';
+}
+
+uint32_t TextChannel::encoding_form() const {
+  static constexpr uint32_t kBits[] = {OVK_FLAG_FORM1, OVK_FLAG_FORM2, OVK_FLAG_FORM3, OVK_FLAG_FORM4,
+                                       OVK_FLAG_FORM5};
+  for (uint32_t i = 0; i < 5; ++i)
+    if (options_->flags & kBits[i]) return i + 1;
+  return 1;
+}
+
+void TextChannel::source_charset(SourceForm form, char* name, uint32_t* multibyte) const {
+  const char* fixed = nullptr;
+  *multibyte = 0;
+  if (form == SourceForm::code_units) {
+    if (OvkCharsetDefault(2, name, 33) != 0) std::strcpy(name, "UTF-16LE");
+    return;
+  }
+  if (utf8_source_) {
+    fixed = "UTF-8";
+  } else {
+    switch (language_) {
+      // Western drawings are written in the Windows ANSI code page, which places signs such as the
+      // euro in 0x80-0x9F where ISO-8859-1 has control codes.
+      case OVK_LANG_WESTERN: fixed = "CP1252"; break;
+      case OVK_LANG_SIMPLIFIED_CHINESE: fixed = "ChineseGBK"; *multibyte = 1; break;
+      case OVK_LANG_TRADITIONAL_CHINESE: fixed = "ChineseBIG5"; *multibyte = 1; break;
+      case OVK_LANG_KOREAN: fixed = "KoreanKSC"; *multibyte = 1; break;
+      default: break;
+    }
+  }
+  if (fixed != nullptr) {
+    std::strcpy(name, fixed);
+    return;
+  }
+  if (OvkCharsetDefault(3, name, 33) != 0) std::strcpy(name, "WINDOWS31J");
+  *multibyte = 1;
+}
+
+int TextChannel::convert_between(std::string_view bytes, const char* from, bool from_multibyte, const char* to,
+                                 std::string& out) {
+  OvkTargetDesc target{};
+  target.byte_order = std::endian::native == std::endian::big ? 1 : 0;  // code units in host order
+  target.start_of_output = 0;
+  target.one_a = 1;
+  target.one_b = 1;
+  target.encoding_form = 1;
+  if (std::strcmp(to, "ISO-8859-1") == 0) target.replacement[0] = target.replacement[1] = '?';
+  OvkSourceDesc source{};
+  source.multibyte = from_multibyte ? 1 : 0;
+  source.one = 1;
+  std::strncpy(source.charset, from, sizeof source.charset - 1);
+
+  OvkConverter converter{};
+  if (OvkConvOpen(&converter, &target, to) != 0 || OvkConvSource(&converter, &source, from) != 0) {
+    OvkConvClose(&converter);
+    return OVK_ERR_OTHER;
+  }
+  size_t capacity = 6 * (bytes.size() + 1) + 16;
+  out.assign(capacity, '\0');
+  input_.assign(bytes.size() + 16, '\0');
+  int placed = OvkTextPrepare(input_.data(), bytes.data(), static_cast<int>(bytes.size()), OvkCharsetCode(from),
+                              from_multibyte ? 1 : 0);
+  converter.input = input_.data();
+  converter.input_position = 0;
+  converter.input_length = std::clamp(placed, 0, static_cast<int>(bytes.size() + 16));
+  converter.output = out.data();
+  converter.output_capacity = static_cast<int32_t>(capacity);
+  converter.output_length = 0;
+  if (OvkConvRun(&converter) != 0) {
+    OvkConvClose(&converter);
+    return OVK_ERR_OTHER;
+  }
+  out.resize(static_cast<size_t>(std::clamp(converter.output_length, 0, static_cast<int32_t>(capacity))));
+  return OVK_OK;
+}
+
+int TextChannel::convert(std::string_view bytes, SourceForm form, std::string& out) {
+  char from[33] = {};
+  uint32_t multibyte = 0;
+  source_charset(form, from, &multibyte);
+
+  OvkTargetDesc target{};
+  target.byte_order = options_->byte_order;
+  target.start_of_output = started_ ? 0 : 1;
+  started_ = true;
+  target.one_a = 1;
+  target.one_b = 1;
+  target.encoding_form = encoding_form();
+  if (std::strcmp(target_, "ISO-8859-1") == 0) target.replacement[0] = target.replacement[1] = '?';
+  OvkSourceDesc source{};
+  source.multibyte = multibyte;
+  source.one = 1;
+  std::memcpy(source.charset, from, sizeof source.charset);
+
+  OvkConverter converter{};
+  if (OvkConvOpen(&converter, &target, target_) != 0 || OvkConvSource(&converter, &source, from) != 0) {
+    OvkConvClose(&converter);
+    return OVK_ERR_OTHER;
+  }
+  size_t capacity = 6 * (bytes.size() + 1) + 16;
+  out.assign(capacity, '\0');
+  input_.assign(bytes.size() + 16, '\0');
+  int placed = OvkTextPrepare(input_.data(), bytes.data(), static_cast<int>(bytes.size()), OvkCharsetCode(from),
+                              static_cast<int>(multibyte));
+  converter.input = input_.data();
+  converter.input_position = 0;
+  converter.input_length = std::clamp(placed, 0, static_cast<int>(bytes.size() + 16));
+  converter.output = out.data();
+  converter.output_capacity = static_cast<int32_t>(capacity);
+  converter.output_length = 0;
+  if (OvkConvRun(&converter) != 0) {
+    OvkConvClose(&converter);
+    return OVK_ERR_OTHER;
+  }
+  out.resize(static_cast<size_t>(std::clamp(converter.output_length, 0, static_cast<int32_t>(capacity))));
+  return OVK_OK;
+}
+
+int TextChannel::write_out(const char* data, int32_t length) {
+  int code = OVK_OK;
+  if ((options_->flags & OVK_FLAG_SIZE_LIMIT) &&
+      options_->size_limit < static_cast<uint32_t>(written_) + static_cast<uint32_t>(length)) {
+    uint32_t room = options_->size_limit > static_cast<uint32_t>(written_)
+                        ? options_->size_limit - static_cast<uint32_t>(written_)
+                        : 0;
+    int fit = OvkTextFit(data, length, static_cast<int>(std::min<uint32_t>(room, INT32_MAX)), options_);
+    length = std::clamp(fit, 0, length);
+    code = OVK_ERR_LENGTH_OVER;
+  }
+  if (length > 0) {
+    written_ += length;
+    if (stream_ != nullptr) {
+      if (OvkStreamWrite(stream_, length, data) == -1) return OVK_ERR_CANT_WRITE;
+    } else if (file_ == nullptr || OvkFileWrite(data, 1, static_cast<size_t>(length), file_) != static_cast<size_t>(length)) {
+      return OVK_ERR_CANT_WRITE;
+    }
+  }
+  return code;
+}
+
+int TextChannel::emit_converted(std::string_view bytes, SourceForm form) {
+  if (convert(bytes, form, converted_) != OVK_OK) return OVK_ERR_OTHER;
+  if (converted_.empty()) return OVK_OK;
+  return write_out(converted_.data(), static_cast<int32_t>(converted_.size()));
+}
+
+int TextChannel::emit_line_break() { return emit_converted("\r\n", SourceForm::drawing); }
+
+int TextChannel::emit_separator() {
+  if (!(options_->flags & OVK_FLAG_SEPARATOR)) return OVK_OK;
+  // The record stores the separator little-endian: the high byte must be 0.
+  uint16_t c = options_->separator;
+  if (!separator_allowed(c)) return OVK_ERR_OTHER;
+  char byte = static_cast<char>(c);
+  return emit_converted(std::string_view(&byte, 1), SourceForm::drawing);
+}
+
+int TextChannel::emit_text(std::string_view text) {
+  size_t i = 0;
+  while (i < text.size()) {
+    size_t j = i;
+    if (text[i] != kCodeMark) {
+      while (j < text.size() && text[j] != kCodeMark) ++j;
+      if (int code = emit_converted(text.substr(i, j - i), SourceForm::drawing)) return code;
+    } else {
+      // A run of code marks becomes a run of host-order UTF-16 code units.
+      std::string units;
+      while (j < text.size() && text[j] == kCodeMark) {
+        size_t len = code_mark_length(text, j);
+        if (len == kCodeMarkSize) {
+          uint16_t unit = code_mark_unit(text, j);
+          units.append(reinterpret_cast<const char*>(&unit), 2);
+        }
+        j += len;
+      }
+      if (!units.empty())
+        if (int code = emit_converted(units, SourceForm::code_units)) return code;
+    }
+    i = j;
+  }
+  return OVK_OK;
+}
+
+}  // namespace vx::dxf

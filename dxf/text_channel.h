@@ -1,0 +1,60 @@
+#pragma once
+// The output channel of the DXF plug-ins: every byte that reaches the output passes here. It
+// converts a unit of drawing text from the drawing's charset to the target charset of the options,
+// enforces the size limit, counts the bytes and writes them to the output file or stream.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "common/contract.h"
+#include "common/ovkbase.h"
+
+namespace vx::dxf {
+
+enum class SourceForm : uint8_t {
+  drawing,     // bytes in the drawing's charset
+  code_units,  // UTF-16 code units in host order
+};
+
+class TextChannel {
+ public:
+  TextChannel(const ExtractOptions* options, uint16_t language, bool utf8_source);
+
+  void set_file(OvkFile* file) { file_ = file; }
+  void set_stream(OvkOutStream* stream) { stream_ = stream; }
+  // Conversions that are not output (properties) never ask for a start-of-output mark.
+  void mark_started() { started_ = true; }
+
+  int32_t written() const { return written_; }
+  void set_written(int32_t written) { written_ = written; }
+
+  int emit_line_break();
+  int emit_separator();
+  // Drawing text that may hold code marks (see code_mark.h); written run by run.
+  int emit_text(std::string_view text);
+
+  // Converts bytes to the target charset into `out`; 0 or 3000.
+  int convert(std::string_view bytes, SourceForm form, std::string& out);
+  // Converts between two named charsets, without start-of-output mark (code-page escapes).
+  int convert_between(std::string_view bytes, const char* from, bool from_multibyte, const char* to,
+                      std::string& out);
+
+ private:
+  int emit_converted(std::string_view bytes, SourceForm form);
+  int write_out(const char* data, int32_t length);
+  void source_charset(SourceForm form, char* name, uint32_t* multibyte) const;
+  uint32_t encoding_form() const;
+
+  const ExtractOptions* options_;
+  uint16_t language_;
+  bool utf8_source_;
+  bool started_ = false;
+  int32_t written_ = 0;
+  OvkFile* file_ = nullptr;
+  OvkOutStream* stream_ = nullptr;
+  char target_[36] = {};
+  std::string input_;      // prepared input of one conversion
+  std::string converted_;  // output of the last conversion
+};
+
+}  // namespace vx::dxf

@@ -1,0 +1,216 @@
+#include "dxf/text_clean.h"
+
+#include <cstring>
+
+#include "common/contract.h"
+#include "dxf/code_mark.h"
+#include "dxf/text_channel.h"
+
+namespace vx::dxf {
+namespace {
+
+int hex_value(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// Four hexadecimal digits at s[i..i+4), or -1.
+int hex4(std::string_view s, size_t i) {
+  if (s.size() < i + 4) return -1;
+  int v = 0;
+  for (size_t k = 0; k < 4; ++k) {
+    int h = hex_value(s[i + k]);
+    if (h < 0) return -1;
+    v = v * 16 + h;
+  }
+  return v;
+}
+
+bool is_removed_code(char c) { return c == 'A' || c == 'C' || c == 'H' || c == 'T' || c == 'W' || c == 'f' || c == 'F'; }
+bool is_kept_code(char c) {
+  return c == 'L' || c == 'O' || c == 'P' || c == 'Q' || c == '^' || c == 'l' || c == 'o' || c == '~';
+}
+
+// The "%%" sequence at in[i] (in[i] == in[i+1] == '%'); returns the bytes consumed, 0 when the
+// sequence stays as it is.
+size_t clean_percent(std::string_view in, size_t i, const CleanContext& cx, std::string& out) {
+  if (i + 2 < in.size()) {
+    char c = in[i + 2];
+    switch (c) {
+      case 'c': case 'C': append_code_mark(out, cx.diameter); return 3;
+      case 'd': case 'D': append_code_mark(out, kDegreeSign); return 3;
+      case 'p': case 'P': append_code_mark(out, kPlusMinusSign); return 3;
+      case 'o': case 'O': case 'u': case 'U': return 3;
+      case '%': out.push_back('%'); return 3;
+      case 'v':
+        if (cx.tolerance) return 3;
+        break;
+      default: break;
+    }
+    if (cx.text_entity && is_digit(c)) {
+      size_t n = 0;
+      int value = 0;
+      while (n < 3 && i + 2 + n < in.size() && is_digit(in[i + 2 + n])) value = value * 10 + (in[i + 2 + n++] - '0');
+      if (value >= 32 && value <= 126) out.push_back(static_cast<char>(value));
+      else if (value != 0) out.push_back('?');
+      return 2 + n;
+    }
+  }
+  if (cx.text_entity) return 2;  // the "%%" goes, what follows stays
+  return 0;
+}
+
+}  // namespace
+
+int clean_text(std::string_view in, const CleanContext& cx, TextChannel& channel, std::string& out) {
+  out.clear();
+  out.reserve(in.size());
+  bool stack_mode = false;
+  bool stack_split_done = false;
+  size_t i = 0;
+  while (i < in.size()) {
+    uint8_t b = static_cast<uint8_t>(in[i]);
+    if (starts_pair(cx.rule, b) && i + 1 < in.size() && completes_pair(cx.rule, static_cast<uint8_t>(in[i + 1]))) {
+      out.append(in.substr(i, 2));
+      i += 2;
+      continue;
+    }
+    char c = in[i];
+    if (c == '\\') {
+      size_t run = 0;
+      while (i + run < in.size() && in[i + run] == '\\') ++run;
+      size_t plain = (run % 2 == 0) ? run : run - 1;  // backslashes that do not start a code
+      out.append(cx.text_entity ? plain : plain / 2, '\\');
+      i += run;
+      if (run % 2 == 0) continue;
+      if (i >= in.size()) {  // a lone backslash at the end stays
+        out.push_back('\\');
+        continue;
+      }
+      char code = in[i];
+      if (code == 'F' && in.substr(i + 1, 4) == "gdt;") {
+        out.append("\\F");
+        ++i;
+        continue;
+      }
+      if (is_removed_code(code)) {
+        if (cx.keep_format_codes) {
+          out.push_back('\\');
+          continue;
+        }
+        size_t end = in.find(';', i);
+        i = end == std::string_view::npos ? in.size() : end + 1;
+        continue;
+      }
+      if (code == 'S') {
+        ++i;
+        while (i < in.size() && (in[i] == ' ' || in[i] == '\t')) ++i;
+        stack_mode = true;
+        stack_split_done = false;
+        continue;
+      }
+      if (is_kept_code(code)) {
+        out.push_back('\\');
+        out.push_back(code);
+        ++i;
+        continue;
+      }
+      if (code == 'U' && i + 1 < in.size() && in[i + 1] == '+') {
+        int unit = hex4(in, i + 2);
+        if (unit >= 0) {
+          if (unit != 0) append_code_mark(out, static_cast<uint16_t>(unit));
+          i += 6;
+          continue;
+        }
+      }
+      // Any other escaped character stands for itself.
+      if (!starts_pair(cx.rule, static_cast<uint8_t>(code))) {
+        out.push_back(code);
+        ++i;
+      }
+      continue;
+    }
+    if (stack_mode) {
+      if (c == ';') {
+        stack_mode = false;
+        ++i;
+        continue;
+      }
+      if ((c == '#' || c == '/') && !stack_split_done) {
+        stack_split_done = true;
+        out.push_back('/');
+        ++i;
+        continue;
+      }
+    }
+    if ((c == '{' || c == '}') && cx.braces) {
+      ++i;
+      continue;
+    }
+    if (c == '%' && i + 1 < in.size() && in[i + 1] == '%') {
+      size_t used = clean_percent(in, i, cx, out);
+      if (used == 0) {
+        out.append("%%");
+        i += 2;
+      } else {
+        i += used;
+      }
+      continue;
+    }
+    out.push_back(c);
+    ++i;
+  }
+  if (cx.big_font_escapes) return resolve_big_font_escapes(out, channel);
+  return OVK_OK;
+}
+
+int resolve_big_font_escapes(std::string& text, TextChannel& channel) {
+  static constexpr const char* kFontCharsets[] = {"Shift_JIS", "ChineseBIG5", "KoreanKSC", "WINDOWS31J", "ChineseGBK"};
+  if (text.find("M+") == std::string::npos) return OVK_OK;
+  char target[33] = {};
+  if (OvkCharsetDefault(2, target, sizeof target) != 0) return OVK_ERR_OTHER;
+  std::string out;
+  out.reserve(text.size());
+  std::string converted;
+  size_t i = 0;
+  while (i < text.size()) {
+    if (text[i] == kCodeMark) {
+      size_t len = code_mark_length(text, i);
+      out.append(text, i, len);
+      i += len;
+      continue;
+    }
+    if (i + 7 <= text.size() && text[i] == 'M' && text[i + 1] == '+' && text[i + 2] >= '1' && text[i + 2] <= '5') {
+      int value = hex4(text, i + 3);
+      if (value >= 0) {
+        int font = text[i + 2] - '1';
+        uint8_t hi = static_cast<uint8_t>(value >> 8), lo = static_cast<uint8_t>(value & 0xFF);
+        if (font == 0 && hi == 0x85) lo = static_cast<uint8_t>(lo + 2);
+        char bytes[2];
+        size_t n = 0;
+        if (hi != 0) bytes[n++] = static_cast<char>(hi);
+        if (hi != 0 || lo != 0) bytes[n++] = static_cast<char>(lo);
+        if (n > 0) {
+          if (channel.convert_between(std::string_view(bytes, n), kFontCharsets[font], true, target, converted) != 0)
+            return OVK_ERR_OTHER;
+          for (size_t k = 0; k + 1 < converted.size(); k += 2) {
+            uint16_t unit;
+            std::memcpy(&unit, converted.data() + k, 2);
+            append_code_mark(out, unit);
+          }
+        }
+        i += 7;
+        continue;
+      }
+    }
+    out.push_back(text[i++]);
+  }
+  text.swap(out);
+  return OVK_OK;
+}
+
+}  // namespace vx::dxf
