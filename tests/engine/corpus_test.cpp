@@ -1,0 +1,134 @@
+// DetectFormat over the drawings of the shared corpus: every drawing that a plug-in reads gets
+// its format name; 2013 and 2018 DWG drawings are refused.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include "common/ovkcore.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path kCorpus = fs::path(VX_SHARED_DIR) / "corpus";
+
+constexpr const char* kDwg2000 = "AutoCAD 2000/2002/2004/2005/2006 DWG";
+constexpr const char* kDwg2010 = "AutoCAD 2010 DWG";
+constexpr const char* kDxf2000 = "AutoCAD 2000 DXF";
+constexpr const char* kDxf2000Bin = "AutoCAD 2000 DXF BIN";
+constexpr const char* kDxfR12 = "AutoCAD GX-5/R12 DXF";
+constexpr const char* kDxfR12Bin = "AutoCAD GX-5/R12 DXF BIN";
+
+struct Expected {
+  const char* path;
+  const char* name;  // null: DetectFormat must fail
+};
+
+const Expected kExpected[] = {
+    {"libredwg/example_r13.dwg", "AutoCAD R13/LT95 DWG"},
+    {"libredwg/example_r14.dwg", "AutoCAD R14/LT97 DWG"},
+    {"libredwg/r14/v.dwg", "AutoCAD R14/LT97 DWG"},
+    {"acadsharp/sample_AC1014.dwg", "AutoCAD R14/LT97 DWG"},
+    {"acadsharp/sample_AC1015.dwg", kDwg2000},
+    {"libredwg/example_2000.dwg", kDwg2000},
+    {"libredwg/2000/Text.dwg", kDwg2000},
+    {"synth-dwg/cp_ANSI_932_R2000.dwg", kDwg2000},
+    {"synth-dwg/ver_R2000_AC1015.dwg", kDwg2000},
+    {"acadsharp/sample_AC1018.dwg", kDwg2000},
+    {"libredwg/example_2004.dwg", kDwg2000},
+    {"libredwg/2004/Text.dwg", kDwg2000},
+    {"acadsharp/sample_AC1021.dwg", kDwg2010},
+    {"libredwg/example_2007.dwg", kDwg2010},
+    {"libredwg/2007/Text.dwg", kDwg2010},
+    {"acadsharp/sample_AC1024.dwg", kDwg2010},
+    {"libredwg/example_2010.dwg", kDwg2010},
+    {"libredwg/2010/Text.dwg", kDwg2010},
+    {"acadsharp/sample_AC1027.dwg", nullptr},
+    {"acadsharp/sample_AC1032.dwg", nullptr},
+    {"libredwg/example_2013.dwg", nullptr},
+    {"libredwg/example_2018.dwg", nullptr},
+    {"acadsharp/sample_AC1009_ascii.dxf", kDxfR12},
+    {"libredwg/example_r12.dxf", kDxfR12},
+    {"synth/cp_ANSI_936_R12.dxf", kDxfR12},
+    {"libredwg/example_r14.dxf", "AutoCAD R14/LT97 DXF"},
+    {"acadsharp/sample_AC1015_ascii.dxf", kDxf2000},
+    {"acadsharp/sample_AC1018_ascii.dxf", kDxf2000},
+    {"acadsharp/sample_AC1021_ascii.dxf", kDxf2000},
+    {"acadsharp/sample_AC1024_ascii.dxf", kDxf2000},
+    {"acadsharp/sample_AC1032_ascii.dxf", kDxf2000},
+    {"libredwg/example_2000.dxf", kDxf2000},
+    {"libredwg/example_2007.dxf", kDxf2000},
+    {"ezdxf/text.dxf", kDxf2000},
+    {"synth/ver_R2018_AC1032.dxf", kDxf2000},
+    {"acadsharp/sample_AC1009_binary.dxf", kDxfR12Bin},
+    {"ezdxf/bin_dxf_r12.dxf", kDxfR12Bin},
+    {"synth/cp_ANSI_936_R12_bin.dxf", kDxfR12Bin},
+    {"ezdxf/bin_dxf_r13.dxf", "AutoCAD R13/LT95 DXF BIN"},
+    {"ezdxf/bin_dxf_r14.dxf", "AutoCAD R14/LT97 DXF BIN"},
+    {"ezdxf/bin_dxf_r2000.dxf", kDxf2000Bin},
+    {"acadsharp/sample_AC1015_binary.dxf", kDxf2000Bin},
+    {"acadsharp/sample_AC1021_binary.dxf", kDxf2000Bin},
+    {"acadsharp/sample_AC1024_binary.dxf", kDxf2000Bin},
+    {"libredwg/example_2000.dxfb", kDxf2000Bin},
+    {"synth/ver_R2018_AC1032_bin.dxf", kDxf2000Bin},
+    {"synth/README-does-not-exist.dxf", nullptr},
+};
+
+// The format names that the batch program lists.
+const std::set<std::string> kAcceptedNames = {
+    "AutoCAD R14/LT97 DXF", "AutoCAD R14/LT97 DXF BIN", "AutoCAD R14/LT97 DWG",
+    "AutoCAD 2000 DXF", "AutoCAD 2000 DXF BIN", "AutoCAD 2000/2002/2004/2005/2006 DWG",
+    "AutoCAD 2010 DWG",
+    "AutoCAD R13/LT95 DWG", "AutoCAD R13/LT95 DXF", "AutoCAD R13/LT95 DXF BIN",
+    "AutoCAD GX-III DWG", "AutoCAD GX-III DXF", "AutoCAD GX-III DXF BIN",
+    "AutoCAD GX-5/R12 DWG", "AutoCAD GX-5/R12 DXF", "AutoCAD GX-5/R12 DXF BIN",
+};
+
+}  // namespace
+
+TEST(EngineCorpus, DetectFormatNamesEachDrawing) {
+  if (!fs::is_directory(kCorpus)) GTEST_SKIP() << "corpus not found at " << kCorpus;
+  for (const Expected& e : kExpected) {
+    SCOPED_TRACE(e.path);
+    FormatInfo info{};
+    const int code = DetectFormat((kCorpus / e.path).c_str(), &info);
+    if (e.name != nullptr) {
+      EXPECT_EQ(code, 0);
+      EXPECT_STREQ(info.name, e.name);
+      EXPECT_EQ(info.is_protected, 0);
+    } else {
+      EXPECT_NE(code, 0);
+      EXPECT_STREQ(info.name, "");
+    }
+  }
+}
+
+// Every drawing file of the corpus (by extension) is listed under one of the program's names,
+// except the DWG versions not read yet; every other file is refused.
+TEST(EngineCorpus, EveryDrawingGetsAnAcceptedName) {
+  if (!fs::is_directory(kCorpus)) GTEST_SKIP() << "corpus not found at " << kCorpus;
+  int drawings = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(kCorpus)) {
+    if (!entry.is_regular_file()) continue;
+    const std::string ext = entry.path().extension().string();
+    const std::string stem = entry.path().filename().string();
+    SCOPED_TRACE(entry.path().string());
+    FormatInfo info{};
+    const int code = DetectFormat(entry.path().c_str(), &info);
+    const bool drawing = ext == ".dwg" || ext == ".dxf" || ext == ".dxfb";
+    const bool newer_dwg = ext == ".dwg" && (stem.find("AC1027") != std::string::npos ||
+                                             stem.find("AC1032") != std::string::npos ||
+                                             stem.find("2013") != std::string::npos ||
+                                             stem.find("2018") != std::string::npos);
+    if (drawing && !newer_dwg) {
+      ++drawings;
+      EXPECT_EQ(code, 0);
+      EXPECT_EQ(kAcceptedNames.count(info.name), 1u) << info.name;
+    } else {
+      EXPECT_NE(code, 0);
+    }
+  }
+  EXPECT_GT(drawings, 0);
+}
