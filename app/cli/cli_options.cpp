@@ -1,0 +1,265 @@
+#include "app/cli/cli_options.h"
+
+#include <cstring>
+
+#include "app/run/settings.h"
+#include "app/run/text_compare.h"
+
+namespace vx::cli {
+
+namespace {
+constexpr const char* kGroupNames[] = {"unicode", "simplified-chinese", "traditional-chinese",
+                                       "japanese", "english", "korean"};
+
+// Splits "--name=value"; returns true when a value was attached.
+bool SplitAttached(const std::string& arg, std::string& name, std::string& value) {
+  std::size_t eq = arg.find('=');
+  if (arg.compare(0, 2, "--") != 0 || eq == std::string::npos) {
+    name = arg;
+    return false;
+  }
+  name = arg.substr(0, eq);
+  value = arg.substr(eq + 1);
+  return true;
+}
+}  // namespace
+
+int ParseLanguageGroup(const std::string& text) {
+  if (text.size() == 1 && text[0] >= '0' && text[0] <= '5') return text[0] - '0';
+  for (int i = 0; i < app::kGroupCount; ++i) {
+    if (app::SameText(text, kGroupNames[i])) return i;
+  }
+  return -1;
+}
+
+bool ParseArgs(int argc, char** argv, CliOptions& o, std::string& error) {
+  bool stdout_mode = false, properties_mode = false, help = false, version = false, list = false;
+  int folder_options = 0;
+  bool only_inputs = false;
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    if (only_inputs || arg == "-" || arg.empty() || arg[0] != '-') {
+      o.inputs.push_back(arg);
+      continue;
+    }
+    if (arg == "--") {
+      only_inputs = true;
+      continue;
+    }
+    std::string name, value;
+    bool attached = SplitAttached(arg, name, value);
+    // Options that take a value read it from "--name=value" or from the next argument.
+    auto take_value = [&](std::string& out) {
+      if (attached) {
+        out = value;
+        return true;
+      }
+      if (i + 1 >= argc) {
+        error = "option " + name + " needs a value";
+        return false;
+      }
+      out = argv[++i];
+      return true;
+    };
+    auto no_value = [&]() {
+      if (attached) error = "option " + name + " takes no value";
+      return !attached;
+    };
+    if (name == "-h" || name == "--help") {
+      if (!no_value()) return false;
+      help = true;
+    } else if (name == "-V" || name == "--version") {
+      if (!no_value()) return false;
+      version = true;
+    } else if (name == "--list-charsets") {
+      if (!no_value()) return false;
+      list = true;
+    } else if (name == "--stdout") {
+      if (!no_value()) return false;
+      stdout_mode = true;
+    } else if (name == "--properties") {
+      if (!no_value()) return false;
+      properties_mode = true;
+    } else if (name == "--json") {
+      if (!no_value()) return false;
+      o.json = true;
+    } else if (name == "-o" || name == "--output") {
+      if (!take_value(o.output_folder)) return false;
+      if (o.output_folder.empty()) {
+        error = "option " + name + " needs a folder";
+        return false;
+      }
+      o.folder_choice = app::FolderChoice::specified;
+      ++folder_options;
+    } else if (name == "--beside") {
+      if (!no_value()) return false;
+      o.folder_choice = app::FolderChoice::same;
+      ++folder_options;
+    } else if (name == "--desktop") {
+      if (!no_value()) return false;
+      o.folder_choice = app::FolderChoice::desktop;
+      ++folder_options;
+    } else if (name == "--documents") {
+      if (!no_value()) return false;
+      o.folder_choice = app::FolderChoice::documents;
+      ++folder_options;
+    } else if (name == "-r" || name == "--recursive") {
+      if (!no_value()) return false;
+      o.recursive = true;
+    } else if (name == "-t" || name == "--time-stamp") {
+      if (!no_value()) return false;
+      o.add_time = true;
+    } else if (name == "-c" || name == "--charset") {
+      if (!take_value(o.charset)) return false;
+    } else if (name == "-g" || name == "--language-group") {
+      std::string text;
+      if (!take_value(text)) return false;
+      o.language_group = ParseLanguageGroup(text);
+      if (o.language_group < 0) {
+        error = "unknown language group '" + text +
+                "' (unicode, simplified-chinese, traditional-chinese, japanese, english, korean or 0-5)";
+        return false;
+      }
+    } else if (name == "--byte-order") {
+      std::string text;
+      if (!take_value(text)) return false;
+      if (text != "big" && text != "little") {
+        error = "byte order must be 'big' or 'little', not '" + text + "'";
+        return false;
+      }
+      o.byte_order_given = true;
+      o.little_endian = text == "little";
+    } else if (name == "--overwrite") {
+      std::string text;
+      if (!take_value(text)) return false;
+      if (text == "ask") o.overwrite = Overwrite::ask;
+      else if (text == "always") o.overwrite = Overwrite::always;
+      else if (text == "never") o.overwrite = Overwrite::never;
+      else {
+        error = "--overwrite takes 'ask', 'always' or 'never', not '" + text + "'";
+        return false;
+      }
+      o.overwrite_given = true;
+    } else if (name == "-q" || name == "--quiet") {
+      if (!no_value()) return false;
+      o.quiet = true;
+    } else if (name == "-v" || name == "--verbose") {
+      if (!no_value()) return false;
+      o.verbose = true;
+    } else {
+      error = "unknown option '" + arg + "'";
+      return false;
+    }
+  }
+
+  if (help) {
+    o.mode = Mode::help;
+    return true;
+  }
+  if (version) {
+    o.mode = Mode::version;
+    return true;
+  }
+  if (list) {
+    o.mode = Mode::list_charsets;
+    return true;
+  }
+  if (stdout_mode && properties_mode) {
+    error = "--stdout and --properties cannot be combined";
+    return false;
+  }
+  if (folder_options > 1) {
+    error = "choose one of --beside, --output, --desktop, --documents";
+    return false;
+  }
+  o.mode = stdout_mode ? Mode::to_stdout : properties_mode ? Mode::properties : Mode::convert;
+  if (o.json && o.mode != Mode::properties) {
+    error = "--json goes with --properties";
+    return false;
+  }
+  if (o.mode == Mode::to_stdout && o.inputs.size() != 1) {
+    error = "--stdout takes exactly one drawing";
+    return false;
+  }
+  if (o.inputs.empty()) {
+    error = "no drawing or folder given";
+    return false;
+  }
+
+  // Charset and language group.
+  if (o.charset.empty()) {
+    if (o.language_group < 0) o.language_group = 0;
+    auto names = app::GroupCharsets(o.language_group);
+    // UTF-8 for the Unicode group, the first charset of any other group (as the charset list does).
+    o.charset = o.language_group == 0 ? "UTF-8" : names[0];
+  } else if (o.language_group < 0) {
+    o.language_group = app::GroupOfCharset(o.charset);
+    if (o.language_group < 0) {
+      error = "unknown charset '" + o.charset + "' (see --list-charsets)";
+      return false;
+    }
+  }
+  int index = app::CharsetIndex(o.language_group, o.charset);
+  if (index < 0) {
+    error = "charset '" + o.charset + "' is not in language group " + kGroupNames[o.language_group] +
+            " (see --list-charsets)";
+    return false;
+  }
+  o.charset = app::GroupCharsets(o.language_group)[static_cast<std::size_t>(index)];
+  if (o.byte_order_given && !app::ByteOrderEnabled(o.language_group, index)) {
+    error = "--byte-order applies to ISO-10646-UCS-2, ISO-10646-UCS-4 and UTF-16 only";
+    return false;
+  }
+  return true;
+}
+
+app::RunSettings MakeRunSettings(const CliOptions& o) {
+  app::RunSettings s;
+  s.folder_choice = o.folder_choice;
+  s.output_folder = app::OutputFolderFor(o.folder_choice, o.output_folder);
+  s.add_time = o.add_time;
+  s.charset = o.charset;
+  s.language_group = o.language_group;
+  s.little_endian = o.byte_order_given && o.little_endian;
+  return s;
+}
+
+const char* UsageText() {
+  return R"(Usage: vellumex-cli [OPTIONS] DRAWING|FOLDER...
+       vellumex-cli --stdout [--charset NAME] DRAWING
+       vellumex-cli --properties [--json] DRAWING...
+
+Extracts the text of AutoCAD drawings (DWG R13/R14, 2000, 2004, 2007, 2010; ASCII and binary DXF)
+into one text file per drawing, named after the drawing with ".txt".
+
+Output folder (one of):
+      --beside              beside each drawing (default)
+  -o, --output DIR          into the folder DIR (it must exist)
+      --desktop             into the desktop folder
+      --documents           into the documents folder
+  -t, --time-stamp          add the local time to each name: NAME_YYYYMMDD_hhmmss.txt
+      --overwrite WHEN      when a text file of that name exists: ask, always, never
+                            (default: ask when standard input is a terminal, else never)
+Input:
+  -r, --recursive           also take the drawings in subfolders of the given folders
+Encoding:
+  -c, --charset NAME        output charset (default UTF-8; see --list-charsets)
+  -g, --language-group G    unicode, simplified-chinese, traditional-chinese, japanese,
+                            english, korean (or 0-5); with no charset: the group's first one
+      --byte-order ORDER    big (default) or little, for ISO-10646-UCS-2, ISO-10646-UCS-4, UTF-16
+      --list-charsets       print the language groups and their charsets
+Other modes:
+      --stdout              write the text of one drawing to standard output
+      --properties          print the document properties ("name: value" lines)
+      --json                with --properties: print them as a JSON array
+  -q, --quiet               no progress lines and no summary
+  -v, --verbose             also print the engine's diagnostic lines
+  -h, --help                this text
+  -V, --version             the program's version
+
+Exit status: 0 when every drawing succeeded, 1 when one failed or was not converted, 2 for a
+usage error. Interrupt (Ctrl-C) stops after the current drawing.
+)";
+}
+
+}  // namespace vx::cli

@@ -1,0 +1,44 @@
+#pragma once
+// Command line of the console program.
+#include <string>
+#include <vector>
+
+#include "app/run/run_host.h"
+
+namespace vx::cli {
+
+enum class Mode { convert, to_stdout, properties, help, version, list_charsets };
+enum class Overwrite { ask, always, never };
+
+struct CliOptions {
+  Mode mode = Mode::convert;
+  std::vector<std::string> inputs;
+  app::FolderChoice folder_choice = app::FolderChoice::same;
+  std::string output_folder;  // --output DIR
+  bool recursive = false;
+  bool add_time = false;
+  std::string charset;     // empty: UTF-8, or the first charset of the given group
+  int language_group = -1; // -1: the group of the charset
+  bool byte_order_given = false;
+  bool little_endian = false;
+  bool overwrite_given = false;
+  Overwrite overwrite = Overwrite::never;
+  bool json = false;
+  bool quiet = false;
+  bool verbose = false;
+};
+
+// Parses argv (without resolving folders or touching files). False with a message in `error` for a
+// usage error. Resolves the charset and language group: both given must agree; the group alone gives
+// its first charset; the charset alone gives its group; neither gives UTF-8.
+bool ParseArgs(int argc, char** argv, CliOptions& options, std::string& error);
+
+// The run settings of a conversion (the output folder resolved for desktop and documents).
+app::RunSettings MakeRunSettings(const CliOptions& options);
+
+// "unicode", "simplified-chinese", ... or "0".."5"; -1 when not a group.
+int ParseLanguageGroup(const std::string& text);
+
+const char* UsageText();
+
+}  // namespace vx::cli

@@ -1,0 +1,138 @@
+#include "app/run/texts.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <thread>
+
+#include "app/run/engine_errors.h"
+#include "app/run/output_name.h"
+
+namespace vx::app {
+namespace {
+
+TEST(LoadText, TextsOfEachLanguage) {
+  struct Case {
+    int lang;
+    int number;
+    const char* text;
+  };
+  for (const Case& c : {Case{kLangEnglish, 243, "Start"}, Case{kLangJapanese, 243, "実行"},
+                        Case{kLangChinese, 243, "开始转换"}, Case{kLangJapanese, 190, "エラー"},
+                        Case{kLangEnglish, 237, "Output position have the same file, whether to cover?"},
+                        Case{1031, 164, "Waiting conversion"}}) {
+    SetTextLanguage(c.lang);
+    char buffer[260] = {};
+    EXPECT_EQ(LoadText(buffer, sizeof buffer, c.number), 1);
+    EXPECT_STREQ(buffer, c.text) << c.lang << " " << c.number;
+  }
+  SetTextLanguage(kLangEnglish);
+  EXPECT_EQ(LoadText(236).find("overwrite the source file.\nThe file"), 27u) << "line breaks are real";
+}
+
+TEST(LoadText, MissingNumberGivesAnEmptyBuffer) {
+  char buffer[260];
+  std::memset(buffer, 'x', sizeof buffer);
+  EXPECT_EQ(LoadText(buffer, sizeof buffer, 100), 0);
+  EXPECT_STREQ(buffer, "");
+  EXPECT_EQ(LoadText(342), "");
+}
+
+TEST(LoadText, ShortBufferNeverCutsACharacter) {
+  SetTextLanguage(kLangJapanese);
+  char buffer[8];
+  EXPECT_EQ(LoadText(buffer, sizeof buffer, 164), 1);  // "変換待ち": 3 bytes each
+  EXPECT_STREQ(buffer, "変換");
+  SetTextLanguage(kLangEnglish);
+}
+
+TEST(LoadText, ThreadsTakeTheUiLanguageWhenTheyStart) {
+  SetUiLanguage(kUiChinese);
+  std::string seen;
+  std::thread([&] {
+    ApplyUiLanguage();
+    seen = LoadText(kTextFailed);
+  }).join();
+  SetUiLanguage(kUiNone);
+  EXPECT_EQ(seen, "转换失败");
+  std::thread([&] {
+    ApplyUiLanguage();  // no choice: the process default (English)
+    seen = LoadText(kTextFailed);
+  }).join();
+  EXPECT_EQ(seen, "Failed!");
+  EXPECT_EQ(TextLanguageForLocale("ja_JP.UTF-8"), kLangJapanese);
+  EXPECT_EQ(TextLanguageForLocale("zh_CN.UTF-8"), kLangChinese);
+  EXPECT_EQ(TextLanguageForLocale("de_DE.UTF-8"), kLangEnglish);
+  EXPECT_EQ(TextLanguageForLocale(nullptr), kLangEnglish);
+}
+
+TEST(ReportEngineError, CodesWithAndWithoutAText) {
+  SetTextLanguage(kLangEnglish);
+  struct Case {
+    int code;
+    const char* text;  // nullptr: no box
+  };
+  for (const Case& c : {Case{0, nullptr}, Case{17, nullptr}, Case{14, nullptr}, Case{-1, nullptr},
+                        Case{3005, "FileLengthOver"}, Case{4000, "OleCantDetectFile"}, Case{3000, "Other error!"},
+                        Case{22, "File can't be open!"}, Case{23, "FileCantCreate"}, Case{3002, "Invalid AutoCAD file!"},
+                        Case{5003, "Encrypted(owner)"}, Case{6006, "StoppedByCompressedFile"}}) {
+    SCOPED_TRACE(c.code);
+    int shown = 0, caption = 0;
+    MessageStyle style = MessageStyle::ok;
+    bool reported = ReportEngineError(c.code, [&](int text, int cap, MessageStyle s) {
+      shown = text;
+      caption = cap;
+      style = s;
+      return MessageAnswer::ok;
+    });
+    EXPECT_EQ(reported, c.text != nullptr);
+    if (c.text == nullptr) {
+      EXPECT_EQ(shown, 0);
+      continue;
+    }
+    EXPECT_EQ(LoadText(shown), c.text);
+    EXPECT_EQ(caption, kTextWrong);
+    EXPECT_EQ(style, MessageStyle::ok_unowned);
+  }
+}
+
+TEST(ReportEngineError, JapaneseTextAndCaption) {
+  SetTextLanguage(kLangJapanese);
+  int text = EngineErrorText(12);
+  EXPECT_EQ(LoadText(text), "メモリ不足");
+  EXPECT_EQ(LoadText(kTextWrong), "エラー");
+  SetTextLanguage(kLangEnglish);
+}
+
+TEST(ReportEngineError, EveryMessageExistsInAllThreeLanguages) {
+  for (int code = -2; code < 7000; ++code) {
+    int text = EngineErrorText(code);
+    if (text == 0) continue;
+    for (int lang : {kLangEnglish, kLangJapanese, kLangChinese}) {
+      const char* t = TextOf(text, lang);
+      ASSERT_NE(t, nullptr) << code;
+      EXPECT_GT(std::strlen(t), 0u) << code;
+    }
+  }
+}
+
+TEST(OutputName, BaseNameAndTimeStamp) {
+  std::tm t{};
+  t.tm_year = 121;
+  t.tm_mon = 2;
+  t.tm_mday = 3;
+  t.tm_hour = 9;
+  t.tm_min = 5;
+  t.tm_sec = 7;
+  EXPECT_EQ(OutputName("plan.dwg", true, t), "plan_20210303_090507.txt");
+  EXPECT_EQ(OutputName("plan.dwg", false, t), "plan.txt");
+  EXPECT_EQ(OutputName("a.b.dwg", false, t), "a.b.txt");
+  EXPECT_EQ(OutputName("x.dwgx", false, t), "x.txt") << "the check and the written file use one name";
+  EXPECT_EQ(OutputName("DRAWING", false, t), "DRAWING.txt");
+  EXPECT_EQ(OutputName(".dxf", false, t), ".dxf.txt");
+  EXPECT_EQ(WithSlash("/a"), "/a/");
+  EXPECT_EQ(WithSlash("/"), "/");
+}
+
+}  // namespace
+}  // namespace vx::app
