@@ -1,0 +1,31 @@
+#pragma once
+// The R13/R14 file layout around the objects: the file header with its section locators, and the
+// object map that lists every object's handle and absolute file offset.
+#include <cstdint>
+#include <vector>
+
+#include "dwg/r14/r14_tables.h"
+#include "dwg/source.h"
+
+namespace vx::dwg::r14 {
+
+struct Locators {
+  uint32_t record_count = 0;
+  uint32_t header_seeker = 0, header_size = 0;
+  uint32_t classes_seeker = 0, classes_size = 0;
+  uint32_t map_seeker = 0, map_size = 0;
+  uint32_t fourth_seeker = 0, fourth_size = 0;
+};
+
+// Reads the first 75 bytes; 0, or 25 when the file is shorter. No version test is made.
+int read_locators(Source& source, Locators& out);
+
+struct MapOptions {
+  bool loop_guard = false;  // stop after 131071 sections and pairs together
+};
+
+// Decodes the object map at the map's seeker. 0, 25 (short read), 3002 (an object offset beyond the
+// map's seeker), 3006 (loop guard passed inside a section).
+int read_object_map(Source& source, const Locators& loc, const MapOptions& options, std::vector<ObjectMapEntry>& map);
+
+}  // namespace vx::dwg::r14

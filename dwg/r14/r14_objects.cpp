@@ -1,0 +1,586 @@
+#include "dwg/r14/r14_objects.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+namespace vx::dwg::r14 {
+namespace {
+
+constexpr int kOk = 0;
+constexpr int kCantRead = 25;
+constexpr int kMaxLoop = 3006;
+constexpr int kOleRefused = 4005;
+constexpr uint32_t kGuardRounds = 0x1FFFF;
+// An OLE2FRAME object smaller than this holds no embedded document worth extracting.
+constexpr uint32_t kMinEmbeddedSize = 4096;
+// Objects larger than this cannot be R13/R14 objects of any kind the reader needs; a size beyond the
+// file is caught by the short read anyway, this only bounds the buffer when the length is unknown.
+constexpr uint32_t kMaxObjectSize = 64u << 20;
+
+enum TextMode { kModeText = 0, kModeMText = 1, kModeAttribute = 2 };
+
+// One object being decoded: the cursor over its bytes and where its declared data end.
+struct Object {
+  BitCursor c;
+  uint32_t size = 0;
+  uint64_t file_offset = 0;
+  const ObjectPassOptions* options = nullptr;
+  Tables* tables = nullptr;
+
+  uint64_t end_bit() const { return static_cast<uint64_t>(size) * 8; }
+  bool at_end() const { return c.bit_position() >= end_bit(); }
+  uint64_t bytes_left() const { return c.consumed() < size ? size - c.consumed() : 0; }
+};
+
+// Extended data: BS size, application handle, that many bytes; a size coded as 0 or 256 by its
+// prefix ends them. Returns false when a size does not fit in what is left of the object: the
+// common data end there and the decoder goes on from the current position.
+bool pass_extended_data(Object& o) {
+  for (;;) {
+    if (o.at_end()) return false;
+    uint32_t prefix = o.c.read_bb();
+    if (prefix >= 2) return true;
+    uint32_t size = prefix == 0 ? o.c.read_rs() : o.c.read_rc();
+    o.c.skip_handle();
+    if (size == 0) continue;
+    if (size >= o.bytes_left()) return false;
+    o.c.skip_bytes(size);
+  }
+}
+
+struct Prefix {
+  uint32_t handle = 0;
+  uint32_t bit_size = 0;
+  bool complete = false;  // the fields after the extended data were read
+};
+
+// Common entity data. Returns false when the object is to be skipped (graphics larger than the object).
+bool read_entity_prefix(Object& o, Prefix& p) {
+  p.handle = o.c.read_handle().value;
+  if (!pass_extended_data(o)) return true;
+  if (o.c.read_b()) {
+    // A graphics image: its byte size, then the image. Passed over; an image that cannot fit in the
+    // object means the entity is damaged, and only this entity is given up.
+    uint32_t graphics = o.c.read_rl();
+    if (graphics >= o.bytes_left()) return false;
+    o.c.skip_bytes(graphics);
+  }
+  p.bit_size = o.c.read_rl();
+  o.c.read_bb();    // entity mode
+  o.c.skip_bl();    // reactors
+  o.c.read_bb();    // linetype-by-layer, no-links
+  o.c.skip_bs();    // colour
+  o.c.skip_bd();    // linetype scale
+  o.c.skip_bs();    // invisibility
+  p.complete = true;
+  return true;
+}
+
+void read_object_prefix(Object& o, Prefix& p) {
+  p.handle = o.c.read_handle().value;
+  if (!pass_extended_data(o)) return;
+  p.bit_size = o.c.read_rl();
+  o.c.skip_bl();  // reactors
+  p.complete = true;
+}
+
+// A TV value: BS byte count, then the bytes. Empty when the count is 0 or larger than the object.
+bool read_tv(Object& o, std::string& out) {
+  out.clear();
+  uint32_t length = o.c.read_bs();
+  if (length == 0 || length > o.size) return false;
+  out.resize(length);
+  for (uint32_t i = 0; i < length; ++i) out[i] = static_cast<char>(o.c.read_rc());
+  // Values may carry their terminating zero; the text ends at the first one.
+  size_t zero = out.find('\0');
+  if (zero != std::string::npos) out.resize(zero);
+  return !out.empty();
+}
+
+void skip_tv(Object& o) {
+  uint32_t length = o.c.read_bs();
+  o.c.skip_bytes(std::min<uint64_t>(length, o.bytes_left() + 1));
+}
+
+HandleRef read_handle(Object& o) { return o.c.read_handle(); }
+
+// Handles up to the first one with code 5 (the layer); when the data end first, the last one read.
+HandleRef read_to_code5(Object& o) {
+  HandleRef last;
+  while (!o.at_end()) {
+    last = read_handle(o);
+    if (last.code == 5) break;
+  }
+  return last;
+}
+
+int store_text(Object& o, const std::string& raw, int mode, TextItem*& item) {
+  item = nullptr;
+  if (raw.empty()) return kOk;
+  const std::string* bytes = &raw;
+  std::string cleaned;
+  if (o.options->clean) {
+    int rc = o.options->clean(raw, mode, cleaned);
+    if (rc != kOk) return rc;
+    bytes = &cleaned;
+  }
+  if (bytes->empty()) return kOk;
+  item = &o.tables->add_text(bytes->data(), bytes->size());
+  return kOk;
+}
+
+void take_owner(TextItem& t, const HandleRef& first, bool mtext) {
+  t.owner = (first.code == 4 && first.counter != 0) ? first.value : 0;
+  t.relative_owner = (first.code == 12 && (!mtext || first.counter != 0)) ? 1 : 0;
+}
+
+int decode_text(Object& o) {
+  Prefix p;
+  if (!read_entity_prefix(o, p)) return kOk;
+  o.c.skip_bd();  // elevation
+  double x = o.c.read_rd();
+  double y = o.c.read_rd();
+  o.c.skip_bytes(16);  // alignment point
+  for (int i = 0; i < 8; ++i) o.c.skip_bd();
+  std::string raw;
+  read_tv(o, raw);
+  for (int i = 0; i < 3; ++i) o.c.skip_bs();
+  HandleRef first = read_handle(o);
+  HandleRef layer = first.code == 5 ? first : read_to_code5(o);
+  TextItem* t;
+  if (int rc = store_text(o, raw, kModeText, t); rc != kOk || t == nullptr) return rc;
+  t->x = x;
+  t->y = y;
+  t->handle = p.handle;
+  take_owner(*t, first, false);
+  t->layer = layer.value;
+  return kOk;
+}
+
+int decode_attribute(Object& o, bool definition) {
+  Prefix p;
+  if (!read_entity_prefix(o, p)) return kOk;
+  o.c.skip_bd();
+  double x = o.c.read_rd();
+  double y = o.c.read_rd();
+  o.c.skip_bytes(16);
+  for (int i = 0; i < 8; ++i) o.c.skip_bd();
+  std::string value, tag;
+  read_tv(o, value);
+  for (int i = 0; i < 3; ++i) o.c.skip_bs();
+  read_tv(o, tag);
+  o.c.skip_bs();  // field length
+  uint32_t flags = o.c.read_rc();
+  if (definition) skip_tv(o);  // prompt
+  HandleRef first = read_handle(o);
+  HandleRef layer = first.code == 5 ? first : read_to_code5(o);
+  // An invisible or constant attribute, or one without a value, shows its tag.
+  bool holds_tag = flags != 0 || value.empty();
+  TextItem* t;
+  if (int rc = store_text(o, holds_tag ? tag : value, kModeAttribute, t); rc != kOk || t == nullptr) return rc;
+  t->attribute = 1;
+  t->x = x;
+  t->y = y;
+  t->handle = p.handle;
+  take_owner(*t, first, false);
+  t->layer = layer.value;
+  if (holds_tag) {
+    t->tag = 1;
+    t->state = definition ? 1 : -1;
+  }
+  return kOk;
+}
+
+int decode_mtext(Object& o) {
+  Prefix p;
+  if (!read_entity_prefix(o, p)) return kOk;
+  double x, y, z;
+  o.c.read_3bd(x, y, z);
+  for (int i = 0; i < 8; ++i) o.c.skip_bd();  // extrusion, x axis, rectangle width, text height
+  o.c.skip_bs();                              // attachment
+  o.c.skip_bs();                              // drawing direction
+  o.c.skip_bd();                              // extents
+  o.c.skip_bd();
+  std::string raw;
+  read_tv(o, raw);
+  HandleRef first = read_handle(o);
+  HandleRef layer = first.code == 5 ? first : read_to_code5(o);
+  TextItem* t;
+  if (int rc = store_text(o, raw, kModeMText, t); rc != kOk || t == nullptr) return rc;
+  t->x = x;
+  t->y = y;
+  t->z = z;
+  t->handle = p.handle;
+  take_owner(*t, first, true);
+  t->layer = layer.value;
+  return kOk;
+}
+
+int decode_tolerance(Object& o) {
+  Prefix p;
+  if (!read_entity_prefix(o, p)) return kOk;
+  o.c.skip_bs();  // an unnamed short of this version
+  o.c.skip_bd();  // height
+  o.c.skip_bd();  // gap
+  double x, y, z;
+  o.c.read_3bd(x, y, z);
+  for (int i = 0; i < 6; ++i) o.c.skip_bd();  // x direction, extrusion
+  std::string raw;
+  read_tv(o, raw);
+  HandleRef layer = read_to_code5(o);
+  TextItem* t;
+  if (int rc = store_text(o, raw, kModeAttribute, t); rc != kOk || t == nullptr) return rc;
+  t->x = x;
+  t->y = y;
+  t->z = z;
+  t->handle = p.handle;
+  t->layer = layer.value;
+  return kOk;
+}
+
+// The byte under the cursor, not consumed.
+uint8_t peek_byte(const Object& o) {
+  BitCursor copy = o.c;
+  return copy.read_rc();
+}
+
+int decode_insert(Object& o) {
+  Prefix p;
+  if (!read_entity_prefix(o, p)) return kOk;
+  InsertRecord r;
+  r.handle = p.handle;
+  r.file_offset = o.file_offset;
+  o.c.read_3bd(r.x, r.y, r.z);
+  r.sx = o.c.read_bd();
+  r.sy = o.c.read_bd();
+  r.sz = o.c.read_bd();
+  for (int i = 0; i < 4; ++i) o.c.skip_bd();  // rotation, extrusion
+  o.c.read_b();                               // has attributes
+  HandleRef first = read_handle(o);
+  r.owned_by_code3 = first.code == 3 ? 1 : 0;
+  HandleRef layer = first.code == 5 ? first : read_to_code5(o);
+  r.layer = layer.value;
+  bool have_block = false;
+  if (!o.at_end()) {
+    HandleRef next = read_handle(o);
+    if (next.code == 5) {
+      r.block = next.value;
+      have_block = true;
+    }
+    // The attribute handles follow, up to a handle of code 0 or 5. A code-5 handle there that looks
+    // like a real reference is the block itself (a linetype handle came first), and the two
+    // attribute handles follow it.
+    HandleRef list[2];
+    int n = 0;
+    while (!o.at_end()) {
+      HandleRef h = read_handle(o);
+      if (h.code == 0 || h.code == 5) {
+        if (h.code == 5 && (h.counter == 1 || h.counter == 2) && peek_byte(o) != 0) {
+          r.block = h.value;
+          have_block = true;
+          n = 0;
+          if (!o.at_end()) list[n++] = read_handle(o);
+          if (!o.at_end()) list[n++] = read_handle(o);
+        }
+        break;
+      }
+      if (n < 2) list[n++] = h;
+      else list[1] = h;
+    }
+    if (n > 0) r.first_attribute = list[0].value;
+    if (n > 1) r.last_attribute = list[1].value;
+  }
+  if (!have_block) return kOk;
+  o.tables->inserts.push_back(r);
+  return kOk;
+}
+
+void decode_boundary(Object& o, std::vector<BlockBoundary>& list) {
+  BlockBoundary b;
+  b.handle = o.c.read_handle().value;
+  b.offset = o.file_offset;
+  list.push_back(b);
+}
+
+int decode_dimension(Object& o, uint32_t type) {
+  Prefix p;
+  if (!read_entity_prefix(o, p)) return kOk;
+  for (int i = 0; i < 3; ++i) o.c.skip_bd();  // extrusion
+  DimensionRecord d;
+  d.handle = p.handle;
+  d.x = o.c.read_rd();
+  d.y = o.c.read_rd();
+  o.c.skip_bd();  // elevation
+  o.c.read_rc();  // flags
+  uint32_t user_text = o.c.read_bs();
+  o.c.skip_bytes(std::min<uint64_t>(user_text, o.bytes_left() + 1));
+  for (int i = 0; i < 6; ++i) o.c.skip_bd();  // text rotation, direction, scale, rotation
+  o.c.skip_bytes(16);                         // clone insertion point
+  int bds = 0;
+  switch (type) {
+    case kTypeDimOrdinate: bds = 9; break;
+    case kTypeDimLinear: bds = 11; break;
+    case kTypeDimAligned: bds = 10; break;
+    case kTypeDimAngular3Pt: bds = 12; break;
+    case kTypeDimAngular2Ln:
+      o.c.skip_bytes(16);
+      bds = 12;
+      break;
+    default: bds = 7; break;
+  }
+  for (int i = 0; i < bds; ++i) o.c.skip_bd();
+  if (type == kTypeDimOrdinate) o.c.read_rc();
+  if ((type == kTypeDimLinear || type == kTypeDimAligned) && o.bytes_left() < 3) return kOk;
+  bool have_layer = false;
+  while (!o.at_end()) {
+    HandleRef h = read_handle(o);
+    if (h.code != 5) continue;
+    if (!have_layer) {
+      d.layer = h.value;
+      have_layer = true;
+    }
+    d.block = h.value;
+  }
+  d.index = static_cast<int32_t>(o.tables->dimensions.size());
+  o.tables->dimensions.push_back(d);
+  return kOk;
+}
+
+bool name_is(const std::string& name, const char* upper) {
+  if (name.size() != std::strlen(upper)) return false;
+  for (size_t i = 0; i < name.size(); ++i) {
+    char ch = name[i];
+    if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
+    if (ch != upper[i]) return false;
+  }
+  return true;
+}
+
+void take_paper_range(Tables& t, uint32_t own, HandleRange range) {
+  if (t.paper_ranges.size() < Tables::kMaxPaperRanges) t.paper_ranges.push_back(range);
+  // The first paper-space record is active; a later one with a smaller own handle takes over, and
+  // from then on every later one does.
+  if (!t.have_active_paper || t.paper_takeover || own < t.active_paper_owner) {
+    if (t.have_active_paper) t.paper_takeover = true;
+    t.have_active_paper = true;
+    t.active_paper_owner = own;
+    t.active_paper = range;
+  }
+}
+
+int decode_block_header(Object& o) {
+  Prefix p;
+  read_object_prefix(o, p);
+  // The name: drawings of the R14 line store it with its terminating zero (13 bytes for
+  // "*MODEL_SPACE"), those of R13 without; both are compared without the zero.
+  std::string name;
+  bool paper = false;
+  if (read_tv(o, name) && name.size() == 12) {
+    if (name_is(name, "*MODEL_SPACE")) return kOk;
+    paper = name_is(name, "*PAPER_SPACE");
+  }
+  BlockRecord b;
+  b.handle = p.handle;
+  o.c.read_b();
+  o.c.skip_bs();
+  o.c.read_b();  // external-reference dependent
+  b.anonymous = static_cast<uint8_t>(o.c.read_b());
+  o.c.read_b();  // has attributes
+  b.xref = static_cast<uint8_t>(o.c.read_b());
+  o.c.read_b();  // overlaid
+  o.c.read_3bd(b.bx, b.by, b.bz);
+  if (b.xref) {
+    uint32_t length = o.c.read_bs();
+    if (length > 249) return kOk;
+    std::string path(length, '\0');
+    for (char& ch : path) ch = static_cast<char>(o.c.read_rc());
+    size_t zero = path.find('\0');
+    if (zero != std::string::npos) path.resize(zero);
+    std::string text = "Xref " + path;
+    TextItem& t = o.tables->add_text(text.data(), text.size());
+    t.kind = 1;
+    t.handle = p.handle;
+  } else {
+    skip_tv(o);
+  }
+  read_to_code5(o);
+  uint32_t code3[2] = {0, 0};
+  int n3 = 0;
+  uint32_t code4[2] = {0, 0};
+  int n4 = 0;
+  while (n3 < 2) {
+    if (o.at_end()) return kOk;
+    HandleRef h = read_handle(o);
+    if (h.code == 5) return kOk;
+    if (h.code == 3) {
+      code3[n3++] = h.value;
+    } else if (h.code == 4) {
+      code4[0] = code4[1];
+      code4[1] = h.value;
+      ++n4;
+    }
+  }
+  b.block_entity = code3[0];
+  b.endblk_entity = code3[1];
+  if (n4 >= 2) {
+    b.first_entity = code4[0];
+    b.last_entity = code4[1];
+  } else if (n4 == 1) {
+    b.first_entity = b.last_entity = code4[1];
+  }
+  if (paper) {
+    take_paper_range(*o.tables, p.handle, {b.first_entity, b.last_entity});
+    return kOk;
+  }
+  o.tables->blocks.push_back(b);
+  return kOk;
+}
+
+int decode_layer(Object& o) {
+  Prefix p;
+  read_object_prefix(o, p);
+  skip_tv(o);
+  o.c.read_b();
+  o.c.skip_bs();
+  o.c.read_b();
+  LayerRecord l;
+  l.handle = p.handle;
+  l.frozen = static_cast<uint8_t>(o.c.read_b());
+  o.tables->layers.push_back(l);
+  return kOk;
+}
+
+int decode_dimstyle(Object& o) {
+  Prefix p;
+  read_object_prefix(o, p);
+  if (!p.complete || p.bit_size >= o.end_bit()) return kOk;
+  // The style's many fixed values are passed over by jumping to the handle stream.
+  o.c.seek_bit(p.bit_size);
+  if (o.at_end()) return kOk;
+  read_handle(o);  // the style table
+  while (!o.at_end()) {
+    HandleRef h = read_handle(o);
+    if (h.code == 5) break;
+    if (h.code == 4) o.tables->dimstyle_refs.push_back(h.value);
+  }
+  return kOk;
+}
+
+int decode_ole2frame(Object& o) {
+  const ObjectPassOptions& opt = *o.options;
+  if (o.size < kMinEmbeddedSize) return kOk;
+  if (!opt.embedded_wanted) return opt.embedded_refused ? kOleRefused : kOk;
+  Prefix p;
+  if (!read_entity_prefix(o, p)) return kOk;
+  o.c.skip_bs();  // flags
+  uint32_t length = o.c.read_bl();
+  uint64_t left = o.bytes_left();
+  if (length == 0 || length > left) return kOk;
+  std::vector<uint8_t> bytes(length);
+  for (uint8_t& b : bytes) b = o.c.read_rc();
+  // The data open with a small header of the frame's placement; the compound document follows.
+  static const uint8_t kSignature[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
+  auto it = std::search(bytes.begin(), bytes.end(), kSignature, kSignature + 8);
+  if (it == bytes.end()) return kOk;
+  EmbeddedObject e;
+  e.data = &*it;
+  e.length = static_cast<size_t>(bytes.end() - it);
+  // The placement header begins with the frame's corner points.
+  if (it - bytes.begin() >= 16) {
+    std::memcpy(&e.x, bytes.data(), 8);
+    std::memcpy(&e.y, bytes.data() + 8, 8);
+  }
+  return opt.on_embedded ? opt.on_embedded(e) : kOk;
+}
+
+// The type: a BS; a full 16-bit form of 255 or less, or an 8-bit form of 0, is followed by the
+// real type as a raw 16-bit value.
+uint32_t read_type(BitCursor& c) {
+  switch (c.read_bb()) {
+    case 0: {
+      uint32_t v = c.read_rs();
+      return v <= 255 ? c.read_rs() : v;
+    }
+    case 1: {
+      uint32_t v = c.read_rc();
+      return v == 0 ? c.read_rs() : v;
+    }
+    case 2: return 0;
+    default: return 256;
+  }
+}
+
+// True when the bits of the current byte that follow the type are all zero.
+bool rest_of_byte_clear(const BitCursor& c) {
+  int n = c.pending_count();
+  if (n == 0 || n == 8) return true;
+  uint8_t b = c.byte_at(c.next_index() - 1);
+  return (b & ((1u << n) - 1u)) == 0;
+}
+
+}  // namespace
+
+int decode_object(const uint8_t* data, size_t length, uint32_t size, uint64_t file_offset,
+                  const ObjectPassOptions& options, Tables& tables) {
+  Object o;
+  o.c.reset(data, length, size);
+  o.size = size;
+  o.file_offset = file_offset;
+  o.options = &options;
+  o.tables = &tables;
+  uint32_t type = read_type(o.c);
+  switch (type) {
+    case kTypeText: return decode_text(o);
+    case kTypeAttrib:
+    case kTypeAttdef:
+      if (!rest_of_byte_clear(o.c)) return kOk;
+      return decode_attribute(o, type == kTypeAttdef);
+    case kTypeBlock: decode_boundary(o, tables.block_starts); return kOk;
+    case kTypeEndblk: decode_boundary(o, tables.block_ends); return kOk;
+    case kTypeInsert: return decode_insert(o);
+    case kTypeDimOrdinate:
+    case kTypeDimLinear:
+    case kTypeDimAligned:
+    case kTypeDimAngular3Pt:
+    case kTypeDimAngular2Ln:
+    case kTypeDimRadius:
+    case kTypeDimDiameter: return decode_dimension(o, type);
+    case kTypeMText: return decode_mtext(o);
+    case kTypeTolerance: return decode_tolerance(o);
+    case kTypeBlockHeader: return decode_block_header(o);
+    case kTypeLayer: return decode_layer(o);
+    case kTypeDimStyle: return decode_dimstyle(o);
+    case kTypeOle2Frame: return decode_ole2frame(o);
+    default: return kOk;  // no text and no structure the selection needs (LEADER included)
+  }
+}
+
+int read_objects(Source& source, const std::vector<ObjectMapEntry>& map, const ObjectPassOptions& options,
+                 Tables& tables) {
+  std::vector<uint8_t> work;
+  const int64_t file_size = source.size();
+  uint32_t rounds = 0;
+  for (const ObjectMapEntry& entry : map) {
+    if (options.loop_guard && ++rounds > kGuardRounds) return kMaxLoop;
+    uint8_t head[4] = {0, 0, 0, 0};
+    size_t got = source.read_at(entry.offset, head, sizeof head);
+    if (got < 2) return kCantRead;
+    size_t index = 0;
+    ModularResult ms = read_ms(head, got, index);
+    if (index > got) return kCantRead;
+    const uint32_t size = ms.value;
+    const int64_t data_offset = static_cast<int64_t>(entry.offset) + static_cast<int64_t>(index);
+    const uint64_t want = static_cast<uint64_t>(size) + 2;  // data and CRC
+    if (size > kMaxObjectSize) return kCantRead;
+    if (file_size >= 0 && static_cast<uint64_t>(data_offset) + want > static_cast<uint64_t>(file_size)) return kCantRead;
+    // Zero slack after the object: reads past its declared end yield zero bits.
+    work.assign(want + 8, 0);
+    if (source.read_at(data_offset, work.data(), want) != want) return kCantRead;
+    int rc = decode_object(work.data(), work.size(), size, entry.offset, options, tables);
+    if (rc != kOk) return rc;
+  }
+  return kOk;
+}
+
+}  // namespace vx::dwg::r14

@@ -1,0 +1,69 @@
+#pragma once
+// The object pass of the R13/R14 reader: every object of the map is fetched from the file by its
+// offset, its type is read and the decoder of a text-bearing or structural type fills the tables.
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "dwg/bit_cursor.h"
+#include "dwg/r14/r14_tables.h"
+#include "dwg/source.h"
+
+namespace vx::dwg::r14 {
+
+// Object types the reader decodes.
+enum ObjectType : uint32_t {
+  kTypeText = 1,
+  kTypeAttrib = 2,
+  kTypeAttdef = 3,
+  kTypeBlock = 4,
+  kTypeEndblk = 5,
+  kTypeInsert = 7,
+  kTypeDimOrdinate = 20,
+  kTypeDimLinear = 21,
+  kTypeDimAligned = 22,
+  kTypeDimAngular3Pt = 23,
+  kTypeDimAngular2Ln = 24,
+  kTypeDimRadius = 25,
+  kTypeDimDiameter = 26,
+  kTypeMText = 44,
+  kTypeLeader = 45,
+  kTypeTolerance = 46,
+  kTypeBlockHeader = 49,
+  kTypeLayer = 51,
+  kTypeDimStyle = 69,
+  kTypeOle2Frame = 74,
+};
+
+// An OLE2FRAME object large enough to hold an embedded document: the bytes of its data (from the
+// cursor position after its header fields) and its position. The handler extracts the document's
+// text and returns 0 or the code that ends the call.
+struct EmbeddedObject {
+  const uint8_t* data = nullptr;
+  size_t length = 0;
+  double x = 0, y = 0;
+};
+using EmbeddedHandler = std::function<int(const EmbeddedObject&)>;
+
+// Cleans the bytes of a text value in place of the caller; 0 or 3000. mode: 0 single-line text,
+// 1 multi-line text, 2 attribute.
+using TextClean = std::function<int(std::string_view raw, int mode, std::string& out)>;
+
+struct ObjectPassOptions {
+  bool loop_guard = false;
+  bool embedded_wanted = false;  // OLE2FRAME objects go to the handler
+  bool embedded_refused = false;  // an OLE2FRAME object ends the call with 4005
+  EmbeddedHandler on_embedded;
+  TextClean clean;  // null: the raw bytes are kept
+};
+
+// Reads every object of the map. 0, 25 (short read), 3000 (text cleaning), 3002, 3006, 4005, or
+// the handler's code.
+int read_objects(Source& source, const std::vector<ObjectMapEntry>& map, const ObjectPassOptions& options,
+                 Tables& tables);
+
+// Decodes one object (from its type field on) into the tables; exposed for tests and fuzzing.
+int decode_object(const uint8_t* data, size_t length, uint32_t size, uint64_t file_offset,
+                  const ObjectPassOptions& options, Tables& tables);
+
+}  // namespace vx::dwg::r14

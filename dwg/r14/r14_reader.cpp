@@ -1,0 +1,39 @@
+#include "dwg/r14/r14_reader.h"
+
+#include <vector>
+
+#include "common/contract.h"
+#include "dwg/r14/r14_file.h"
+#include "dwg/r14/r14_select.h"
+
+namespace vx::dwg::r14 {
+
+int extract_r14_text(Source& source, const ReaderOptions& options, const TextSink& sink) {
+  Locators loc;
+  if (int rc = read_locators(source, loc); rc != 0) return rc;
+  if (options.log) options.log("Loop Begin For Record Reading at ReadObjMap\r\n");
+  std::vector<ObjectMapEntry> map;
+  MapOptions map_options;
+  map_options.loop_guard = (options.flags & OVK_FLAG_LOOP_GUARD) != 0;
+  if (int rc = read_object_map(source, loc, map_options, map); rc != 0) return rc;
+
+  Tables tables;
+  ObjectPassOptions pass;
+  pass.loop_guard = map_options.loop_guard;
+  pass.embedded_wanted = (options.flags & OVK_FLAG_EMBED_EXTRACT) != 0;
+  pass.embedded_refused = !pass.embedded_wanted && (options.flags & OVK_FLAG_EMBED_REFUSE) != 0;
+  pass.on_embedded = options.on_embedded;
+  pass.clean = options.clean;
+  if (int rc = read_objects(source, map, pass, tables); rc != 0) return rc;
+
+  std::vector<PlacedText> placed;
+  select_texts(tables, placed);
+  if (options.log) options.log("Start Write Text File\n");
+  for (const PlacedText& p : placed) {
+    if (int rc = sink(tables.text_of(tables.texts[p.item])); rc != 0) return rc;
+  }
+  if (options.log) options.log("Write Text File Completed \n");
+  return 0;
+}
+
+}  // namespace vx::dwg::r14

@@ -1,0 +1,287 @@
+#include "dwg/r14/r14_select.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace vx::dwg::r14 {
+namespace {
+
+// Indices of a table sorted by handle, for finding the members of a handle range quickly.
+template <class T>
+struct ByHandle {
+  std::vector<uint32_t> order;
+  const std::vector<T>* rows = nullptr;
+
+  explicit ByHandle(const std::vector<T>& r) : rows(&r) {
+    order.resize(r.size());
+    for (uint32_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return r[a].handle < r[b].handle; });
+  }
+  // Members with first <= handle <= last, in handle order (collection order among equal handles).
+  std::pair<const uint32_t*, const uint32_t*> range(uint32_t first, uint32_t last) const {
+    const auto& r = *rows;
+    auto lo = std::lower_bound(order.begin(), order.end(), first, [&](uint32_t i, uint32_t h) { return r[i].handle < h; });
+    auto hi = std::upper_bound(lo, order.end(), last, [&](uint32_t h, uint32_t i) { return h < r[i].handle; });
+    return {order.data() + (lo - order.begin()), order.data() + (hi - order.begin())};
+  }
+};
+
+// Block coordinates to drawing coordinates: p -> offset + scale * p, per axis.
+struct Transform {
+  double ox = 0, oy = 0, oz = 0;
+  double kx = 1, ky = 1, kz = 1;
+
+  // The transform of a reference placed in this transform's space.
+  Transform then(const InsertRecord& ins, const BlockRecord& b) const {
+    Transform t;
+    t.kx = kx * ins.sx;
+    t.ky = ky * ins.sy;
+    t.kz = kz * ins.sz;
+    t.ox = ox + kx * (ins.x - ins.sx * b.bx);
+    t.oy = oy + ky * (ins.y - ins.sy * b.by);
+    t.oz = oz + kz * (ins.z - ins.sz * b.bz);
+    return t;
+  }
+};
+
+class Selector {
+ public:
+  Selector(Tables& t, const SelectLimits& limits)
+      : t_(t), limits_(limits), texts_(t.texts), dims_(t.dimensions), inserts_(t.inserts) {
+    for (size_t i = 0; i < t.blocks.size(); ++i) block_index_.emplace(t.blocks[i].handle, i);
+  }
+
+  void run(std::vector<PlacedText>& out) {
+    suppress_frozen();
+    suppress_dimension_blocks();
+    suppress_paper_and_blocks();
+    expand_references();
+    order(out);
+  }
+
+ private:
+  BlockRecord* block(uint32_t handle) {
+    auto it = block_index_.find(handle);
+    return it == block_index_.end() ? nullptr : &t_.blocks[it->second];
+  }
+
+  template <class F>
+  void for_texts_in(uint32_t first, uint32_t last, F&& f) {
+    if (first > last) return;
+    auto [b, e] = texts_.range(first, last);
+    for (auto p = b; p != e; ++p) f(t_.texts[*p], *p);
+  }
+
+  void suppress_frozen() {
+    std::unordered_set<uint32_t> frozen;
+    for (const LayerRecord& l : t_.layers)
+      if (l.frozen) frozen.insert(l.handle);
+    if (frozen.empty()) return;
+    for (TextItem& x : t_.texts) {
+      if (frozen.count(x.layer)) {
+        x.state = -1;
+        x.frozen = 1;
+      }
+    }
+    for (DimensionRecord& d : t_.dimensions)
+      if (frozen.count(d.layer)) d.index = -1;
+    for (InsertRecord& i : t_.inserts)
+      if (frozen.count(i.layer)) i.suppressed = -1;
+  }
+
+  // The first item of a block's entity range (collection order among the members).
+  TextItem* first_item_of(const BlockRecord& b, uint32_t* index = nullptr) {
+    if (b.first_entity > b.last_entity) return nullptr;
+    auto [lo, hi] = texts_.range(b.first_entity, b.last_entity);
+    if (lo == hi) return nullptr;
+    uint32_t best = *std::min_element(lo, hi);
+    if (index) *index = best;
+    return &t_.texts[best];
+  }
+
+  void suppress_dimension_blocks() {
+    if (t_.dimstyle_refs.empty()) {
+      for (TextItem& x : t_.texts)
+        if (x.owner != 0 && !block(x.owner)) x.state = -1;
+    } else {
+      std::unordered_set<uint32_t> refs(t_.dimstyle_refs.begin(), t_.dimstyle_refs.end());
+      for (const DimensionRecord& d : t_.dimensions) {
+        if (d.index == -1 || !refs.count(d.handle)) continue;
+        if (BlockRecord* b = block(d.block)) b->in_use = 1;
+      }
+      for (const BlockRecord& b : t_.blocks) {
+        if (!b.anonymous || b.in_use) continue;
+        for_texts_in(b.first_entity, b.last_entity, [](TextItem& x, uint32_t) {
+          if (!x.relative_owner) x.state = -1;
+        });
+      }
+    }
+    // A dimension inside a named block: its text is placed with the block's references instead.
+    for (const DimensionRecord& d : t_.dimensions) {
+      if (!inside_named_block(d.handle)) continue;
+      if (BlockRecord* own = block(d.block))
+        if (TextItem* first = first_item_of(*own)) first->state = -1;
+    }
+    // Owned items count only inside blocks that a dimension draws.
+    std::vector<const BlockRecord*> dimension_blocks;
+    for (const DimensionRecord& d : t_.dimensions)
+      if (BlockRecord* b = block(d.block)) dimension_blocks.push_back(b);
+    std::vector<uint8_t> keep(t_.texts.size(), 0);
+    for (const BlockRecord* b : dimension_blocks)
+      for_texts_in(b->first_entity, b->last_entity, [&](TextItem&, uint32_t i) { keep[i] = 1; });
+    for (size_t i = 0; i < t_.texts.size(); ++i) {
+      TextItem& x = t_.texts[i];
+      if ((x.owner != 0 || x.relative_owner) && !keep[i]) x.state = -1;
+    }
+  }
+
+  bool inside_named_block(uint32_t handle) const {
+    for (const BlockRecord& b : t_.blocks)
+      if (!b.anonymous && b.holds(handle)) return true;
+    return false;
+  }
+
+  void suppress_paper_and_blocks() {
+    const bool have = t_.have_active_paper;
+    const HandleRange active = t_.active_paper;
+    for (const HandleRange& r : t_.paper_ranges) {
+      if (have && r.first == active.first && r.last == active.last) continue;
+      for_texts_in(r.first, r.last, [](TextItem& x, uint32_t) {
+        if (x.kind != 1) x.state = -1;
+      });
+    }
+    for (const BlockRecord& b : t_.blocks) {
+      if (b.anonymous) continue;
+      for_texts_in(b.first_entity, b.last_entity, [](TextItem& x, uint32_t) {
+        if (x.kind != 1) x.state = -1;
+      });
+    }
+    if (have && active.last > active.first && active.last - active.first > 4) {
+      for (TextItem& x : t_.texts)
+        if ((x.attribute || x.owner != 0) && !active.holds(x.handle)) x.state = -1;
+    }
+    for (const InsertRecord& ins : t_.inserts) {
+      if (ins.suppressed == -1 || !ins.owned_by_code3) continue;
+      const BlockRecord* b = block(ins.block);
+      if (!b) continue;
+      for_texts_in(b->first_entity, b->last_entity, [](TextItem& x, uint32_t) {
+        if (x.claimed) return;
+        x.state = -1;
+        x.claimed = 1;
+      });
+    }
+  }
+
+  void expand_references() {
+    for (const BlockBoundary& s : t_.block_starts) start_offset_.emplace(s.handle, s.offset);
+    for (const BlockBoundary& e : t_.block_ends) end_offset_.emplace(e.handle, e.offset);
+    for (BlockRecord& b : t_.blocks) {
+      auto s = start_offset_.find(b.block_entity);
+      if (s != start_offset_.end()) b.block_offset = static_cast<int64_t>(s->second);
+      auto e = end_offset_.find(b.endblk_entity);
+      if (e != end_offset_.end()) b.endblk_offset = static_cast<int64_t>(e->second);
+    }
+    for (size_t i = 0; i < t_.inserts.size(); ++i) {
+      const InsertRecord& ins = t_.inserts[i];
+      if (ins.suppressed == -1 || !ins.owned_by_code3) continue;
+      BlockRecord* b = block(ins.block);
+      if (!b || b->anonymous || b->xref) continue;
+      stack_.clear();
+      expand(*b, Transform{}.then(ins, *b), i, 0);
+    }
+  }
+
+  void place(const Transform& tr, double x, double y, double z, uint32_t item) {
+    if (copies_.size() >= limits_.max_copies) return;
+    PlacedText p;
+    p.x = tr.ox + tr.kx * x;
+    p.y = tr.oy + tr.ky * y;
+    p.z = tr.oz + tr.kz * z;
+    p.item = item;
+    copies_.push_back(p);
+  }
+
+  void expand(const BlockRecord& b, const Transform& tr, size_t outer, int depth) {
+    if (copies_.size() >= limits_.max_copies || visits_ >= limits_.max_visits) return;
+    ++visits_;
+    stack_.push_back(&b);
+    for_texts_in(b.first_entity, b.last_entity, [&](TextItem& x, uint32_t i) {
+      if (x.frozen || x.tag) return;
+      place(tr, x.x, x.y, x.z, i);
+    });
+    if (b.first_entity <= b.last_entity) {
+      auto [dlo, dhi] = dims_.range(b.first_entity, b.last_entity);
+      for (auto p = dlo; p != dhi; ++p) {
+        const DimensionRecord& d = t_.dimensions[*p];
+        if (d.index == -1) continue;
+        const BlockRecord* own = block(d.block);
+        uint32_t index = 0;
+        TextItem* first = own ? first_item_of(*own, &index) : nullptr;
+        if (!first || first->frozen) continue;
+        first->state = -1;
+        place(tr, d.x, d.y, 0, index);
+      }
+      auto [ilo, ihi] = inserts_.range(b.first_entity, b.last_entity);
+      for (auto p = ilo; p != ihi; ++p) {
+        if (*p == outer) continue;
+        const InsertRecord& n = t_.inserts[*p];
+        if (n.suppressed == -1) continue;
+        if (b.block_offset >= 0 && b.endblk_offset >= 0 &&
+            (static_cast<int64_t>(n.file_offset) <= b.block_offset ||
+             static_cast<int64_t>(n.file_offset) >= b.endblk_offset))
+          continue;
+        BlockRecord* nb = block(n.block);
+        if (!nb || nb->anonymous || nb->xref) continue;
+        // A block that (directly or not) places itself would never end: such a reference is left out.
+        if (std::find(stack_.begin(), stack_.end(), nb) != stack_.end()) continue;
+        if (depth + 1 >= limits_.max_depth) continue;
+        expand(*nb, tr.then(n, *nb), *p, depth + 1);
+      }
+    }
+    stack_.pop_back();
+  }
+
+  void order(std::vector<PlacedText>& out) {
+    out.clear();
+    out.reserve(t_.texts.size() + copies_.size());
+    for (uint32_t i = 0; i < t_.texts.size(); ++i) {
+      const TextItem& x = t_.texts[i];
+      if (x.state == -1) continue;
+      out.push_back({x.x, x.y, x.z, i});
+    }
+    out.insert(out.end(), copies_.begin(), copies_.end());
+    // Top to bottom, then left to right. A position that is not a number sorts last, so that the
+    // order stays a strict weak order whatever the drawing holds.
+    auto key_y = [](double v) { return std::isnan(v) ? -std::numeric_limits<double>::infinity() : v; };
+    auto key_x = [](double v) { return std::isnan(v) ? std::numeric_limits<double>::infinity() : v; };
+    std::stable_sort(out.begin(), out.end(), [&](const PlacedText& a, const PlacedText& b) {
+      double ay = key_y(a.y), by = key_y(b.y);
+      if (ay != by) return ay > by;
+      return key_x(a.x) < key_x(b.x);
+    });
+  }
+
+  Tables& t_;
+  SelectLimits limits_;
+  ByHandle<TextItem> texts_;
+  ByHandle<DimensionRecord> dims_;
+  ByHandle<InsertRecord> inserts_;
+  std::unordered_map<uint32_t, size_t> block_index_;
+  std::unordered_map<uint32_t, uint64_t> start_offset_;
+  std::unordered_map<uint32_t, uint64_t> end_offset_;
+  std::vector<const BlockRecord*> stack_;
+  std::vector<PlacedText> copies_;
+  size_t visits_ = 0;
+};
+
+}  // namespace
+
+void select_texts(Tables& tables, std::vector<PlacedText>& out, const SelectLimits& limits) {
+  Selector s(tables, limits);
+  s.run(out);
+}
+
+}  // namespace vx::dwg::r14

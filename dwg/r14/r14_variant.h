@@ -1,0 +1,22 @@
+#pragma once
+// The OvkDwg14 variant of the DWG call flow: no version test, its own text path and property reader,
+// and the word "dwg" in error records.
+#include "dwg/r14/r14_extract.h"
+#include "dwg/variant.h"
+
+namespace vx::dwg::r14 {
+
+inline constexpr DwgVariant kOvkDwg14Variant = {
+    .reads_ac1015 = false,
+    .reads_ac1018 = false,
+    .reads_ac1021 = false,
+    .reads_ac1024 = false,
+    .engine_word = "dwg",
+    .section_search_first_match = true,
+    .stores_count_back = false,
+    .property_versions = 0,
+    .extract = &extract_r14,
+    .read_properties = &read_r14_properties,
+};
+
+}  // namespace vx::dwg::r14
