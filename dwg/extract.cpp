@@ -3,6 +3,8 @@
 #include <cstring>
 
 #include "dwg/container_seam.h"
+#include "dwg/object_reader.h"
+#include "dwg/resolve.h"
 
 namespace vx::dwg {
 
@@ -16,6 +18,49 @@ int version_from_bytes(const uint8_t* first7) {
   return 0;
 }
 
+namespace {
+
+// The 2000 format: sections straight from the file, whose bytes are read once into memory.
+int read_r2000_drawing(DwgContext& ctx) {
+  std::vector<uint8_t> image;
+  int rc = load_r2000_file(ctx, image);
+  if (rc) return rc;
+  const R2000Locators& l = ctx.locators;
+  if (ctx.flags & OVK_FLAG_EMBED_EXTRACT) {
+    // Class data: after the 16-byte sentinel and the size field, without CRC and end sentinel.
+    uint64_t start = static_cast<uint64_t>(l.classes_seeker) + 20;
+    if (l.classes_size < 38) return OVK_ERR_CANT_READ;
+    uint64_t length = l.classes_size - 38;
+    if (start > image.size() || length > image.size() - start) return OVK_ERR_CANT_READ;
+    rc = read_classes_r2000(ctx, {image.data() + start, static_cast<size_t>(length)});
+    if (rc) return rc;
+  }
+  if (l.map_seeker > image.size()) return OVK_ERR_CANT_READ;
+  rc = read_object_map(ctx, {image.data() + l.map_seeker, image.size() - l.map_seeker}, l.map_seeker);
+  if (rc) return rc;
+  return read_objects(ctx, {image.data(), image.size()}, true);
+}
+
+// The 2004 format and later: the container leaves the sections as images.
+int read_paged_drawing(DwgContext& ctx) {
+  bool first_match = ctx.variant->section_search_first_match;
+  int rc = ctx.version == 21 ? load_r2007_sections(*ctx.source, ctx.images, first_match)
+                             : load_r2004_sections(*ctx.source, ctx.images, first_match);
+  if (rc) return rc;
+  const auto& classes = ctx.images[kSectionClasses].bytes;
+  const auto& handles = ctx.images[kSectionHandles].bytes;
+  const auto& objects = ctx.images[kSectionObjects].bytes;
+  if (ctx.version >= 21) {
+    rc = read_classes_image(ctx, {classes.data(), classes.size()});
+    if (rc) return rc;
+  }
+  rc = read_object_map(ctx, {handles.data(), handles.size()}, objects.size());
+  if (rc) return rc;
+  return read_objects(ctx, {objects.data(), objects.size()}, false);
+}
+
+}  // namespace
+
 int extract_drawing(DwgContext& ctx) {
   uint8_t first[7];
   if (ctx.source->read_at(0, first, 7) != 7) return OVK_ERR_CANT_READ;
@@ -25,6 +70,12 @@ int extract_drawing(DwgContext& ctx) {
                   (version == 21 && v.reads_ac1021) || (version == 24 && v.reads_ac1024);
   if (!accepted) return OVK_ERR_UNSUPPORTED_VERSION;
   ctx.version = version;
+  int rc = ctx.writer.init(ctx.options, ctx.utf16() ? TextForm::kUtf16 : TextForm::kCodePage, ctx.language);
+  if (rc) return rc;
+  rc = version == 15 ? read_r2000_drawing(ctx) : read_paged_drawing(ctx);
+  if (rc) return rc;
+  rc = resolve_and_write(ctx);
+  if (rc) return rc;
   ctx.log_text("GetDwgText Completed!\r\n");
   return 0;
 }

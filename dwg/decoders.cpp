@@ -1,0 +1,529 @@
+#include "dwg/decoders.h"
+
+#include <cstring>
+
+#include "dwg/ole_object.h"
+#include "dwg/text_value.h"
+
+namespace vx::dwg {
+
+namespace {
+
+TextCleaner cleaner_for(const DwgContext& ctx) {
+  TextCleaner c;
+  c.form = ctx.utf16() ? TextForm::kUtf16 : TextForm::kCodePage;
+  c.language = ctx.language;
+  c.multibyte_escapes = true;
+  return c;
+}
+
+// Objects whose text values sit just before the handle stream need 17 bits of room for the
+// string-stream size and flag.
+bool too_short(const FramedObject& o, bool text_kind) {
+  int64_t b = static_cast<int64_t>(o.bit_size);
+  if (text_kind) b -= 17;
+  return b / 8 >= static_cast<int64_t>(o.size);
+}
+
+bool at_end(const DwgContext& ctx, const FramedObject& o) { return ctx.cursor.consumed() >= o.size; }
+
+// The value a handle reference points at, with the relative codes resolved against the object's
+// own handle.
+uint32_t absolute_handle(const HandleRef& h, uint32_t own) {
+  switch (h.code) {
+    case 0x6: return own + 1;
+    case 0x8: return own - 1;
+    case 0xA: return own + h.value;
+    case 0xC: return own - h.value;
+    default: return h.value;
+  }
+}
+
+// Positions the cursor at the start of the string stream (2007 format on); false when the object
+// has no room for one.
+bool seek_string_stream(DwgContext& ctx, const FramedObject& o) {
+  BitCursor& c = ctx.cursor;
+  if (o.bit_size < 18) return false;
+  uint64_t b = o.bit_size;
+  c.seek_bit(b - 17);
+  uint32_t d = c.read_rs();
+  int64_t start;
+  if (d & 0x8000) {
+    if (b < 34) return false;
+    c.seek_bit(b - 33);
+    uint32_t hi = c.read_rs();
+    uint64_t size = (d & 0x7FFF) | (static_cast<uint64_t>(hi) << 15);
+    start = static_cast<int64_t>(b) - 33 - static_cast<int64_t>(size);
+  } else {
+    start = static_cast<int64_t>(b) - 17 - static_cast<int64_t>(d);
+  }
+  if (start < 0) return false;
+  c.seek_bit(static_cast<uint64_t>(start));
+  return true;
+}
+
+int add_text(DwgContext& ctx, std::vector<uint8_t>&& text, uint8_t kind, uint32_t handle, double x, double y,
+             double z) {
+  auto& texts = ctx.tables.texts;
+  TextItem t;
+  t.text = std::move(text);
+  t.kind = kind;
+  t.handle = handle;
+  t.x = x;
+  t.y = y;
+  t.z = z;
+  t.index = static_cast<int32_t>(texts.size());
+  texts.push_back(std::move(t));
+  return 0;
+}
+
+// Passes over the handles that follow the layer in the common entity handle data: linetype,
+// material, plot style and visual styles, each present only when its flags say so.
+void skip_handles_after_layer(DwgContext& ctx, const EntityPrefix& p) {
+  int extra = (p.linetype_flags == 3) + (p.plotstyle_flags == 3) + (ctx.version >= 21 && p.material_flags == 3) +
+              (ctx.version >= 24 ? p.visual_style_bits : 0);
+  for (int i = 0; i < extra; ++i) ctx.cursor.skip_handle();
+}
+
+// Reads handles from the cursor up to and including the first hard pointer (the layer). Returns
+// false when the object ends first.
+bool skip_to_layer(DwgContext& ctx, const FramedObject& o, bool* saw_other = nullptr) {
+  while (!at_end(ctx, o)) {
+    HandleRef h = ctx.cursor.read_handle();
+    if (h.code == 5) return true;
+    if (saw_other) *saw_other = true;
+  }
+  return false;
+}
+
+// ---- TEXT, ATTRIB, ATTDEF fields of the 2000 and 2004 formats after the insertion point ----
+void skip_text_fields_r2000(BitCursor& c, uint8_t flags, double x, double y) {
+  if (!(flags & 0x02)) {
+    c.read_dd(x);
+    c.read_dd(y);
+  }
+  if (!c.read_b()) c.read_3bd(x, y, x);  // extrusion unless it is the default
+  if (!c.read_b()) c.skip_bd();          // thickness unless zero
+  if (!(flags & 0x04)) c.skip_bytes(8);   // oblique angle
+  if (!(flags & 0x08)) c.skip_bytes(8);   // rotation
+  c.skip_bytes(8);                        // height
+  if (!(flags & 0x10)) c.skip_bytes(8);   // width factor
+}
+
+void skip_alignment_r2000(BitCursor& c, uint8_t flags) {
+  if (!(flags & 0x20)) c.skip_bs();
+  if (!(flags & 0x40)) c.skip_bs();
+  if (!(flags & 0x80)) c.skip_bs();
+}
+
+int decode_text(DwgContext& ctx, const FramedObject& o) {
+  if (too_short(o, true)) return 0;
+  EntityPrefix p;
+  read_entity_prefix(ctx, o, p);
+  BitCursor& c = ctx.cursor;
+  uint8_t flags = c.read_rc();
+  if (!(flags & 0x01)) c.skip_bytes(8);
+  double x = c.read_rd(), y = c.read_rd();
+  std::vector<uint8_t> text;
+  TextCleaner cl = cleaner_for(ctx);
+  if (ctx.utf16()) {
+    if (seek_string_stream(ctx, o)) {
+      int rc = read_text_value(c, cl, TextMode::kText, text);
+      if (rc) return rc;
+    }
+  } else {
+    skip_text_fields_r2000(c, flags, x, y);
+    int rc = read_text_value(c, cl, TextMode::kText, text);
+    if (rc) return rc;
+  }
+  return add_text(ctx, std::move(text), kKindText, p.handle, x, y, 0);
+}
+
+int decode_mtext(DwgContext& ctx, const FramedObject& o) {
+  if (too_short(o, true)) return 0;
+  EntityPrefix p;
+  read_entity_prefix(ctx, o, p);
+  BitCursor& c = ctx.cursor;
+  double x, y, z;
+  c.read_3bd(x, y, z);
+  int skips = ctx.version >= 21 ? 9 : 8;  // the rectangle height exists from the 2007 format on
+  for (int i = 0; i < skips; ++i) c.skip_bd();
+  c.skip_bs();
+  c.skip_bs();
+  c.skip_bd();
+  c.skip_bd();
+  std::vector<uint8_t> text;
+  if (!ctx.utf16() || seek_string_stream(ctx, o)) {
+    int rc = read_text_value(c, cleaner_for(ctx), TextMode::kMText, text);
+    if (rc) return rc;
+  }
+  if (text.empty()) return 0;
+  return add_text(ctx, std::move(text), kKindMText, p.handle, x, y, z);
+}
+
+int decode_attribute(DwgContext& ctx, const FramedObject& o, bool is_attrib) {
+  if (too_short(o, true)) return 0;
+  EntityPrefix p;
+  read_entity_prefix(ctx, o, p);
+  BitCursor& c = ctx.cursor;
+  uint8_t flags = c.read_rc();
+  if (!(flags & 0x01)) c.skip_bytes(8);
+  double x = c.read_rd(), y = c.read_rd();
+  TextCleaner cl = cleaner_for(ctx);
+  std::vector<uint8_t> value, tag;
+  bool value_missing = false;
+  bool have_strings = true;
+  if (ctx.utf16()) {
+    have_strings = seek_string_stream(ctx, o);
+  } else {
+    skip_text_fields_r2000(c, flags, x, y);
+  }
+  if (have_strings) {
+    BitCursor probe = c;
+    value_missing = probe.read_bb() == 2;  // a zero-length value
+    int rc = read_text_value(c, cl, TextMode::kAttribute, value);
+    if (rc) return rc;
+    if (!ctx.utf16()) {
+      skip_alignment_r2000(c, flags);
+    }
+    rc = read_text_value(c, cl, TextMode::kAttribute, tag);
+    if (rc) return rc;
+  } else {
+    value_missing = true;
+  }
+  TextItem t;
+  if (is_attrib && !value_missing) {
+    t.text = std::move(value);
+    t.tag_text = false;
+  } else {
+    t.text = std::move(tag);
+    t.tag_text = true;
+  }
+  t.kind = kKindAttribute;
+  t.handle = p.handle;
+  t.x = x;
+  t.y = y;
+  t.index = (is_attrib && value_missing) ? -1 : static_cast<int32_t>(ctx.tables.texts.size());
+  // Handles before the layer that are not hard pointers belong to an owner (the block reference).
+  c.seek_bit(o.bit_size);
+  bool other = false;
+  skip_to_layer(ctx, o, &other);
+  t.has_owner = other;
+  ctx.tables.texts.push_back(std::move(t));
+  return 0;
+}
+
+int decode_tolerance(DwgContext& ctx, const FramedObject& o) {
+  if (too_short(o, false)) return 0;
+  EntityPrefix p;
+  read_entity_prefix(ctx, o, p);
+  BitCursor& c = ctx.cursor;
+  double x, y, z;
+  c.read_3bd(x, y, z);
+  for (int i = 0; i < 6; ++i) c.skip_bd();
+  std::vector<uint8_t> text;
+  int rc = read_text_value(c, cleaner_for(ctx), TextMode::kAttribute, text);
+  if (rc) return rc;
+  return add_text(ctx, std::move(text), kKindOther, p.handle, x, y, z);
+}
+
+int decode_insert(DwgContext& ctx, const FramedObject& o) {
+  if (too_short(o, false)) return 0;
+  EntityPrefix p;
+  read_entity_prefix(ctx, o, p);
+  BitCursor& c = ctx.cursor;
+  InsertRecord r;
+  r.handle = p.handle;
+  c.read_3bd(r.x, r.y, r.z);
+  switch (c.read_bb()) {
+    case 0:
+      r.scale_x = c.read_rd();
+      r.scale_y = c.read_dd(r.scale_x);
+      r.scale_z = c.read_dd(r.scale_x);
+      break;
+    case 1:
+      r.scale_x = 1.0;
+      r.scale_y = c.read_dd(1.0);
+      r.scale_z = c.read_dd(1.0);
+      break;
+    case 2:
+      r.scale_x = r.scale_y = r.scale_z = c.read_rd();
+      break;
+    default:
+      r.scale_x = r.scale_y = r.scale_z = 1.0;
+      break;
+  }
+  if (r.scale_y == 0.0) r.scale_y = r.scale_x;
+  if (r.scale_z == 0.0) r.scale_z = r.scale_x;
+  for (int i = 0; i < 4; ++i) c.skip_bd();
+  r.has_attributes = c.read_b() != 0;
+
+  c.seek_bit(o.bit_size);
+  if (!skip_to_layer(ctx, o)) return 0;
+  skip_handles_after_layer(ctx, p);
+  HandleRef block = c.read_handle();
+  if (block.code != 5 || block.counter == 0) return 0;
+  r.block_handle = block.value;
+  if (ctx.version == 15) {
+    r.attributes.is_range = true;
+    if (r.has_attributes) {
+      r.attributes.first = absolute_handle(c.read_handle(), r.handle);
+      r.attributes.last = absolute_handle(c.read_handle(), r.handle);
+    }
+  } else {
+    while (!at_end(ctx, o)) {
+      HandleRef h = c.read_handle();
+      if (h.code == 0 || h.code == 5) break;
+      if (h.code == 3) r.attributes.list.push_back(h.value);
+    }
+    if (!r.attributes.list.empty()) r.attributes.list.pop_back();  // the SEQEND
+  }
+  ctx.tables.inserts.push_back(std::move(r));
+  return 0;
+}
+
+int decode_block_header(DwgContext& ctx, const FramedObject& o) {
+  if (too_short(o, true)) return 0;
+  BitCursor& c = ctx.cursor;
+  BlockRecord r;
+  // Object prefix: own handle, extended data, reactors and one flag.
+  EntityPrefix p;
+  r.handle = c.read_handle().value;
+  {
+    // Extended data as in the entity prefix.
+    for (;;) {
+      if (at_end(ctx, o)) break;
+      uint32_t prefix = c.read_bb();
+      if (prefix == 2) break;
+      uint32_t size = prefix == 0 ? c.read_rs() : prefix == 1 ? c.read_rc() : 256;
+      c.skip_handle();
+      if (size == 0) continue;
+      uint64_t left = o.size > c.consumed() ? o.size - c.consumed() : 0;
+      if (size >= left) break;
+      c.skip_bytes(size);
+    }
+  }
+  c.skip_bl();
+  if (ctx.version >= 18) c.read_b();  // no extension dictionary (2004 format on)
+
+  std::vector<uint8_t> name, path;
+  bool early = false;
+  uint64_t data_pos = c.bit_position();
+  if (ctx.utf16()) {
+    if (seek_string_stream(ctx, o)) {
+      read_raw_text(c, true, name, early);
+      read_raw_text(c, true, path, early);
+    }
+    c.seek_bit(data_pos);
+  } else {
+    read_raw_text(c, false, name, early);
+  }
+  // Upper-cased ASCII name, one unit per character.
+  std::string upper;
+  size_t unit = ctx.utf16() ? 2 : 1;
+  for (size_t i = 0; i + unit <= name.size(); i += unit) {
+    uint32_t ch = name[i] | (unit == 2 ? (name[i + 1] << 8) : 0);
+    if (ch >= 'a' && ch <= 'z') ch -= 32;
+    upper.push_back(ch < 0x80 ? static_cast<char>(ch) : '?');
+  }
+  r.is_model_space = upper == "*MODEL_SPACE";
+  r.is_paper_space = upper.rfind("*PAPER_SPACE", 0) == 0;
+
+  c.read_b();    // 64-flag
+  c.skip_bs();   // xref index
+  c.read_b();    // xref dependent
+  c.read_b();    // anonymous
+  c.read_b();    // has attribute definitions
+  r.flag_a = c.read_b() != 0;  // external reference
+  r.flag_b = c.read_b() != 0;  // overlaid
+  c.read_b();    // loaded
+  if (ctx.version >= 18) c.skip_bl();  // owned object count
+  c.read_3bd(r.base_x, r.base_y, r.base_z);
+  if (!ctx.utf16()) read_raw_text(c, false, path, early);
+
+  size_t path_units = path.size() / unit;
+  if (path_units >= 1 && path_units <= 124 && path.size() > name.size() && !r.is_model_space && !r.is_paper_space) {
+    std::vector<uint8_t> text;
+    for (char ch : std::string("Xref ")) {
+      text.push_back(static_cast<uint8_t>(ch));
+      if (unit == 2) text.push_back(0);
+    }
+    text.insert(text.end(), path.begin(), path.end());
+    TextItem t;
+    t.text = std::move(text);
+    t.is_xref_path = true;
+    t.block_handle = r.handle;
+    t.handle = r.handle;
+    t.kind = kKindOther;
+    t.index = static_cast<int32_t>(ctx.tables.texts.size());
+    ctx.tables.texts.push_back(std::move(t));
+  }
+
+  c.seek_bit(o.bit_size);
+  if (!skip_to_layer(ctx, o)) return 0;
+  if ((r.flag_a || r.flag_b) && !r.is_paper_space) return 0;
+  if (ctx.version == 15) {
+    // The BLOCK entity (hard owner), then the first and last entity of the definition.
+    r.entities.is_range = true;
+    HandleRef h = c.read_handle();
+    if (h.code == 3) h = c.read_handle();
+    if (h.code != 3 && h.code != 5 && h.counter != 0) r.entities.first = absolute_handle(h, r.handle);
+    h = c.read_handle();
+    if (h.code != 3 && h.code != 5 && h.counter != 0) r.entities.last = absolute_handle(h, r.handle);
+    if (r.entities.first == kNoHandle && r.entities.last == kNoHandle) return 0;
+  } else {
+    HandleRef h{};
+    while (!at_end(ctx, o)) {
+      h = c.read_handle();
+      if (h.code != 3) break;
+      r.entities.list.push_back(h.value);
+    }
+    if (!r.entities.list.empty()) r.entities.list.pop_back();  // the ENDBLK
+    if (r.entities.list.empty()) return 0;
+    if (h.code == 5 && h.counter != 0) return 0;
+  }
+  ctx.tables.blocks.push_back(std::move(r));
+  return 0;
+}
+
+int decode_dimension(DwgContext& ctx, const FramedObject& o, bool class_based) {
+  if (too_short(o, false)) return 0;
+  EntityPrefix p;
+  read_entity_prefix(ctx, o, p);
+  BitCursor& c = ctx.cursor;
+  if (ctx.version >= 24) c.read_rc();
+  for (int i = 0; i < 3; ++i) c.skip_bd();
+  DimensionRecord r;
+  r.handle = p.handle;
+  r.text_x = c.read_rd();
+  r.text_y = c.read_rd();
+  r.elevation = c.read_bd();
+  c.read_rc();
+  if (!ctx.utf16()) {
+    std::vector<uint8_t> user_text;
+    bool early;
+    read_raw_text(c, false, user_text, early);
+  }
+  for (int i = 0; i < 6; ++i) c.skip_bd();
+  c.skip_bs();
+  c.skip_bs();
+  c.skip_bd();
+  c.skip_bd();
+  if (ctx.version >= 21) {
+    c.read_b();
+    c.read_b();
+    c.read_b();
+  }
+  c.skip_bytes(16);
+  int bds = 0;
+  switch (o.type) {
+    case kTypeDimOrdinate: bds = 9; break;
+    case kTypeDimLinear: bds = 11; break;
+    case kTypeDimAligned: bds = 10; break;
+    case kTypeDimAng3Pt: bds = 12; break;
+    case kTypeDimAng2Ln: c.skip_bytes(16); bds = 12; break;
+    case kTypeDimRadius:
+    case kTypeDimDiameter: bds = 7; break;
+    default: break;
+  }
+  for (int i = 0; i < bds; ++i) c.skip_bd();
+  if (o.type == kTypeDimOrdinate) c.read_rc();
+  if ((o.type == kTypeDimLinear || o.type == kTypeDimAligned) && (o.size < c.consumed() + 3)) return 0;
+
+  c.seek_bit(o.bit_size);
+  // Layer, then (after the optional linetype and plot-style handles) the dimension style and the
+  // anonymous block that holds the displayed text.
+  int hard = 0;
+  uint32_t last_hard = 0;
+  while (!at_end(ctx, o) && hard < 3) {
+    HandleRef h = class_based ? c.read_handle_lenient() : c.read_handle();
+    if (h.code == 5) {
+      ++hard;
+      last_hard = h.value;
+      if (hard == 1) skip_handles_after_layer(ctx, p);
+    }
+  }
+  r.block_handle = last_hard;
+  r.index = static_cast<int32_t>(ctx.tables.dimensions.size());
+  ctx.tables.dimensions.push_back(r);
+  return 0;
+}
+
+}  // namespace
+
+void read_entity_prefix(DwgContext& ctx, const FramedObject& o, EntityPrefix& p) {
+  BitCursor& c = ctx.cursor;
+  c.seek_bit(o.after_type);
+  p.handle = c.read_handle().value;
+  // Extended data: size, application handle, bytes; a zero size ends the list.
+  for (;;) {
+    if (at_end(ctx, o)) break;
+    uint32_t prefix = c.read_bb();
+    if (prefix == 2) break;
+    uint32_t size = prefix == 0 ? c.read_rs() : prefix == 1 ? c.read_rc() : 256;
+    c.skip_handle();
+    if (size == 0) continue;
+    uint64_t left = o.size > c.consumed() ? o.size - c.consumed() : 0;
+    if (size >= left) return;  // damaged: go on from here without the rest of the prefix
+    c.skip_bytes(size);
+  }
+  if (c.read_b()) {
+    uint64_t graphics;
+    if (ctx.version >= 24) {
+      uint32_t n = (c.read_b() << 2) | c.read_bb();
+      graphics = 0;
+      for (uint32_t i = 0; i < n; ++i) graphics |= static_cast<uint64_t>(c.read_rc()) << (8 * i);
+    } else {
+      graphics = c.read_rl();
+    }
+    c.skip_bytes(graphics);
+  }
+  p.entity_mode = static_cast<uint8_t>(c.read_bb());
+  c.skip_bl();
+  c.read_b();
+  uint32_t colour = c.read_bs();
+  if (ctx.version >= 18) {
+    if (colour & 0x8000) c.skip_bl();
+    if (colour & 0x4000) p.colour_book = true;
+    if (colour & 0x2000) c.skip_bl();
+  }
+  c.skip_bd();
+  p.linetype_flags = static_cast<uint8_t>(c.read_bb());
+  p.plotstyle_flags = static_cast<uint8_t>(c.read_bb());
+  if (ctx.version >= 21) {
+    p.material_flags = static_cast<uint8_t>(c.read_bb());
+    c.read_rc();  // shadow flags
+  }
+  if (ctx.version >= 24) p.visual_style_bits = static_cast<uint8_t>(c.read_b() + c.read_b() + c.read_b());
+  p.invisibility = c.read_bs();
+  c.read_rc();
+}
+
+int decode_object(DwgContext& ctx, const FramedObject& o) {
+  switch (o.type) {
+    case kTypeText: return decode_text(ctx, o);
+    case kTypeAttrib: return decode_attribute(ctx, o, true);
+    case kTypeAttdef: return decode_attribute(ctx, o, false);
+    case kTypeInsert: return decode_insert(ctx, o);
+    case kTypeDimOrdinate:
+    case kTypeDimLinear:
+    case kTypeDimAligned:
+    case kTypeDimAng3Pt:
+    case kTypeDimAng2Ln:
+    case kTypeDimRadius:
+    case kTypeDimDiameter: return decode_dimension(ctx, o, false);
+    case kTypeMText: return decode_mtext(ctx, o);
+    case kTypeTolerance: return decode_tolerance(ctx, o);
+    case kTypeBlockHeader: return decode_block_header(ctx, o);
+    case kTypeOle2Frame: return decode_ole_frame(ctx, o);
+    default: break;
+  }
+  if (ctx.version >= 21 && o.type >= 500) {
+    if ((ctx.classes.arc_dimension && o.type == ctx.classes.arc_dimension_class) ||
+        (ctx.classes.radial_large && o.type == ctx.classes.radial_large_class))
+      return decode_dimension(ctx, o, true);
+  }
+  return 0;
+}
+
+}  // namespace vx::dwg

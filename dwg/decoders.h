@@ -1,0 +1,54 @@
+#pragma once
+// Decoders of the objects that carry drawing text or decide where it belongs. Each reads what it
+// needs from the framed object and appends at most one record to the context's tables.
+#include <cstdint>
+
+#include "dwg/dwg_context.h"
+
+namespace vx::dwg {
+
+// Object types handled by the decoders.
+enum ObjectType : uint32_t {
+  kTypeText = 1,
+  kTypeAttrib = 2,
+  kTypeAttdef = 3,
+  kTypeInsert = 7,
+  kTypeDimOrdinate = 20,
+  kTypeDimLinear = 21,
+  kTypeDimAligned = 22,
+  kTypeDimAng3Pt = 23,
+  kTypeDimAng2Ln = 24,
+  kTypeDimRadius = 25,
+  kTypeDimDiameter = 26,
+  kTypeMText = 44,
+  kTypeTolerance = 46,
+  kTypeBlockHeader = 49,
+  kTypeOle2Frame = 74,
+};
+
+// An object placed in the cursor: its size in bytes, type, data bit size (where the handle stream
+// begins, counted from the type field) and the cursor's bit position right after the type field.
+struct FramedObject {
+  uint32_t size = 0;
+  uint32_t type = 0;
+  uint64_t bit_size = 0;
+  uint64_t after_type = 0;
+  bool has_bit_size = false;  // false for 2010-format objects, whose data start right after the type
+};
+
+int decode_object(DwgContext& ctx, const FramedObject& obj);
+
+// The common data at the start of every entity, up to and including the lineweight.
+struct EntityPrefix {
+  uint32_t handle = 0;
+  uint32_t invisibility = 0;
+  uint8_t entity_mode = 0;
+  uint8_t linetype_flags = 0;
+  uint8_t plotstyle_flags = 0;
+  uint8_t material_flags = 0;
+  uint8_t visual_style_bits = 0;  // how many of the three visual-style flags are set (2010 on)
+  bool colour_book = false;       // the colour refers to a colour-book entry (a handle follows)
+};
+void read_entity_prefix(DwgContext& ctx, const FramedObject& obj, EntityPrefix& p);
+
+}  // namespace vx::dwg

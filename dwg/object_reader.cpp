@@ -1,0 +1,232 @@
+#include "dwg/object_reader.h"
+
+#include <cstring>
+
+#include "dwg/decoders.h"
+#include "dwg/text_clean.h"
+#include "dwg/text_value.h"
+
+namespace vx::dwg {
+
+namespace {
+
+uint32_t le32(const uint8_t* p) {
+  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
+         (static_cast<uint32_t>(p[3]) << 24);
+}
+
+// Room for any 2000-format drawing; a larger file is refused rather than read into memory.
+constexpr int64_t kMaxFileImage = int64_t{1} << 31;
+
+}  // namespace
+
+int load_r2000_file(DwgContext& ctx, std::vector<uint8_t>& image) {
+  int64_t size = ctx.source->size();
+  if (size < 75) return OVK_ERR_CANT_READ;
+  if (size > kMaxFileImage) return OVK_ERR_NO_MEMORY;
+  image.resize(static_cast<size_t>(size));
+  if (ctx.source->read_at(0, image.data(), image.size()) != image.size()) return OVK_ERR_CANT_READ;
+  const uint8_t* h = image.data();
+  R2000Locators& l = ctx.locators;
+  l.record_count = le32(h + 0x15);
+  l.header_seeker = le32(h + 0x1A);
+  l.header_size = le32(h + 0x1E);
+  l.classes_seeker = le32(h + 0x23);
+  l.classes_size = le32(h + 0x27);
+  l.map_seeker = le32(h + 0x2C);
+  l.map_size = le32(h + 0x30);
+  l.fourth_seeker = le32(h + 0x35);
+  l.fourth_size = le32(h + 0x39);
+  return 0;
+}
+
+// ---- classes ----
+
+int read_classes_r2000(DwgContext& ctx, SectionView data) {
+  BitCursor c(data.data, data.length, static_cast<uint32_t>(data.length));
+  uint64_t end_bits = static_cast<uint64_t>(data.length) * 8;
+  std::vector<uint8_t> name;
+  bool early;
+  while (c.bit_position() < end_bits) {
+    c.read_bs();  // class number
+    c.skip_bs();  // proxy flags
+    BitCursor probe = c;
+    if (probe.read_rc() == 0) break;  // a zero byte under the cursor ends the list
+    read_raw_text(c, false, name, early);  // application name
+    read_raw_text(c, false, name, early);  // C++ class name
+    read_raw_text(c, false, name, early);  // DXF name
+    if (name.size() == 9) {
+      char upper[9];
+      for (int i = 0; i < 9; ++i) upper[i] = static_cast<char>(name[i] >= 'a' && name[i] <= 'z' ? name[i] - 32 : name[i]);
+      if (std::memcmp(upper, "OLE2FRAME", 9) == 0 && (ctx.flags & OVK_FLAG_EMBED_REFUSE) &&
+          !(ctx.flags & OVK_FLAG_EMBED_EXTRACT))
+        return OVK_ERR_OLE_OUT_OF_LIMIT;
+    }
+    c.read_b();
+    c.skip_bs();
+  }
+  return 0;
+}
+
+int read_classes_image(DwgContext& ctx, SectionView img) {
+  if (img.length < 24) return 0;
+  uint32_t size = le32(img.data + 16);
+  size_t start = ctx.version >= 24 ? 24 : 20;
+  if (start >= img.length) return 0;
+  size_t length = img.length - start;
+  if (size >= 4 && size - 4 < length) length = size - 4;
+  if (length < 4) return 0;
+  // The class data open with their own 32-bit bit count, which is passed over.
+  BitCursor c(img.data + start + 4, length - 4, static_cast<uint32_t>(length - 4));
+  uint64_t end_bits = static_cast<uint64_t>(length - 4) * 8;
+  uint32_t max_class = c.read_bl();
+  c.read_b();
+  struct ClassRecord {
+    uint32_t number = 0;
+    uint32_t count = 0;
+    std::u16string name;
+  };
+  std::vector<ClassRecord> records;
+  // Each record takes at least a few bits, so the data bound the table as well as the maximum.
+  while (c.bit_position() < end_bits) {
+    if (records.size() >= max_class) return OVK_ERR_NO_MEMORY;
+    ClassRecord r;
+    r.number = c.read_bs();
+    c.skip_bs();
+    c.read_b();
+    c.skip_bs();
+    r.count = c.read_bl();
+    for (int i = 0; i < 4; ++i) c.skip_bl();
+    records.push_back(r);
+    if (r.number == max_class) break;
+  }
+  for (auto& r : records) {
+    for (int n = 0; n < 3 && c.bit_position() < end_bits; ++n) {
+      uint32_t chars = c.read_bs();
+      std::u16string s;
+      for (uint32_t i = 0; i < chars && c.bit_position() < end_bits; ++i) {
+        char16_t ch = static_cast<char16_t>(c.read_rs());
+        if (i < 511) s.push_back(ch);
+      }
+      if (n == 1) r.name = std::move(s);
+    }
+  }
+  for (const auto& r : records) {
+    if (r.count < 1) continue;
+    if (r.name.compare(0, 16, u"AcDbArcDimension") == 0 && r.name.size() >= 16) {
+      ctx.classes.arc_dimension = true;
+      ctx.classes.arc_dimension_class = r.number;
+    } else if (r.name.size() >= 24 && r.name.compare(0, 24, u"AcDbRadialDimensionLarge") == 0) {
+      ctx.classes.radial_large = true;
+      ctx.classes.radial_large_class = r.number;
+    }
+  }
+  return 0;
+}
+
+// ---- object map ----
+
+int read_object_map(DwgContext& ctx, SectionView map, uint64_t limit) {
+  ctx.log_text("Loop Begin For Record Reading at ReadObjMap\r\n");
+  bool file_form = ctx.version == 15;
+  uint64_t bound = file_form ? (ctx.locators.map_size >= 2 ? ctx.locators.map_size - 2 : 0)
+                             : (map.length >= 2 ? map.length - 2 : 0);
+  uint64_t running = 0;
+  uint32_t sections = 0;
+  while (running < bound) {
+    if (ctx.loop_guard() && ++sections > OVK_LOOP_GUARD_ROUNDS) return OVK_ERR_MAX_LOOP;
+    if (running + 2 > map.length) return file_form ? OVK_ERR_CANT_READ : 0;
+    uint32_t size = (static_cast<uint32_t>(map.data[running]) << 8) | map.data[running + 1];
+    if (size == 2) break;
+    ctx.log_text("The recNum is 0x%x\r\n", static_cast<int>(running + 2));
+    if (running + 2 + size > map.length) {
+      if (file_form) return OVK_ERR_CANT_READ;
+      size = static_cast<uint32_t>(map.length - running - 2);
+    }
+    const uint8_t* pairs = map.data + running + 2;
+    size_t pairs_length = size >= 2 ? size - 2 : 0;
+    size_t pos = 0;
+    uint32_t handle = 0;
+    int64_t offset = 0;
+    uint32_t pair_count = 0;
+    bool first = true;
+    while (pos < pairs_length) {
+      if (ctx.loop_guard() && ++pair_count > OVK_LOOP_GUARD_ROUNDS) return OVK_ERR_MAX_LOOP;
+      uint32_t hoff;
+      uint8_t b = pairs[pos];
+      if (b >= 1 && b <= 127) {
+        hoff = b;
+        ++pos;
+      } else {
+        hoff = read_umc(pairs, pairs_length, pos).value;
+      }
+      int64_t loc;
+      uint8_t b2 = pos < pairs_length ? pairs[pos] : 0;
+      if (!first && b2 >= 1 && b2 <= 127) {
+        loc = (b2 & 0x40) ? -static_cast<int64_t>(b2 & 0x3F) : static_cast<int64_t>(b2 & 0x3F);
+        ++pos;
+      } else {
+        loc = as_signed(read_mc(pairs, pairs_length, pos).value);
+      }
+      first = false;
+      handle += hoff;
+      offset += loc;
+      if (offset < 0 || static_cast<uint64_t>(offset) > limit) return OVK_ERR_INVALID_DRAWING;
+      ctx.map.push_back({handle, static_cast<uint32_t>(offset)});
+    }
+    running += static_cast<uint64_t>(size) + 2;
+  }
+  ctx.log_text("Finished the object map section.\r\n");
+  return 0;
+}
+
+// ---- objects ----
+
+int read_objects(DwgContext& ctx, SectionView objects, bool short_is_read_error) {
+  ctx.log_text("Starting to read objects.\r\n");
+  uint32_t rounds = 0;
+  for (const MapEntry& e : ctx.map) {
+    if (ctx.loop_guard() && ++rounds > OVK_LOOP_GUARD_ROUNDS) return OVK_ERR_MAX_LOOP;
+    if (e.offset >= objects.length) {
+      if (short_is_read_error) return OVK_ERR_CANT_READ;
+      continue;
+    }
+    size_t index = e.offset;
+    ModularResult ms = read_ms(objects.data, objects.length, index);
+    uint64_t size = ms.value;
+    if (index > objects.length || size > objects.length - index) {
+      if (short_is_read_error) return OVK_ERR_CANT_READ;
+      continue;
+    }
+    const uint8_t* data = objects.data + index;
+    FramedObject obj;
+    if (ctx.version >= 24) {
+      size_t k = 0;
+      ModularResult hs = read_umc(data, static_cast<size_t>(size), k);
+      if (k > size) continue;
+      data += k;
+      size -= k;
+      ctx.cursor.reset(data, static_cast<size_t>(size), static_cast<uint32_t>(size));
+      obj.type = ctx.cursor.read_ot();
+      int64_t b = static_cast<int64_t>(size + k) * 8 - static_cast<int64_t>(hs.value) - static_cast<int64_t>(k) * 8;
+      obj.bit_size = b < 0 ? 0 : static_cast<uint64_t>(b);
+      obj.has_bit_size = false;
+    } else {
+      ctx.cursor.reset(data, static_cast<size_t>(size), static_cast<uint32_t>(size));
+      uint32_t prefix_probe = ctx.cursor.read_bb();
+      ctx.cursor.seek_bit(0);
+      uint32_t type = ctx.cursor.read_bs();
+      if (prefix_probe == 0 && type >= 257 && type <= 499) type = static_cast<uint32_t>(static_cast<int8_t>(ctx.cursor.read_rc()));
+      obj.type = type;
+      obj.bit_size = ctx.cursor.read_rl();
+      obj.has_bit_size = true;
+    }
+    obj.size = static_cast<uint32_t>(size);
+    obj.after_type = ctx.cursor.bit_position();
+    int rc = decode_object(ctx, obj);
+    if (rc) return rc;
+  }
+  return 0;
+}
+
+}  // namespace vx::dwg

@@ -1,0 +1,32 @@
+#pragma once
+// Sections of a drawing as byte images, the object map, the classes scan and the walk over every
+// object, which frames each one and hands it to the decoder for its type.
+#include <cstdint>
+#include <vector>
+
+#include "dwg/dwg_context.h"
+
+namespace vx::dwg {
+
+// The sections the object layer reads, as views into memory.
+struct SectionView {
+  const uint8_t* data = nullptr;
+  size_t length = 0;
+};
+
+// 2000 format: reads the whole file once and takes the section locators from its header.
+// 0, 25 (short read), 12.
+int load_r2000_file(DwgContext& ctx, std::vector<uint8_t>& file_image);
+
+// Fills ctx.classes from a classes image (2004 format on) or the 2000-format class data.
+int read_classes_image(DwgContext& ctx, SectionView classes);
+int read_classes_r2000(DwgContext& ctx, SectionView class_data);
+
+// Decodes the object map sections. `limit`: the largest offset an object may have (3002 beyond).
+int read_object_map(DwgContext& ctx, SectionView map, uint64_t limit);
+
+// Walks the map: frames every object of `objects` (absolute file offsets for the 2000 format,
+// offsets into the objects image otherwise) and decodes it. 0 or the first decoder's code.
+int read_objects(DwgContext& ctx, SectionView objects, bool short_is_read_error);
+
+}  // namespace vx::dwg

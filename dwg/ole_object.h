@@ -1,0 +1,11 @@
+#pragma once
+// OLE objects embedded in a drawing (OLE2FRAME): their compound document goes to a temporary file
+// and the engine extracts its text into the same output, right away.
+#include "dwg/decoders.h"
+#include "dwg/dwg_context.h"
+
+namespace vx::dwg {
+
+int decode_ole_frame(DwgContext& ctx, const FramedObject& o);
+
+}  // namespace vx::dwg

@@ -1,0 +1,360 @@
+#include "dwg/resolve.h"
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+
+namespace vx::dwg {
+
+bool HandleSet::contains(uint32_t h) const {
+  if (is_range) return first != kNoHandle && last != kNoHandle && h >= first && h <= last;
+  for (uint32_t v : list)
+    if (v == h) return true;
+  return false;
+}
+
+size_t max_output_entries(int64_t source_size) {
+  uint64_t by_size = source_size > 0 ? static_cast<uint64_t>(source_size) * 64 : 0;
+  uint64_t cap = std::max<uint64_t>(by_size, 1u << 16);
+  return static_cast<size_t>(std::min<uint64_t>(cap, 1u << 24));
+}
+
+namespace {
+
+struct OutEntry {
+  double x, y, z;
+  int32_t index;
+};
+
+// Finds the owners (block records or references) whose handle sets hold a handle. Lists are
+// indexed by a hash table; ranges are kept sorted by their first handle.
+class OwnerIndex {
+ public:
+  void add(const HandleSet& set, int32_t owner) {
+    if (set.is_range) {
+      if (set.first == kNoHandle || set.last == kNoHandle || set.last < set.first) return;
+      ranges_.push_back({set.first, set.last, owner});
+      longest_ = std::max<uint64_t>(longest_, static_cast<uint64_t>(set.last) - set.first);
+    } else {
+      for (uint32_t h : set.list) {
+        auto& v = lists_[h];
+        if (v.empty() || v.back() != owner) v.push_back(owner);
+      }
+    }
+  }
+  void finish() {
+    std::sort(ranges_.begin(), ranges_.end(), [](const Range& a, const Range& b) {
+      return a.first != b.first ? a.first < b.first : a.owner < b.owner;
+    });
+  }
+  // Owners of h in ascending owner order.
+  void owners(uint32_t h, std::vector<int32_t>& out) const {
+    out.clear();
+    auto it = lists_.find(h);
+    if (it != lists_.end()) out = it->second;
+    if (!ranges_.empty()) {
+      auto hi = std::upper_bound(ranges_.begin(), ranges_.end(), h,
+                                 [](uint32_t v, const Range& r) { return v < r.first; });
+      while (hi != ranges_.begin()) {
+        --hi;
+        if (static_cast<uint64_t>(h) - hi->first > longest_) break;
+        if (h <= hi->last) out.push_back(hi->owner);
+      }
+    }
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+  }
+
+ private:
+  struct Range {
+    uint32_t first, last;
+    int32_t owner;
+  };
+  std::unordered_map<uint32_t, std::vector<int32_t>> lists_;
+  std::vector<Range> ranges_;
+  uint64_t longest_ = 0;
+};
+
+class Resolver {
+ public:
+  explicit Resolver(DwgContext& ctx) : ctx_(ctx), t_(ctx.tables) {
+    cap_ = max_output_entries(ctx.source ? ctx.source->size() : 0);
+  }
+
+  int run() {
+    ctx_.writer.restart();
+    ctx_.log_text("Start Write Text File\r\n");
+    out_.reserve(std::min<size_t>(cap_, 5 * t_.texts.size() + 16));
+    index_blocks();
+    membership();
+    dimensions();
+    free_dimensions();
+    loose_texts();
+    if (!t_.blocks.empty() && !t_.inserts.empty()) references();
+    if (ctx_.version >= 18 && !out_.empty()) leftover_tags();
+    int rc;
+    if (!out_.empty()) {
+      sort_entries(out_);
+      rc = write_entries(out_);
+    } else {
+      rc = fallback();
+    }
+    if (rc == 0 || rc == OVK_ERR_LENGTH_OVER) ctx_.log_text("Write Text File Completed \r\n");
+    return rc;
+  }
+
+ private:
+  void emit(int32_t j, double x, double y, double z) {
+    if (out_.size() >= cap_) return;
+    out_.push_back({x, y, z, j});
+    TextItem& t = t_.texts[static_cast<size_t>(j)];
+    if (!t.keep_unwritten) t.written = true;
+  }
+  void emit_own(int32_t j) {
+    const TextItem& t = t_.texts[static_cast<size_t>(j)];
+    emit(j, t.x, t.y, t.z);
+  }
+
+  void index_blocks() {
+    for (size_t l = 0; l < t_.blocks.size(); ++l) {
+      block_by_handle_.emplace(t_.blocks[l].handle, static_cast<int32_t>(l));
+      block_owner_.add(t_.blocks[l].entities, static_cast<int32_t>(l));
+    }
+    block_owner_.finish();
+    for (size_t m = 0; m < t_.inserts.size(); ++m) {
+      const InsertRecord& r = t_.inserts[m];
+      if (r.has_attributes) attribute_owner_.add(r.attributes, static_cast<int32_t>(m));
+      inserts_by_block_[r.block_handle].push_back(static_cast<int32_t>(m));
+    }
+    attribute_owner_.finish();
+  }
+
+  int32_t block_of(uint32_t handle) const {
+    auto it = block_by_handle_.find(handle);
+    return it == block_by_handle_.end() ? -1 : it->second;
+  }
+
+  void membership() {
+    std::vector<int32_t> owners;
+    for (size_t j = 0; j < t_.texts.size(); ++j) {
+      TextItem& t = t_.texts[j];
+      block_owner_.owners(t.handle, owners);
+      for (int32_t l : owners) {
+        t_.blocks[static_cast<size_t>(l)].texts.push_back(static_cast<int32_t>(j));
+        t.in_container = true;
+      }
+      if (!(t.has_owner && t.tag_text)) {
+        attribute_owner_.owners(t.handle, owners);
+        for (int32_t m : owners) {
+          t_.inserts[static_cast<size_t>(m)].attribute_texts.push_back(static_cast<int32_t>(j));
+          t.in_container = true;
+        }
+      }
+      if (t.is_xref_path && block_of(t.block_handle) < 0) {
+        auto it = inserts_by_block_.find(t.block_handle);
+        if (it != inserts_by_block_.end())
+          for (int32_t m : it->second) {
+            t_.inserts[static_cast<size_t>(m)].attribute_texts.push_back(static_cast<int32_t>(j));
+            t.in_container = true;
+          }
+      }
+    }
+  }
+
+  void dimensions() {
+    std::vector<int32_t> owners;
+    for (DimensionRecord& d : t_.dimensions) {
+      d.block_index = block_of(d.block_handle);
+      block_owner_.owners(d.handle, owners);
+      for (int32_t l : owners) {
+        BlockRecord& b = t_.blocks[static_cast<size_t>(l)];
+        if (b.is_paper_space) continue;
+        d.inside_block = true;
+        b.dimensions.push_back(d.index);
+      }
+      if (d.block_index < 0) {
+        d.block_index = block_of(d.handle + 1);
+        if (d.block_index < 0) d.block_index = block_of(d.handle + 2);
+      }
+    }
+  }
+
+  void free_dimensions() {
+    for (const DimensionRecord& d : t_.dimensions) {
+      if (d.inside_block || d.block_index < 0) continue;
+      for (int32_t j : t_.blocks[static_cast<size_t>(d.block_index)].texts)
+        if (!t_.texts[static_cast<size_t>(j)].written) emit_own(j);
+    }
+  }
+
+  void loose_texts() {
+    for (size_t j = 0; j < t_.texts.size(); ++j) {
+      TextItem& t = t_.texts[j];
+      if (t.in_container || t.has_owner || t.is_xref_path) continue;
+      if (t.kind == kKindMText) {
+        t.keep_unwritten = true;
+        if (!t.written) emit_own(static_cast<int32_t>(j));
+      } else if (t.kind == kKindAttribute) {
+        continue;
+      } else {
+        if (t.tag_text) continue;
+        t.keep_unwritten = true;
+        if (!t.written) emit_own(static_cast<int32_t>(j));
+      }
+    }
+  }
+
+  // The texts of a block placed at an offset, and the texts of the dimensions inside it.
+  void place_block(int32_t block, double dx, double dy, double dz) {
+    if (block < 0) return;
+    const BlockRecord& b = t_.blocks[static_cast<size_t>(block)];
+    for (int32_t j : b.texts) {
+      const TextItem& t = t_.texts[static_cast<size_t>(j)];
+      if (t.tag_text) continue;
+      emit(j, t.x + dx, t.y + dy, t.z + dz);
+    }
+    for (int32_t di : b.dimensions) {
+      const DimensionRecord& d = t_.dimensions[static_cast<size_t>(di)];
+      if (d.block_index < 0) continue;
+      for (int32_t j : t_.blocks[static_cast<size_t>(d.block_index)].texts)
+        emit(j, d.text_x + dx, d.text_y + dy, d.elevation + dz);
+    }
+  }
+
+  void references() {
+    std::vector<int32_t> owners;
+    for (InsertRecord& r : t_.inserts) {
+      r.block_index = block_of(r.block_handle);
+      r.top_level = true;
+      block_owner_.owners(r.handle, owners);
+      for (int32_t l : owners) {
+        const BlockRecord& b = t_.blocks[static_cast<size_t>(l)];
+        if (b.is_paper_space || l == r.block_index) continue;
+        r.top_level = false;
+        break;
+      }
+    }
+    // References by handle, to find the ones a block holds (one level of nesting).
+    std::vector<std::pair<uint32_t, int32_t>> by_handle;
+    by_handle.reserve(t_.inserts.size());
+    for (size_t m = 0; m < t_.inserts.size(); ++m) by_handle.push_back({t_.inserts[m].handle, static_cast<int32_t>(m)});
+    std::sort(by_handle.begin(), by_handle.end());
+    std::vector<int32_t> inner_list;
+    for (size_t k = 0; k < t_.inserts.size(); ++k) {
+      InsertRecord& top = t_.inserts[k];
+      if (!top.top_level) continue;
+      for (int32_t j : top.attribute_texts)
+        if (!t_.texts[static_cast<size_t>(j)].written) emit(j, top.x, top.y, top.z);
+      place_block(top.block_index, top.x, top.y, top.z);
+      if (top.block_index < 0) continue;
+      members_of(t_.blocks[static_cast<size_t>(top.block_index)].entities, by_handle, inner_list);
+      for (int32_t m : inner_list) {
+        if (static_cast<size_t>(m) == k) continue;
+        InsertRecord& inner = t_.inserts[static_cast<size_t>(m)];
+        inner.x += top.x;
+        inner.y += top.y;
+        inner.z += top.z;
+        for (int32_t j : inner.attribute_texts) {
+          const TextItem& t = t_.texts[static_cast<size_t>(j)];
+          if (!t.written) emit(j, t.x + inner.x, t.y + inner.y, t.z + inner.z);
+        }
+        place_block(inner.block_index, inner.x, inner.y, inner.z);
+        inner.top_level = false;
+      }
+    }
+  }
+
+  // The references whose handles a block's entity set holds, in table order.
+  static void members_of(const HandleSet& set, const std::vector<std::pair<uint32_t, int32_t>>& by_handle,
+                         std::vector<int32_t>& out) {
+    out.clear();
+    if (set.is_range) {
+      if (set.first == kNoHandle || set.last == kNoHandle || set.last < set.first) return;
+      auto lo = std::lower_bound(by_handle.begin(), by_handle.end(), std::pair<uint32_t, int32_t>(set.first, INT32_MIN));
+      for (auto it = lo; it != by_handle.end() && it->first <= set.last; ++it) out.push_back(it->second);
+    } else {
+      for (uint32_t h : set.list) {
+        auto lo = std::lower_bound(by_handle.begin(), by_handle.end(), std::pair<uint32_t, int32_t>(h, INT32_MIN));
+        for (auto it = lo; it != by_handle.end() && it->first == h; ++it) out.push_back(it->second);
+      }
+    }
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+  }
+
+  void leftover_tags() {
+    for (size_t j = 0; j < t_.texts.size(); ++j) {
+      TextItem& t = t_.texts[j];
+      if (t.kind != kKindAttribute || !t.tag_text || t.has_owner || t.keep_unwritten) continue;
+      t.keep_unwritten = true;
+      if (!t.written) emit_own(static_cast<int32_t>(j));
+    }
+  }
+
+  // Top to bottom, then left to right. A stable sort keeps the order of equal positions; positions
+  // that are not numbers sort last so that the order stays well defined.
+  template <class T, class Pos>
+  static void sort_by_position(std::vector<T>& v, Pos pos) {
+    std::stable_sort(v.begin(), v.end(), [&pos](const T& a, const T& b) {
+      double ay = pos(a).second, by = pos(b).second, ax = pos(a).first, bx = pos(b).first;
+      if (std::isnan(ay)) ay = -INFINITY;
+      if (std::isnan(by)) by = -INFINITY;
+      if (ay != by) return ay > by;
+      if (std::isnan(ax)) ax = INFINITY;
+      if (std::isnan(bx)) bx = INFINITY;
+      return ax < bx;
+    });
+  }
+  static void sort_entries(std::vector<OutEntry>& v) {
+    sort_by_position(v, [](const OutEntry& e) { return std::pair<double, double>(e.x, e.y); });
+  }
+
+  int write_one(int32_t j) {
+    const TextItem& t = t_.texts[static_cast<size_t>(j)];
+    if (t.text.empty()) return 0;
+    return ctx_.writer.write_text(t.text.data(), t.text.size(), ctx_.sink);
+  }
+
+  int write_entries(const std::vector<OutEntry>& v) {
+    for (const OutEntry& e : v) {
+      int rc = write_one(e.index);
+      if (rc) return rc;
+    }
+    return 0;
+  }
+
+  int fallback() {
+    std::vector<int32_t> order;
+    order.reserve(t_.texts.size());
+    for (size_t j = 0; j < t_.texts.size(); ++j)
+      if (t_.texts[j].index != -1) order.push_back(static_cast<int32_t>(j));
+    const auto& texts = t_.texts;
+    sort_by_position(order, [&texts](int32_t j) {
+      const TextItem& t = texts[static_cast<size_t>(j)];
+      return std::pair<double, double>(t.x, t.y);
+    });
+    for (int32_t j : order) {
+      int rc = write_one(j);
+      if (rc) return rc;
+    }
+    return 0;
+  }
+
+  DwgContext& ctx_;
+  DrawingTables& t_;
+  size_t cap_;
+  std::vector<OutEntry> out_;
+  std::unordered_map<uint32_t, int32_t> block_by_handle_;
+  std::unordered_map<uint32_t, std::vector<int32_t>> inserts_by_block_;
+  OwnerIndex block_owner_;
+  OwnerIndex attribute_owner_;
+};
+
+}  // namespace
+
+int resolve_and_write(DwgContext& ctx) {
+  Resolver r(ctx);
+  return r.run();
+}
+
+}  // namespace vx::dwg

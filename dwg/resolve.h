@@ -1,0 +1,17 @@
+#pragma once
+// Block resolution and reading order: decides which collected texts are written, how often and at
+// which position (block texts once per placing reference, attribute values with their reference,
+// dimension texts from the dimension's block), sorts them top to bottom and left to right, and
+// writes them.
+#include "dwg/dwg_context.h"
+
+namespace vx::dwg {
+
+// 0, 12, or the text writer's first error (24, 3000, 3005).
+int resolve_and_write(DwgContext& ctx);
+
+// Largest number of placed texts for a drawing of the given size: a guard against references that
+// multiply a few bytes of input into an unbounded output list.
+size_t max_output_entries(int64_t source_size);
+
+}  // namespace vx::dwg
