@@ -65,8 +65,23 @@ class FakeEngine : public EngineApi {
     auto it = codes.find(NameOf(source_path));
     return it == codes.end() ? 0 : it->second;
   }
-  int getTextStream(const char*, OvkOutStream*, const ExtractOptions*, ErrCallback) override { return 0; }
-  int getProperty(const char*, const ExtractOptions*, PropertyRecord*) override { return 0; }
+  int getTextStream(const char* source_path, OvkOutStream* stream, const ExtractOptions* opts,
+                    ErrCallback) override {
+    sources.push_back(source_path);
+    options.push_back(*opts);
+    std::string text = std::string("text of ") + source_path + "\n";
+    if (stream->write(stream->context, text.data(), text.size()) != 0) return OVK_ERR_CANT_WRITE;
+    auto it = codes.find(NameOf(source_path));
+    return it == codes.end() ? 0 : it->second;
+  }
+  std::string title;  // title of every property record
+  int getProperty(const char* source_path, const ExtractOptions* opts, PropertyRecord* record) override {
+    sources.push_back(source_path);
+    options.push_back(*opts);
+    std::snprintf(record->title, sizeof record->title, "%s", title.c_str());
+    auto it = codes.find(NameOf(source_path));
+    return it == codes.end() ? 0 : it->second;
+  }
 };
 
 struct Message {

@@ -1,0 +1,90 @@
+#include "app/cli/cli_options.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace vx::cli {
+namespace {
+
+bool Parse(std::vector<std::string> args, CliOptions& o, std::string& error) {
+  args.insert(args.begin(), "vellumex-cli");
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  return ParseArgs(static_cast<int>(argv.size()), argv.data(), o, error);
+}
+
+TEST(CliOptions, CharsetAndLanguageGroupResolution) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* charset;
+    int group;
+  };
+  const Case cases[] = {
+      {{"a.dwg"}, "UTF-8", 0},
+      {{"-c", "shift_jis", "a.dwg"}, "Shift_JIS", 3},
+      {{"--charset=GB18030", "a.dwg"}, "GB18030", 1},
+      {{"-g", "japanese", "a.dwg"}, "EUC-JP", 3},
+      {{"--language-group", "4", "a.dwg"}, "ISO-8859-1", 4},
+      {{"-g", "korean", "-c", "KoreanKSC", "a.dwg"}, "KoreanKSC", 5},
+      {{"-c", "UTF-16", "--byte-order", "little", "a.dwg"}, "UTF-16", 0},
+  };
+  for (const Case& c : cases) {
+    CliOptions o;
+    std::string error;
+    ASSERT_TRUE(Parse(c.args, o, error)) << error;
+    EXPECT_EQ(o.charset, c.charset);
+    EXPECT_EQ(o.language_group, c.group);
+  }
+}
+
+TEST(CliOptions, UsageErrors) {
+  const std::vector<std::vector<std::string>> cases = {
+      {},
+      {"--bogus", "a.dwg"},
+      {"-c", "KOI8-R", "a.dwg"},
+      {"-g", "english", "-c", "UTF-8", "a.dwg"},
+      {"--byte-order", "little", "a.dwg"},  // UTF-8 has no byte order
+      {"--byte-order", "middle", "-c", "UTF-16", "a.dwg"},
+      {"--stdout", "a.dwg", "b.dwg"},
+      {"--stdout", "--properties", "a.dwg"},
+      {"--json", "a.dwg"},
+      {"-o"},
+      {"-o", "/tmp", "--desktop", "a.dwg"},
+      {"--overwrite", "sometimes", "a.dwg"},
+      {"--quiet=yes", "a.dwg"},
+  };
+  for (const auto& args : cases) {
+    CliOptions o;
+    std::string error;
+    EXPECT_FALSE(Parse(args, o, error)) << ::testing::PrintToString(args);
+    EXPECT_FALSE(error.empty());
+  }
+}
+
+TEST(CliOptions, ModesFolderChoiceAndInputs) {
+  CliOptions o;
+  std::string error;
+  ASSERT_TRUE(Parse({"-o", "/out", "-t", "-r", "--overwrite=always", "--", "-odd.dwg", "dir"}, o, error)) << error;
+  EXPECT_EQ(o.mode, Mode::convert);
+  EXPECT_EQ(o.folder_choice, app::FolderChoice::specified);
+  EXPECT_EQ(o.output_folder, "/out");
+  EXPECT_TRUE(o.add_time && o.recursive && o.overwrite_given);
+  EXPECT_EQ(o.overwrite, Overwrite::always);
+  EXPECT_EQ(o.inputs, (std::vector<std::string>{"-odd.dwg", "dir"}));
+  app::RunSettings s = MakeRunSettings(o);
+  EXPECT_EQ(s.output_folder, "/out");
+  EXPECT_TRUE(s.add_time);
+
+  CliOptions p;
+  ASSERT_TRUE(Parse({"--properties", "--json", "a.dwg", "b.dxf"}, p, error));
+  EXPECT_EQ(p.mode, Mode::properties);
+  EXPECT_TRUE(p.json);
+  CliOptions h;
+  ASSERT_TRUE(Parse({"--help"}, h, error));
+  EXPECT_EQ(h.mode, Mode::help);
+}
+
+}  // namespace
+}  // namespace vx::cli

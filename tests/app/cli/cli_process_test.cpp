@@ -1,0 +1,202 @@
+// vellumex-cli run as a process on drawings of the shared corpus.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kCorpus = VX_CORPUS_DIR;
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+void WriteFile(const fs::path& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary);
+  out << text;
+}
+
+std::string Quote(const std::string& s) {
+  std::string out = "'";
+  for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
+}
+
+class CliProcess : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!fs::is_directory(kCorpus)) GTEST_SKIP() << "corpus not found at " << kCorpus;
+    std::string pattern = (fs::temp_directory_path() / "vx_cli_XXXXXX").string();
+    dir_ = ::mkdtemp(pattern.data());
+  }
+  void TearDown() override {
+    std::error_code ec;
+    if (!dir_.empty()) fs::remove_all(dir_, ec);
+  }
+
+  struct Result {
+    int status = -1;
+    std::string out, err;
+  };
+
+  // Runs the program with the given arguments (and text on standard input) in the C locale unless
+  // `locale` says otherwise.
+  Result run(const std::vector<std::string>& args, const std::string& input = "", const std::string& locale = "C") {
+    WriteFile(dir_ / ".stdin", input);
+    std::string command = "LC_ALL=" + locale + " " + Quote(VX_CLI_PROGRAM);
+    for (const std::string& a : args) command += " " + Quote(a);
+    command += " <" + Quote((dir_ / ".stdin").string()) + " >" + Quote((dir_ / ".stdout").string()) + " 2>" +
+               Quote((dir_ / ".stderr").string());
+    Result r;
+    int raw = std::system(command.c_str());
+    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    r.out = ReadFile(dir_ / ".stdout");
+    r.err = ReadFile(dir_ / ".stderr");
+    fs::remove(dir_ / ".stdin");
+    fs::remove(dir_ / ".stdout");
+    fs::remove(dir_ / ".stderr");
+    return r;
+  }
+
+  fs::path corpus(const std::string& relative) {
+    fs::path p = kCorpus / relative;
+    if (!fs::exists(p)) ADD_FAILURE() << "missing corpus drawing " << p;
+    return p;
+  }
+  // A copy of a corpus drawing in the test folder, so that output beside it lands there.
+  fs::path copy(const std::string& relative, const std::string& name) {
+    fs::path target = dir_ / name;
+    fs::copy_file(corpus(relative), target, fs::copy_options::overwrite_existing);
+    return target;
+  }
+
+  fs::path dir_;
+};
+
+constexpr const char* kSampleText = "Hello this is a single line text";
+
+TEST_F(CliProcess, ConvertsDrawingsOfEachKindIntoTheOutputFolder) {
+  const char* drawings[] = {"acadsharp/sample_AC1015_ascii.dxf", "acadsharp/sample_AC1015_binary.dxf",
+                            "acadsharp/sample_AC1015.dwg"};
+  std::vector<std::string> args = {"-o", dir_.string()};
+  for (const char* d : drawings) args.push_back(corpus(d).string());
+  Result r = run(args);
+  EXPECT_EQ(r.status, 0) << r.out << r.err;
+  for (const char* name : {"sample_AC1015_ascii.txt", "sample_AC1015_binary.txt", "sample_AC1015.txt"}) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(fs::exists(dir_ / name));
+    EXPECT_NE(ReadFile(dir_ / name).find(kSampleText), std::string::npos);
+  }
+  EXPECT_NE(r.out.find("[3/3] "), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("Success!: 3, Failed!: 0"), std::string::npos) << r.out;
+}
+
+TEST_F(CliProcess, OutputBesideTheDrawingAndTheOverwriteAnswers) {
+  fs::path drawing = copy("acadsharp/sample_AC1015_ascii.dxf", "plan.dxf");
+  fs::path output = dir_ / "plan.txt";
+  Result first = run({drawing.string()});
+  ASSERT_EQ(first.status, 0) << first.err;
+  const std::string text = ReadFile(output);
+  ASSERT_NE(text.find(kSampleText), std::string::npos);
+
+  WriteFile(output, "kept");
+  Result never = run({"--overwrite", "never", drawing.string()});
+  EXPECT_EQ(never.status, 1);
+  EXPECT_EQ(ReadFile(output), "kept");
+  EXPECT_NE(never.err.find("Output position have the same file, whether to cover?"), std::string::npos) << never.err;
+
+  Result no = run({"--overwrite", "ask", drawing.string()}, "n\n");
+  EXPECT_EQ(no.status, 1);
+  EXPECT_EQ(ReadFile(output), "kept");
+
+  Result yes = run({"--overwrite", "ask", drawing.string()}, "y\n");
+  EXPECT_EQ(yes.status, 0) << yes.err;
+  EXPECT_EQ(ReadFile(output), text);
+
+  WriteFile(output, "kept");
+  Result always = run({"--overwrite", "always", drawing.string()});
+  EXPECT_EQ(always.status, 0);
+  EXPECT_EQ(ReadFile(output), text);
+
+  // With a time stamp the plain name is left alone and no question is asked.
+  Result stamped = run({"-t", drawing.string()});
+  EXPECT_EQ(stamped.status, 0) << stamped.err;
+  int stamped_files = 0;
+  for (const auto& e : fs::directory_iterator(dir_)) {
+    if (std::regex_match(e.path().filename().string(), std::regex("plan_[0-9]{8}_[0-9]{6}\\.txt"))) ++stamped_files;
+  }
+  EXPECT_EQ(stamped_files, 1);
+}
+
+TEST_F(CliProcess, FailedFilesLeaveNoOutputAndSetTheStatus) {
+  fs::path good = copy("acadsharp/sample_AC1015.dwg", "good.dwg");
+  // A drawing cut short: the version string is intact, the rest is missing.
+  std::string bytes = ReadFile(good);
+  WriteFile(dir_ / "cut.dwg", bytes.substr(0, 1500));
+  WriteFile(dir_ / "notes.dwg", "just some words\n");
+  Result r = run({"--overwrite", "always", (dir_ / "cut.dwg").string(), good.string(), (dir_ / "notes.dwg").string()});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_TRUE(fs::exists(dir_ / "good.txt"));
+  EXPECT_FALSE(fs::exists(dir_ / "cut.txt"));
+  EXPECT_FALSE(fs::exists(dir_ / "notes.txt"));
+  EXPECT_NE(r.err.find("notes.dwg"), std::string::npos) << r.err;
+  Result missing = run({(dir_ / "absent.dxf").string()});
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_NE(missing.err.find("No such file or directory"), std::string::npos);
+}
+
+TEST_F(CliProcess, StdoutModeWritesWhatTheFileModeWrites) {
+  fs::path drawing = copy("acadsharp/sample_AC1015_ascii.dxf", "plan.dxf");
+  Result file = run({drawing.string()});
+  ASSERT_EQ(file.status, 0) << file.err;
+  Result text = run({"--stdout", drawing.string()});
+  EXPECT_EQ(text.status, 0) << text.err;
+  EXPECT_EQ(text.out, ReadFile(dir_ / "plan.txt"));
+  Result sjis = run({"--stdout", "--charset", "UTF-16", "--byte-order", "little", drawing.string()});
+  EXPECT_EQ(sjis.status, 0) << sjis.err;
+  EXPECT_GT(sjis.out.size(), text.out.size());
+  Result usage = run({"--stdout"});
+  EXPECT_EQ(usage.status, 2);
+}
+
+TEST_F(CliProcess, PropertiesAsLinesAndJson) {
+  fs::path dwg = corpus("acadsharp/sample_AC1018.dwg");
+  fs::path dxf = corpus("acadsharp/sample_AC1018_ascii.dxf");
+  Result lines = run({"--properties", dwg.string(), dxf.string()});
+  EXPECT_EQ(lines.status, 0) << lines.err;
+  EXPECT_EQ(lines.out.rfind("file: " + dwg.string() + "\n", 0), 0u) << lines.out;
+  EXPECT_NE(lines.out.find("\nfile: " + dxf.string() + "\n"), std::string::npos);
+  for (const char* field : {"title: ", "author: ", "created: ", "modified: ", "editing_time: "}) {
+    EXPECT_NE(lines.out.find(std::string("\n") + field), std::string::npos) << field;
+  }
+  Result json = run({"--properties", "--json", dwg.string()});
+  EXPECT_EQ(json.status, 0) << json.err;
+  EXPECT_EQ(json.out.rfind("[\n  {\"file\": ", 0), 0u) << json.out;
+  EXPECT_NE(json.out.find("\"editing_time\": \""), std::string::npos);
+  Result bad = run({"--properties", (dir_ / "absent.dwg").string()});
+  EXPECT_EQ(bad.status, 1);
+}
+
+TEST_F(CliProcess, TextsFollowTheLocale) {
+  fs::path drawing = copy("acadsharp/sample_AC1015_ascii.dxf", "plan.dxf");
+  Result ja = run({"-o", dir_.string() + "/", drawing.string()}, "", "ja_JP.UTF-8");
+  EXPECT_EQ(ja.status, 0) << ja.err;
+  EXPECT_NE(ja.out.find("変換終了: 1"), std::string::npos) << ja.out;
+  Result zh = run({"--overwrite", "never", drawing.string(), "-o", dir_.string()}, "", "zh_CN.UTF-8");
+  EXPECT_EQ(zh.status, 1);
+  EXPECT_NE(zh.err.find("输出位置有同名文件，是否覆盖？"), std::string::npos) << zh.err;
+  Result de = run({"--version"}, "", "de_DE.UTF-8");
+  EXPECT_EQ(de.status, 0);
+  EXPECT_EQ(de.out.rfind("vellumex-cli ", 0), 0u);
+}
+
+}  // namespace
