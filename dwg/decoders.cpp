@@ -63,10 +63,11 @@ bool seek_string_stream(DwgContext& ctx, const FramedObject& o) {
 }
 
 int add_text(DwgContext& ctx, std::vector<uint8_t>&& text, uint8_t kind, uint32_t handle, double x, double y,
-             double z) {
+             double z, bool utf16 = false) {
   auto& texts = ctx.tables.texts;
   TextItem t;
   t.text = std::move(text);
+  t.utf16 = utf16;
   t.kind = kind;
   t.handle = handle;
   t.x = x;
@@ -126,6 +127,7 @@ int decode_text(DwgContext& ctx, const FramedObject& o) {
   double x = c.read_rd(), y = c.read_rd();
   std::vector<uint8_t> text;
   TextCleaner cl = cleaner_for(ctx);
+  bool wide = false;
   if (ctx.utf16()) {
     if (seek_string_stream(ctx, o)) {
       int rc = read_text_value(c, cl, TextMode::kText, text);
@@ -133,10 +135,10 @@ int decode_text(DwgContext& ctx, const FramedObject& o) {
     }
   } else {
     skip_text_fields_r2000(c, flags, x, y);
-    int rc = read_text_value(c, cl, TextMode::kText, text);
+    int rc = read_text_value(c, cl, TextMode::kText, text, &wide);
     if (rc) return rc;
   }
-  return add_text(ctx, std::move(text), kKindText, p.handle, x, y, 0);
+  return add_text(ctx, std::move(text), kKindText, p.handle, x, y, 0, wide);
 }
 
 int decode_mtext(DwgContext& ctx, const FramedObject& o) {
@@ -153,12 +155,13 @@ int decode_mtext(DwgContext& ctx, const FramedObject& o) {
   c.skip_bd();
   c.skip_bd();
   std::vector<uint8_t> text;
+  bool wide = false;
   if (!ctx.utf16() || seek_string_stream(ctx, o)) {
-    int rc = read_text_value(c, cleaner_for(ctx), TextMode::kMText, text);
+    int rc = read_text_value(c, cleaner_for(ctx), TextMode::kMText, text, &wide);
     if (rc) return rc;
   }
   if (text.empty()) return 0;
-  return add_text(ctx, std::move(text), kKindMText, p.handle, x, y, z);
+  return add_text(ctx, std::move(text), kKindMText, p.handle, x, y, z, wide);
 }
 
 int decode_attribute(DwgContext& ctx, const FramedObject& o, bool is_attrib) {
@@ -171,6 +174,7 @@ int decode_attribute(DwgContext& ctx, const FramedObject& o, bool is_attrib) {
   double x = c.read_rd(), y = c.read_rd();
   TextCleaner cl = cleaner_for(ctx);
   std::vector<uint8_t> value, tag;
+  bool value_wide = false, tag_wide = false;
   bool value_missing = false;
   bool have_strings = true;
   if (ctx.utf16()) {
@@ -181,12 +185,12 @@ int decode_attribute(DwgContext& ctx, const FramedObject& o, bool is_attrib) {
   if (have_strings) {
     BitCursor probe = c;
     value_missing = probe.read_bb() == 2;  // a zero-length value
-    int rc = read_text_value(c, cl, TextMode::kAttribute, value);
+    int rc = read_text_value(c, cl, TextMode::kAttribute, value, &value_wide);
     if (rc) return rc;
     if (!ctx.utf16()) {
       skip_alignment_r2000(c, flags);
     }
-    rc = read_text_value(c, cl, TextMode::kAttribute, tag);
+    rc = read_text_value(c, cl, TextMode::kAttribute, tag, &tag_wide);
     if (rc) return rc;
   } else {
     value_missing = true;
@@ -194,9 +198,11 @@ int decode_attribute(DwgContext& ctx, const FramedObject& o, bool is_attrib) {
   TextItem t;
   if (is_attrib && !value_missing) {
     t.text = std::move(value);
+    t.utf16 = value_wide;
     t.tag_text = false;
   } else {
     t.text = std::move(tag);
+    t.utf16 = tag_wide;
     t.tag_text = true;
   }
   t.kind = kKindAttribute;
@@ -222,9 +228,10 @@ int decode_tolerance(DwgContext& ctx, const FramedObject& o) {
   c.read_3bd(x, y, z);
   for (int i = 0; i < 6; ++i) c.skip_bd();
   std::vector<uint8_t> text;
-  int rc = read_text_value(c, cleaner_for(ctx), TextMode::kAttribute, text);
+  bool wide = false;
+  int rc = read_text_value(c, cleaner_for(ctx), TextMode::kAttribute, text, &wide);
   if (rc) return rc;
-  return add_text(ctx, std::move(text), kKindOther, p.handle, x, y, z);
+  return add_text(ctx, std::move(text), kKindOther, p.handle, x, y, z, wide);
 }
 
 int decode_insert(DwgContext& ctx, const FramedObject& o) {

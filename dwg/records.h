@@ -15,6 +15,7 @@ enum TextKind : uint8_t {
 
 struct TextItem {
   std::vector<uint8_t> text;  // UTF-16LE or code-page bytes, no terminator
+  bool utf16 = false;         // a code-page text that had to become UTF-16LE to keep a character
   double x = 0, y = 0, z = 0;
   int32_t index = 0;          // own position, or -1 (an attribute tag that is never written alone)
   uint32_t handle = 0;

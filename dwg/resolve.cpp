@@ -312,7 +312,7 @@ class Resolver {
   int write_one(int32_t j) {
     const TextItem& t = t_.texts[static_cast<size_t>(j)];
     if (t.text.empty()) return 0;
-    return ctx_.writer.write_text(t.text.data(), t.text.size(), ctx_.sink);
+    return ctx_.writer.write_text(t.text.data(), t.text.size(), ctx_.sink, t.utf16);
   }
 
   int write_entries(const std::vector<OutEntry>& v) {

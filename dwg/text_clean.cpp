@@ -11,6 +11,7 @@ namespace {
 using Unit = uint32_t;
 using Units = std::vector<Unit>;
 constexpr Unit kPair = 0x10000;
+constexpr Unit kWide = 0x20000;  // 8-bit form: a UTF-16 character the code page cannot hold
 
 constexpr Unit kPhi = 0x03C6, kDegree = 0x00B0, kPlusMinus = 0x00B1;
 
@@ -27,7 +28,7 @@ class Cleaner {
  public:
   Cleaner(const TextCleaner& settings, TextMode mode) : s_(settings), mode_(mode) {}
 
-  int run(std::vector<uint8_t>& text, bool stopped_early) {
+  int run(std::vector<uint8_t>& text, bool stopped_early, bool* became_utf16) {
     Units u = to_units(text);
     if (stopped_early) cut_at_at(u);
     Units a;
@@ -39,6 +40,12 @@ class Cleaner {
       if (rc) return rc;
     }
     stage4(a);
+    if (wide_) {
+      int rc = to_utf16(a, text);
+      if (rc) return rc;
+      if (became_utf16) *became_utf16 = true;
+      return 0;
+    }
     from_units(a, text);
     return 0;
   }
@@ -95,6 +102,37 @@ class Cleaner {
     }
   }
 
+  // Code-page units with some wide characters: runs of code-page bytes are converted to UTF-16.
+  int to_utf16(const Units& u, std::vector<uint8_t>& t) const {
+    bool multibyte;
+    const char* charset = code_page_charset(s_.language, multibyte);
+    ExtractOptions to{};
+    std::strncpy(to.target_charset, "UTF-16LE", sizeof to.target_charset - 1);
+    t.clear();
+    std::vector<uint8_t> run;
+    std::vector<char> conv;
+    auto flush = [&]() -> int {
+      if (run.empty()) return 0;
+      if (convert_text(&to, run.data(), run.size(), charset, multibyte, false, conv) != 0) return OVK_ERR_OTHER;
+      t.insert(t.end(), conv.begin(), conv.end());
+      run.clear();
+      return 0;
+    };
+    for (Unit x : u) {
+      if (x & kWide) {
+        if (int rc = flush()) return rc;
+        t.push_back(static_cast<uint8_t>(x));
+        t.push_back(static_cast<uint8_t>(x >> 8));
+      } else if (x & kPair) {
+        run.push_back(static_cast<uint8_t>(x >> 8));
+        run.push_back(static_cast<uint8_t>(x));
+      } else {
+        run.push_back(static_cast<uint8_t>(x));
+      }
+    }
+    return flush();
+  }
+
   static void cut_at_at(Units& u) {
     for (size_t i = 1; i < u.size(); ++i)
       if (u[i] == '@') {
@@ -105,7 +143,7 @@ class Cleaner {
 
   // A character given by its Unicode value, in the text's own form. The 8-bit form converts it to
   // the drawing's code page; a character the code page lacks becomes '?'.
-  void emit_char(Units& out, Unit cp) const {
+  void emit_char(Units& out, Unit cp) {
     if (utf16() || cp < 0x80) {
       out.push_back(cp);
       return;
@@ -115,8 +153,10 @@ class Cleaner {
     std::strncpy(to.target_charset, code_page_charset(s_.language, multibyte), sizeof to.target_charset - 1);
     uint8_t src[2] = {static_cast<uint8_t>(cp), static_cast<uint8_t>(cp >> 8)};
     std::vector<char> bytes;
-    if (convert_text(&to, src, 2, "UTF-16LE", false, false, bytes) != 0 || bytes.empty() || bytes.size() > 2) {
-      out.push_back('?');
+    if (convert_text(&to, src, 2, "UTF-16LE", false, false, bytes) != 0 || bytes.empty() || bytes.size() > 2 ||
+        (bytes.size() == 1 && bytes[0] == '?')) {
+      out.push_back(kWide | cp);
+      wide_ = true;
       return;
     }
     if (bytes.size() == 1) out.push_back(static_cast<uint8_t>(bytes[0]));
@@ -437,13 +477,15 @@ class Cleaner {
   const TextCleaner& s_;
   TextMode mode_;
   bool gdt_ = false;
+  bool wide_ = false;
 };
 
 }  // namespace
 
-int TextCleaner::clean(std::vector<uint8_t>& text, TextMode mode, bool stopped_early) const {
+int TextCleaner::clean(std::vector<uint8_t>& text, TextMode mode, bool stopped_early, bool* became_utf16) const {
+  if (became_utf16) *became_utf16 = false;
   Cleaner c(*this, mode);
-  return c.run(text, stopped_early);
+  return c.run(text, stopped_early, became_utf16);
 }
 
 }  // namespace vx::dwg

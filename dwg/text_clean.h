@@ -19,7 +19,9 @@ struct TextCleaner {
 
   // Cleans `text` in place (UTF-16LE bytes or code-page bytes, no terminator). `stopped_early`: the
   // value ended at three zero bytes, so whatever follows a later '@' is debris and is cut. 0 or 3000.
-  int clean(std::vector<uint8_t>& text, TextMode mode, bool stopped_early) const;
+  // Code-page text that gains a character its code page cannot hold (a "\U+" code, a symbol) comes
+  // back as UTF-16LE with `became_utf16` set, so that the character is not lost.
+  int clean(std::vector<uint8_t>& text, TextMode mode, bool stopped_early, bool* became_utf16 = nullptr) const;
 };
 
 }  // namespace vx::dwg

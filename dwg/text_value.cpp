@@ -63,11 +63,13 @@ void read_raw_text(BitCursor& c, bool utf16, std::vector<uint8_t>& out, bool& st
   if (utf16 && (out.size() & 1)) out.pop_back();
 }
 
-int read_text_value(BitCursor& c, const TextCleaner& cleaner, TextMode mode, std::vector<uint8_t>& out) {
+int read_text_value(BitCursor& c, const TextCleaner& cleaner, TextMode mode, std::vector<uint8_t>& out,
+                    bool* became_utf16) {
+  if (became_utf16) *became_utf16 = false;
   bool stopped_early = false;
   read_raw_text(c, cleaner.form == TextForm::kUtf16, out, stopped_early);
   if (out.empty()) return 0;
-  return cleaner.clean(out, mode, stopped_early);
+  return cleaner.clean(out, mode, stopped_early, became_utf16);
 }
 
 }  // namespace vx::dwg

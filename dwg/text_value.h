@@ -10,7 +10,9 @@
 namespace vx::dwg {
 
 // Reads and cleans one value into `out` (emptied first). 0, 12 or 3000.
-int read_text_value(BitCursor& cursor, const TextCleaner& cleaner, TextMode mode, std::vector<uint8_t>& out);
+// `became_utf16`: see TextCleaner::clean.
+int read_text_value(BitCursor& cursor, const TextCleaner& cleaner, TextMode mode, std::vector<uint8_t>& out,
+                    bool* became_utf16 = nullptr);
 
 // The raw bytes of one value (no cleaning); `stopped_early` tells whether three zero bytes ended it.
 void read_raw_text(BitCursor& cursor, bool utf16, std::vector<uint8_t>& out, bool& stopped_early);

@@ -117,16 +117,18 @@ int TextWriter::init(const ExtractOptions* options, TextForm form, uint16_t lang
   return convert_text(options, &byte, 1, "ISO-8859-1", false, false, separator_);
 }
 
-int TextWriter::write_text(const uint8_t* text, size_t length, OutputSink& sink) {
+int TextWriter::write_text(const uint8_t* text, size_t length, OutputSink& sink, bool force_utf16) {
   // The stored length counts up to the first zero unit.
   size_t n = 0;
-  if (form_ == TextForm::kUtf16) {
+  bool utf16 = form_ == TextForm::kUtf16 || force_utf16;
+  if (utf16) {
     while (n + 2 <= length && (text[n] | text[n + 1])) n += 2;
   } else {
     while (n < length && text[n]) ++n;
   }
   if (n == 0) return 0;
-  int rc = convert_text(options_, text, n, source_charset_, multibyte_, !started_, converted_);
+  int rc = utf16 ? convert_text(options_, text, n, "UTF-16LE", false, !started_, converted_)
+               : convert_text(options_, text, n, source_charset_, multibyte_, !started_, converted_);
   if (rc) return rc;
   if (converted_.empty()) return 0;
   started_ = true;

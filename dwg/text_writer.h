@@ -37,7 +37,8 @@ class TextWriter {
   // The next conversion is the first of the output (it may carry a byte-order mark).
   void restart() { started_ = false; }
   // Converts and writes one stored text. 0, 24, 3000 or 3005 (after writing the part that fits).
-  int write_text(const uint8_t* text, size_t length, OutputSink& sink);
+  // `force_utf16`: this text is UTF-16LE although the drawing's texts are code-page bytes.
+  int write_text(const uint8_t* text, size_t length, OutputSink& sink, bool force_utf16 = false);
   const std::vector<char>& separator() const { return separator_; }
 
  private:
