@@ -24,13 +24,18 @@ uint64_t little_endian(const char* p, size_t n) {
 
 ValueKind value_kind(int code) {
   if (in(code, 0, 9) || code == 100 || code == 102 || code == 105 || in(code, 300, 309) || in(code, 320, 369) ||
-      in(code, 390, 399) || in(code, 999, 1003) || in(code, 1005, 1009))
+      in(code, 390, 399) || in(code, 410, 419) || in(code, 430, 439) || in(code, 470, 481) || in(code, 999, 1003) ||
+      in(code, 1005, 1009))
     return ValueKind::string;
   if (in(code, 310, 319) || code == 1004) return ValueKind::chunk;
-  if (in(code, 60, 79) || in(code, 170, 179) || in(code, 270, 289) || in(code, 370, 389) || in(code, 1060, 1070))
+  if (in(code, 60, 79) || in(code, 170, 179) || in(code, 270, 289) || in(code, 370, 389) || in(code, 400, 409) ||
+      in(code, 1060, 1070))
     return ValueKind::int16;
-  if (in(code, 90, 99) || code == 1071) return ValueKind::int32;
-  if (in(code, 10, 59) || in(code, 110, 149) || in(code, 210, 239) || in(code, 1010, 1059)) return ValueKind::real;
+  if (in(code, 90, 99) || code == 1071 || in(code, 420, 429) || in(code, 440, 459)) return ValueKind::int32;
+  if (in(code, 160, 169)) return ValueKind::int64;
+  if (in(code, 290, 299)) return ValueKind::boolean;
+  if (in(code, 10, 59) || in(code, 110, 149) || in(code, 210, 239) || in(code, 460, 469) || in(code, 1010, 1059))
+    return ValueKind::real;
   return ValueKind::two_bytes;
 }
 
@@ -120,6 +125,16 @@ int BinaryReader::run(PairSink& sink) {
         if (read_bytes(fixed, 4) < 4) return OVK_ERR_INVALID_DRAWING;
         pair.integer = static_cast<int32_t>(little_endian(fixed, 4));
         break;
+      case ValueKind::int64:
+        if (read_bytes(fixed, 8) < 8) return OVK_ERR_INVALID_DRAWING;
+        pair.integer = static_cast<int32_t>(little_endian(fixed, 4));
+        break;
+      case ValueKind::boolean: {
+        int b = read_byte();
+        if (b < 0) return OVK_ERR_INVALID_DRAWING;
+        pair.integer = b;
+        break;
+      }
       case ValueKind::real:
         if (read_bytes(fixed, 8) < 8) return OVK_ERR_INVALID_DRAWING;
         pair.real = std::bit_cast<double>(little_endian(fixed, 8));

@@ -12,7 +12,9 @@ namespace vx::dxf {
 inline constexpr size_t kBinarySentinelSize = 22;
 inline constexpr size_t kBinaryStringKept = 256;
 
-enum class ValueKind : uint8_t { string, chunk, int16, int32, real, two_bytes };
+enum class ValueKind : uint8_t { string, chunk, int16, int32, int64, boolean, real, two_bytes };
+// How the value of a group code is stored: the value types of the published group-code ranges
+// (booleans 290-299 take one byte, 64-bit integers 160-169 eight).
 ValueKind value_kind(int code);
 
 class BinaryReader {

@@ -33,7 +33,8 @@ inline uint16_t code_mark_unit(std::string_view text, size_t i) {
 // Unicode values of the signs that drawings write as "%%c", "%%d", "%%p".
 inline constexpr uint16_t kDegreeSign = 0x00B0;
 inline constexpr uint16_t kPlusMinusSign = 0x00B1;
-inline constexpr uint16_t kDiameterWestern = 0x00D8;  // Latin-1 has no phi; Western fonts show O-slash
-inline constexpr uint16_t kDiameterPhi = 0x03C6;
+// The diameter sign. The output channel writes the first of these that the target charset holds.
+inline constexpr uint16_t kDiameterSign = 0x2300;
+inline constexpr uint16_t kDiameterFallbacks[] = {0x2300, 0x00D8, 0x03C6, 0x2205};
 
 }  // namespace vx::dxf

@@ -240,6 +240,10 @@ int write_texts(const Collection& c, const std::vector<uint32_t>& order, const O
           step = 2;
         } else if (i + 1 < text.size() && ((ch == '\\' && text[i + 1] == 'P') || (ch == '^' && text[i + 1] == 'J'))) {
           piece_end = true;
+          step = 2;
+        } else if (ch == '\n') {
+          // Binary drawings store the line feed that ASCII drawings write as "^J" as the byte itself.
+          piece_end = true;
         }
       }
       if (at_end || piece_end) {
@@ -247,7 +251,7 @@ int write_texts(const Collection& c, const std::vector<uint32_t>& order, const O
         if (!piece.empty())
           if (int code = channel.emit_text(piece)) return code;
         if (at_end) break;
-        i += 2;
+        i += step;
         start = i;
         if (i < text.size())
           if (int code = channel.emit_line_break()) return code;

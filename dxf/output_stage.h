@@ -16,7 +16,7 @@ class TextChannel;
 struct OutputRules {
   bool newer_rules = false;     // paper-space blocks are shown without an insert
   ByteRule rule = ByteRule::single;
-  uint16_t diameter = 0x03C6;   // code unit of the diameter sign
+  uint16_t diameter = 0x2300;   // code unit of the diameter sign
   size_t max_nesting = 64;      // insert chains deeper than this are not followed
   size_t max_placed = 4'000'000;  // upper bound of block placements and text copies together
 };

@@ -66,15 +66,14 @@ void close_logged(OvkFile*& file, const Log& log, const char* closed, const char
   file = nullptr;
 }
 
-uint16_t diameter_for(uint16_t language) {
-  return language == OVK_LANG_WESTERN ? kDiameterWestern : kDiameterPhi;
-}
+// Drawings of 2007 and later store their strings in UTF-8; the engine marks them.
+bool utf8_drawing(const SourceInfo* info) { return info->utf8_mark == OVK_UTF8_MARK; }
 
 int read_and_write(const TextCall& call, OvkFile* source, OvkFile* output, OvkFile*& temp, const char* temp_path,
                    TextChannel& channel, const Log& log) {
   const DxfVariant& v = call.variant;
   const uint16_t language = call.info->language_code;
-  const bool utf8 = v.newer_rules && call.info->utf8_mark == OVK_UTF8_MARK;
+  const bool utf8 = utf8_drawing(call.info);
 
   OleTarget target;
   target.options = call.options;
@@ -94,7 +93,7 @@ int read_and_write(const TextCall& call, OvkFile* source, OvkFile* output, OvkFi
   // UTF-8 text never hides ASCII bytes inside a character, so it is walked byte by byte.
   rules.clean.rule = utf8 ? ByteRule::single : byte_rule_for(language);
   rules.clean.big_font_escapes = v.newer_rules;
-  rules.clean.diameter = diameter_for(language);
+  rules.clean.diameter = kDiameterSign;
   TextWalker walker(rules, channel, ole);
 
   int code;
@@ -104,7 +103,7 @@ int read_and_write(const TextCall& call, OvkFile* source, OvkFile* output, OvkFi
     code = reader.run(walker);
   } else {
     AsciiReaderOptions options;
-    options.rule = v.newer_rules ? ByteRule::both_high : byte_rule_for(language);
+    options.rule = v.newer_rules || utf8 ? ByteRule::both_high : byte_rule_for(language);
     options.flags = call.options->flags;
     options.log = log.handle();
     options.log_row_numbers = v.log_row_numbers;
@@ -153,8 +152,7 @@ int run_text_call(const TextCall& call) {
     else if (file_request) log.write("\nopened Olefile!");
   }
 
-  TextChannel channel(o, call.info->language_code,
-                      call.variant.newer_rules && call.info->utf8_mark == OVK_UTF8_MARK);
+  TextChannel channel(o, call.info->language_code, utf8_drawing(call.info));
   if (file_request) channel.set_file(output);
   else channel.set_stream(call.stream);
   if (code == OVK_OK) {
@@ -204,7 +202,7 @@ int get_property(const DxfVariant& variant, const char* source_path, const Extra
   log.write("\nopened Appfile!");
   int code = OVK_OK;
   try {
-    TextChannel channel(options, info->language_code, variant.newer_rules && info->utf8_mark == OVK_UTF8_MARK);
+    TextChannel channel(options, info->language_code, utf8_drawing(info));
     channel.mark_started();
     PropertyWalker walker(variant, info->language_code, channel, *record);
     if (variant.binary) {
@@ -216,7 +214,7 @@ int get_property(const DxfVariant& variant, const char* source_path, const Extra
       }
     } else {
       AsciiReaderOptions ro;
-      ro.rule = variant.newer_rules ? ByteRule::both_high : byte_rule_for(info->language_code);
+      ro.rule = variant.newer_rules || utf8_drawing(info) ? ByteRule::both_high : byte_rule_for(info->language_code);
       ro.flags = options->flags;
       ro.log = log.handle();
       ro.log_row_numbers = variant.log_row_numbers;

@@ -177,6 +177,27 @@ int TextChannel::emit_separator() {
   return emit_converted(std::string_view(&byte, 1), SourceForm::drawing);
 }
 
+// The first diameter sign that the target charset can hold (the converter writes '?' for the
+// others): the diameter sign itself, O-slash, phi, empty set.
+uint16_t TextChannel::diameter_unit() {
+  if (diameter_ != 0) return diameter_;
+  diameter_ = kDiameterSign;
+  char units[33] = {};
+  uint32_t multibyte = 0;
+  source_charset(SourceForm::code_units, units, &multibyte);
+  auto as_bytes = [](const uint16_t& unit) { return std::string_view(reinterpret_cast<const char*>(&unit), 2); };
+  std::string question, probe;
+  const uint16_t q = '?';
+  if (convert_between(as_bytes(q), units, false, target_, question) != 0) return diameter_;
+  for (uint16_t candidate : kDiameterFallbacks) {
+    if (convert_between(as_bytes(candidate), units, false, target_, probe) == 0 && !probe.empty() && probe != question) {
+      diameter_ = candidate;
+      break;
+    }
+  }
+  return diameter_;
+}
+
 int TextChannel::emit_text(std::string_view text) {
   size_t i = 0;
   while (i < text.size()) {
@@ -191,6 +212,7 @@ int TextChannel::emit_text(std::string_view text) {
         size_t len = code_mark_length(text, j);
         if (len == kCodeMarkSize) {
           uint16_t unit = code_mark_unit(text, j);
+          if (unit == kDiameterSign) unit = diameter_unit();
           units.append(reinterpret_cast<const char*>(&unit), 2);
         }
         j += len;

@@ -44,6 +44,7 @@ class TextChannel {
   int write_out(const char* data, int32_t length);
   void source_charset(SourceForm form, char* name, uint32_t* multibyte) const;
   uint32_t encoding_form() const;
+  uint16_t diameter_unit();
 
   const ExtractOptions* options_;
   uint16_t language_;
@@ -53,6 +54,7 @@ class TextChannel {
   OvkFile* file_ = nullptr;
   OvkOutStream* stream_ = nullptr;
   char target_[36] = {};
+  uint16_t diameter_ = 0;  // the diameter sign chosen for the target charset, 0 until needed
   std::string input_;      // prepared input of one conversion
   std::string converted_;  // output of the last conversion
 };

@@ -31,8 +31,13 @@ int hex4(std::string_view s, size_t i) {
 }
 
 bool is_removed_code(char c) { return c == 'A' || c == 'C' || c == 'H' || c == 'T' || c == 'W' || c == 'f' || c == 'F'; }
+// Codes whose value runs to ';' as well: paragraph settings and the obliquing angle. Left in, their
+// values would show as text ("pi0;Lorem", "15;slanted").
+bool is_parameter_code(char c) { return c == 'p' || c == 'Q'; }
+// Strike-through on and off: no value.
+bool is_toggle_code(char c) { return c == 'K' || c == 'k'; }
 bool is_kept_code(char c) {
-  return c == 'L' || c == 'O' || c == 'P' || c == 'Q' || c == '^' || c == 'l' || c == 'o' || c == '~';
+  return c == 'L' || c == 'O' || c == 'P' || c == '^' || c == 'l' || c == 'o' || c == '~';
 }
 
 // The "%%" sequence at in[i] (in[i] == in[i+1] == '%'); returns the bytes consumed, 0 when the
@@ -104,6 +109,15 @@ int clean_text(std::string_view in, const CleanContext& cx, TextChannel& channel
         }
         size_t end = in.find(';', i);
         i = end == std::string_view::npos ? in.size() : end + 1;
+        continue;
+      }
+      if (is_parameter_code(code)) {
+        size_t end = in.find(';', i);
+        i = end == std::string_view::npos ? in.size() : end + 1;
+        continue;
+      }
+      if (is_toggle_code(code)) {
+        ++i;
         continue;
       }
       if (code == 'S') {

@@ -18,7 +18,7 @@ struct CleanContext {
   bool tolerance = false;          // "%%v" removed
   bool keep_format_codes = false;  // attribute definitions keep \A \C \H \T \W \f \F
   bool big_font_escapes = false;   // "M+nXXXX" sequences become characters
-  uint16_t diameter = 0x03C6;      // code unit of the "%%c" sign
+  uint16_t diameter = 0x2300;      // code unit of the "%%c" sign
 };
 
 // Cleans `in` into `out`. Code 0, or 3000 when a big-font character cannot be converted.
