@@ -1,0 +1,152 @@
+#include "app/ui/toolkit/controls.h"
+
+#include <QBoxLayout>
+#include <QContextMenuEvent>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QSignalBlocker>
+
+#include "app/ui/toolkit/paint_manager.h"
+
+namespace vx::ui {
+
+ContainerUI::ContainerUI(bool vertical, QWidget* parent) : QFrame(parent) {
+  auto* layout = new QBoxLayout(vertical ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight, this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+}
+
+void ContainerUI::add(QWidget* child) {
+  // Size policies decide who takes the free space: lists, edits, spacers and nested layouts grow,
+  // buttons and labels keep their natural size.
+  layout()->addWidget(child);
+}
+
+OptionUI::OptionUI(const QString& group, QWidget* parent) : QRadioButton(parent), group_(group) {
+  setAutoExclusive(false);
+  connect(this, &QAbstractButton::toggled, this, [this](bool on) {
+    if (!on || group_.isEmpty() || !parentWidget()) return;
+    QWidget* top = window();
+    for (OptionUI* other : top->findChildren<OptionUI*>())
+      if (other != this && other->group_ == group_) other->setChecked(false);
+  });
+}
+
+void OptionUI::nextCheckState() {
+  // A click selects; it never unselects an option of a group.
+  if (!isChecked()) setChecked(true);
+}
+
+void ComboUI::set_items(const QStringList& items) {
+  QSignalBlocker block(this);
+  clear();
+  addItems(items);
+  setCurrentIndex(-1);
+}
+
+void ListModel::append_row() {
+  beginInsertRows({}, rows_, rows_);
+  ++rows_;
+  endInsertRows();
+}
+
+void ListModel::remove_row(int row) {
+  if (row < 0 || row >= rows_) return;
+  beginRemoveRows({}, row, row);
+  --rows_;
+  endRemoveRows();
+}
+
+void ListModel::remove_all() {
+  beginResetModel();
+  rows_ = 0;
+  endResetModel();
+}
+
+void ListModel::redraw() {
+  if (rows_ > 0) emit dataChanged(index(0, 0), index(rows_ - 1, columnCount() - 1));
+}
+
+QVariant ListModel::data(const QModelIndex& index, int role) const {
+  if (role != Qt::DisplayRole && role != Qt::ToolTipRole) return {};
+  if (!callback_ || !index.isValid() || index.row() >= rows_) return {};
+  return callback_->cell_text(index.row(), index.column());
+}
+
+QVariant ListModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (orientation == Qt::Horizontal && role == Qt::DisplayRole) return headers_.value(section);
+  return {};
+}
+
+ListUI::ListUI(QWidget* parent) : QTreeView(parent) {
+  setModel(&model_);
+  setRootIsDecorated(false);
+  setUniformRowHeights(true);
+  setAllColumnsShowFocus(true);
+  setSelectionMode(QAbstractItemView::SingleSelection);
+  setSelectionBehavior(QAbstractItemView::SelectRows);
+  setEditTriggers(QAbstractItemView::NoEditTriggers);
+  setTextElideMode(Qt::ElideMiddle);
+  header()->setSectionsClickable(true);
+  header()->setSectionsMovable(false);
+  header()->setStretchLastSection(true);
+  connect(header(), &QHeaderView::sectionClicked, this, [this](int column) {
+    if (PaintManager* pm = PaintManager::of(this))
+      pm->send_notify({"headerclick", header_name(column), this, column, {}});
+  });
+  connect(this, &QAbstractItemView::activated, this, [this](const QModelIndex& index) {
+    if (PaintManager* pm = PaintManager::of(this))
+      pm->send_notify({"itemactivate", objectName(), this, index.row(), {}});
+  });
+  connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+          [this](const QModelIndex& current, const QModelIndex&) {
+            if (PaintManager* pm = PaintManager::of(this))
+              pm->send_notify({"itemselect", objectName(), this, current.isValid() ? current.row() : -1, {}});
+          });
+}
+
+void ListUI::add_header(const QString& name, const QString& text, int width) {
+  header_names_ << name;
+  header_texts_ << text;
+  model_.set_headers(header_texts_);
+  if (width > 0) header()->resizeSection(static_cast<int>(header_names_.size()) - 1, width);
+}
+
+int ListUI::cur_sel() const {
+  QModelIndex current = currentIndex();
+  return current.isValid() ? current.row() : -1;
+}
+
+void ListUI::select_item(int row) {
+  if (row < 0 || row >= model_.rowCount()) {
+    selectionModel()->clearCurrentIndex();
+    selectionModel()->clearSelection();
+    return;
+  }
+  QModelIndex index = model_.index(row, 0);
+  selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  scrollTo(index);
+}
+
+void ListUI::keyPressEvent(QKeyEvent* event) {
+  // Delete, Up and Down belong to the window's key handler (they follow rules of the program,
+  // such as wrapping around and being ignored during a run), not to the view.
+  const int key = event->key();
+  if (key == Qt::Key_Delete || key == Qt::Key_Up || key == Qt::Key_Down) {
+    PaintManager* pm = PaintManager::of(this);
+    if (pm && pm->key_handler) {
+      pm->key_handler(key);
+      event->accept();
+      return;
+    }
+  }
+  QTreeView::keyPressEvent(event);
+}
+
+void ListUI::contextMenuEvent(QContextMenuEvent* event) {
+  if (PaintManager* pm = PaintManager::of(this)) pm->send_notify({"menu", objectName(), this, cur_sel(), event->globalPos()});
+  event->accept();
+}
+
+}  // namespace vx::ui

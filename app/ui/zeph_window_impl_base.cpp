@@ -1,0 +1,43 @@
+#include "app/ui/zeph_window_impl_base.h"
+
+#include <QCloseEvent>
+#include <QWindow>
+
+namespace vx::ui {
+
+ZephWindowImplBase::ZephWindowImplBase() { setAttribute(Qt::WA_DeleteOnClose); }
+
+bool ZephWindowImplBase::open(QWidget* owner) {
+  owner_ = owner;
+  setObjectName(window_class_name());
+  if (owner_) owner_->setEnabled(false);
+  if (!build(skin_file(), this)) {
+    qWarning("%s", qPrintable(build_error()));
+    if (owner_) owner_->setEnabled(true);
+    deleteLater();
+    return false;
+  }
+  // Stays above its owner with window managers that honour transient parents.
+  winId();
+  if (owner_ && owner_->windowHandle() && windowHandle()) windowHandle()->setTransientParent(owner_->windowHandle());
+  if (owner_) {
+    move(owner_->geometry().center() - QPoint(width() / 2, height() / 2));
+  } else {
+    centre_window();
+  }
+  init_window();
+  show();
+  raise();
+  activateWindow();
+  return true;
+}
+
+void ZephWindowImplBase::closeEvent(QCloseEvent* e) {
+  if (owner_) {
+    owner_->setEnabled(true);
+    owner_->activateWindow();
+  }
+  WindowBase::closeEvent(e);
+}
+
+}  // namespace vx::ui
