@@ -30,6 +30,8 @@ bool read_u32(Source& source, int64_t offset, uint32_t& value) {
 void skip_tv(BitCursor& cursor) { cursor.skip_bytes(cursor.read_bs()); }
 
 // Walks the header variables up to the dates and stores creation, modification and editing time.
+// The fixed walk of common menu-name lengths misplaces the dates of drawings whose menu name is
+// longer; the published layout reads the name's real length.
 int read_header_dates(Source& source, const ExtractOptions* options, PropertyRecord* record) {
   uint32_t seeker = 0;
   if (!read_u32(source, kHeaderSeeker, seeker)) return OVK_ERR_CANT_READ;
@@ -46,32 +48,18 @@ int read_header_dates(Source& source, const ExtractOptions* options, PropertyRec
   }
   if (size != 0 && source.read_at(data_at + 4, header.data(), size) != size) return OVK_ERR_CANT_READ;
 
+  // The variables before the dates, in the published 2000-format order: four unit ratios and
+  // names, two numbers, the current viewport handle, 20 flags, 27 short numbers, 21 doubles and
+  // the menu name, whose length varies from drawing to drawing.
   BitCursor cursor(header.data(), header.size(), size);
   for (int i = 0; i < 4; ++i) cursor.skip_bd();
   for (int i = 0; i < 4; ++i) skip_tv(cursor);
   for (int i = 0; i < 2; ++i) cursor.skip_bl();
   cursor.skip_handle();
-  for (int i = 0; i < 6; ++i) cursor.read_b();
-  cursor.skip_handle();
-  for (int i = 0; i < 26; ++i) cursor.read_b();
-  if (cursor.read_bb() != 0) cursor.read_rc();
-  for (int i = 0; i < 24; ++i) cursor.skip_bs();
-  for (int i = 0; i < 20; ++i) cursor.skip_bd();
-  cursor.skip_bs();
-  switch (cursor.read_bb()) {  // the menu name, taken at its common lengths
-    case 0:
-      cursor.skip_bytes(4);
-      break;
-    case 1:
-      cursor.read_rc();
-      break;
-    case 2:
-      cursor.skip_bytes(2);
-      break;
-    default:
-      cursor.skip_bytes(7);
-      break;
-  }
+  for (int i = 0; i < 20; ++i) cursor.read_b();
+  for (int i = 0; i < 27; ++i) cursor.skip_bs();
+  for (int i = 0; i < 21; ++i) cursor.skip_bd();
+  skip_tv(cursor);
 
   std::memset(record, 0, sizeof *record);
   uint32_t day = cursor.read_bl();

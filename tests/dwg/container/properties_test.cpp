@@ -1,0 +1,325 @@
+// DWG document properties: the texts of times and dates, the summary information of "AC1018" and
+// later drawings, the header dates and summary block of "AC1015" drawings, and the corpus.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "common/contract.h"
+#include "dwg/properties.h"
+#include "dwg/sources.h"
+#include "tests/support/dwg_container_writer.h"
+#include "tests/support/dwg_writer.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using vx::dwg::format_dwg_date;
+using vx::dwg::format_dwg_editing_time;
+using vx::dwg::read_dwg_properties;
+using vx::test::Bytes;
+using vx::test::SummaryInfo;
+
+constexpr uint32_t kAll = vx::dwg::kPropertiesAC1015 | vx::dwg::kPropertiesAC1018 | vx::dwg::kPropertiesAC1021 |
+                          vx::dwg::kPropertiesAC1024;
+
+ExtractOptions utf8_options() {
+  ExtractOptions o{};
+  std::strcpy(o.target_charset, "UTF-8");
+  return o;
+}
+
+TEST(DwgPropertyTimes, FormatsEditingTimesAndDates) {
+  struct Case {
+    const char* what;
+    bool date;
+    uint32_t day;
+    uint32_t ms;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"2 days and one hour", false, 2, 3600000, "49 hours 0 minutes "},
+      {"minutes only", false, 0, 5 * 60000 + 59999, "5 minutes "},
+      {"a full day of milliseconds is not carried", false, 0, 86400000, "24 hours 0 minutes "},
+      {"more than a day of milliseconds carries one day", false, 1, 86400000 + 61000, "48 hours 1 minutes "},
+      {"eight hours are added to a date", true, 2455198, 0, "2010-1-1 8:0:0 "},
+      {"the first day of 1900", true, 2415021, 0, "1900-1-1 8:0:0 "},
+      {"a time after the added hours passes midnight", true, 2455198, 16 * 3600000 + 1500, "2010-1-2 0:0:1 "},
+      {"seconds and minutes", true, 2455198, 3 * 3600000 + 25 * 60000 + 7000, "2010-1-1 11:25:7 "},
+      {"the last day of a year", true, 2455197, 0, "2009-12-31 8:0:0 "},
+      {"the last day of a leap year", true, 2454832, 0, "2008-12-31 8:0:0 "},
+      {"29 February of a leap year", true, 2454526, 0, "2008-2-29 8:0:0 "},
+      {"the last day of a century leap year", true, 2451910, 0, "2000-12-31 8:0:0 "},
+      {"1900 is not a leap year", true, 2415021 + 59, 0, "1900-3-1 8:0:0 "},
+      {"the last day of 1900", true, 2415021 + 364, 0, "1900-12-31 8:0:0 "},
+      {"before 1900: a span of months and days", true, 40, 0, "1 months 9 days 8 hours 0 minutes 0 seconds "},
+      {"before 1900: days only", true, 5, 1000, "5 days 8 hours 0 minutes 1 seconds "},
+      {"before 1900: a whole non-leap year is 12 months", true, 365, 0, "12 months 0 days 8 hours 0 minutes 0 seconds "},
+      {"before 1900: the time alone", true, 0, 0, "8 hours 0 minutes 0 seconds "},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.date ? format_dwg_date(c.day, c.ms) : format_dwg_editing_time(c.day, c.ms), c.expected) << c.what;
+  }
+}
+
+// A file with the version, the summary pointer at 0x20 and the summary block at `at`.
+Bytes summary_file(const char* version, const Bytes& summary, uint32_t at = 0x80) {
+  Bytes file(at, 0);
+  std::memcpy(file.data(), version, 6);
+  vx::test::put_le32(file, 0x20, at);
+  file.insert(file.end(), summary.begin(), summary.end());
+  return file;
+}
+
+int read(const Bytes& file, PropertyRecord& record, uint32_t accepted = kAll, uint16_t language = OVK_LANG_WESTERN) {
+  vx::dwg::MemorySource source(file.data(), file.size());
+  const ExtractOptions options = utf8_options();
+  SourceInfo info{};
+  info.language_code = language;
+  return read_dwg_properties(source, &options, &info, &record, accepted);
+}
+
+SummaryInfo sample_info() {
+  SummaryInfo s;
+  s.texts = {"Title", "Subject", "Author", "Key words", "Comments", "Saver", "Rev 3", "http://x"};
+  s.editing_days = 2;
+  s.editing_ms = 3600000;
+  s.created_day = 2455198;
+  s.created_ms = 0;
+  s.modified_day = 2455197;
+  s.modified_ms = 3600000;
+  s.custom = {{"Client", "Someone"}};
+  return s;
+}
+
+TEST(ReadDwgProperties, StoresTheSummaryTextsAndDates) {
+  for (const char* version : {"AC1018", "AC1021", "AC1024"}) {
+    SCOPED_TRACE(version);
+    const bool utf16 = std::strcmp(version, "AC1018") != 0;
+    PropertyRecord record;
+    std::memset(&record, 0x5A, sizeof record);  // everything the reader leaves must be zero
+    ASSERT_EQ(read(summary_file(version, vx::test::summary_block(sample_info(), utf16)), record), 0);
+    EXPECT_STREQ(record.title, "Title");
+    EXPECT_STREQ(record.subject, "Subject");
+    EXPECT_STREQ(record.author, "Author");
+    EXPECT_STREQ(record.keywords, "Key words");
+    EXPECT_STREQ(record.comments, "Comments");
+    EXPECT_STREQ(record.manager, "Saver");
+    EXPECT_STREQ(record.editing_time, "49 hours 0 minutes ");
+    EXPECT_STREQ(record.created, "2010-1-1 8:0:0 ");
+    EXPECT_STREQ(record.texts_15444[OVK_PROP_MODIFIED_INDEX], "2009-12-31 9:0:0 ");
+    EXPECT_EQ(record.company[0], 0);
+    EXPECT_EQ(record.text_11304[0], 0);
+  }
+}
+
+TEST(ReadDwgProperties, ConvertsEightBitTextsFromTheLanguageCharset) {
+  SummaryInfo s = sample_info();
+  s.texts[0] = "Caf\xE9";
+  PropertyRecord record;
+  ASSERT_EQ(read(summary_file("AC1018", vx::test::summary_block(s, false)), record), 0);
+  EXPECT_STREQ(record.title, "Caf\xC3\xA9");
+}
+
+TEST(ReadDwgProperties, EndsWithTheCodesOfItsFailures) {
+  auto with_title = [](size_t chars, bool utf16) {
+    SummaryInfo s = sample_info();
+    s.terminators = false;
+    s.texts[0] = std::string(chars, 'T');
+    return vx::test::summary_block(s, utf16);
+  };
+  const Bytes good = vx::test::summary_block(sample_info(), true);
+  struct Case {
+    const char* what;
+    Bytes file;
+    uint32_t accepted;
+    int expected;
+  };
+  const Case cases[] = {
+      {"a title of 128 characters (256 bytes) is accepted", summary_file("AC1021", with_title(128, true)), kAll, 0},
+      {"a title of 129 characters is refused", summary_file("AC1021", with_title(129, true)), kAll, OVK_ERR_NO_TEXT},
+      {"an 8-bit title of 256 bytes is accepted", summary_file("AC1018", with_title(256, false)), kAll, 0},
+      {"an 8-bit title of 257 bytes is refused", summary_file("AC1018", with_title(257, false)), kAll,
+       OVK_ERR_NO_TEXT},
+      {"a summary offset below 120", summary_file("AC1024", good, 119), kAll, OVK_ERR_NO_TEXT},
+      {"a summary offset of 120", summary_file("AC1024", good, 120), kAll, 0},
+      {"a summary cut short", [&] {
+         Bytes f = summary_file("AC1024", good);
+         f.resize(f.size() - 3);
+         return f;
+       }(),
+       kAll, OVK_ERR_CANT_READ},
+      {"a summary offset past the file", [&] {
+         Bytes f = summary_file("AC1024", good);
+         vx::test::put_le32(f, 0x20, 0x7FFFFFF0);
+         return f;
+       }(),
+       kAll, OVK_ERR_CANT_READ},
+      {"fewer than 7 bytes", Bytes{'A', 'C', '1', '0'}, kAll, OVK_ERR_CANT_READ},
+      {"a version the plug-in does not read", summary_file("AC1024", good), vx::dwg::kPropertiesAC1021,
+       OVK_ERR_UNSUPPORTED_VERSION},
+      {"an unknown version", summary_file("AC1027", good), kAll, OVK_ERR_UNSUPPORTED_VERSION},
+      {"a version text followed by a non-zero byte", [&] {
+         Bytes f = summary_file("AC1021", good);
+         f[6] = ' ';
+         return f;
+       }(),
+       kAll, OVK_ERR_UNSUPPORTED_VERSION},
+  };
+  for (const Case& c : cases) {
+    PropertyRecord record;
+    EXPECT_EQ(read(c.file, record, c.accepted), c.expected) << c.what;
+  }
+}
+
+TEST(ReadDwgProperties, EmptyTextsLeaveTheirFieldsZero) {
+  SummaryInfo s = sample_info();
+  s.texts[0] = "";
+  PropertyRecord record;
+  ASSERT_EQ(read(summary_file("AC1021", vx::test::summary_block(s, true)), record), 0);
+  EXPECT_EQ(record.title[0], 0);
+  EXPECT_STREQ(record.subject, "Subject");
+}
+
+// An "AC1015" file: the header variables up to the dates in the published order, and a summary
+// block at the position stored at 0x6C.
+Bytes r2000_file(const std::vector<std::string>& texts, size_t marker_at = 13,
+                 const std::string& menu = "C:\\Program Files\\Drawing\\support\\acad") {
+  vx::test::BitWriter w;
+  for (int i = 0; i < 4; ++i) w.bd(1.0 + i);
+  for (const char* t : {"m", "", "", ""}) w.tv(t);
+  w.bl(24);
+  w.bl(0);
+  w.h(5, 0x1F);
+  for (int i = 0; i < 20; ++i) w.b(i & 1);
+  for (int i = 0; i < 27; ++i) w.bs(i * 37);
+  for (int i = 0; i < 21; ++i) w.bd(0.5 * i);
+  w.tv(menu);
+  w.bl(2455198);  // created
+  w.bl(0);
+  w.bl(2455197);  // modified
+  w.bl(3600000);
+  w.bl(2);  // editing time
+  w.bl(3600000);
+  const Bytes variables = w.take();
+
+  Bytes file(0x80, 0);
+  std::memcpy(file.data(), "AC1015", 6);
+  vx::test::put_le32(file, 0x1A, static_cast<uint32_t>(file.size()));
+  file.resize(file.size() + 16, 0xAB);  // start sentinel
+  Bytes size;
+  vx::test::put_le32(size, 0, static_cast<uint32_t>(variables.size()));
+  file.insert(file.end(), size.begin(), size.end());
+  file.insert(file.end(), variables.begin(), variables.end());
+
+  Bytes block(marker_at, 0x11);
+  block.push_back(15);
+  block.push_back(0);
+  block.resize(marker_at + 20, 0x22);
+  const uint16_t ids[] = {2, 3, 4, 6, 7, 8};
+  for (size_t i = 0; i < texts.size(); ++i) {
+    if (i != 0) {
+      block.push_back(static_cast<uint8_t>(ids[i]));
+      block.push_back(0);
+    }
+    block.push_back(static_cast<uint8_t>(texts[i].size()));
+    block.push_back(0);
+    block.push_back(0x1E);
+    block.insert(block.end(), texts[i].begin(), texts[i].end());
+  }
+  vx::test::put_le32(file, 0x6C, static_cast<uint32_t>(file.size()));
+  file.push_back(static_cast<uint8_t>(block.size()));
+  file.push_back(static_cast<uint8_t>(block.size() >> 8));
+  file.insert(file.end(), block.begin(), block.end());
+  return file;
+}
+
+TEST(ReadDwgProperties, ReadsTheHeaderDatesAndSummaryBlockOfR2000Drawings) {
+  for (const std::string& menu : {std::string(), std::string("acad"), std::string(300, 'm')}) {
+    PropertyRecord record;
+    ASSERT_EQ(read(r2000_file({"T", "", "", "", "", "S"}, 13, menu), record), 0) << menu.size();
+    EXPECT_STREQ(record.created, "2010-1-1 8:0:0 ") << "menu name of " << menu.size() << " bytes";
+  }
+  PropertyRecord record;
+  ASSERT_EQ(read(r2000_file({"Title", "Subject", "Author", "Comments", "Keys", "Saver"}), record), 0);
+  EXPECT_STREQ(record.created, "2010-1-1 8:0:0 ");
+  EXPECT_STREQ(record.texts_15444[OVK_PROP_MODIFIED_INDEX], "2009-12-31 9:0:0 ");
+  EXPECT_STREQ(record.editing_time, "49 hours 0 minutes ");
+  EXPECT_STREQ(record.title, "Title");
+  EXPECT_STREQ(record.subject, "Subject");
+  EXPECT_STREQ(record.author, "Author");
+  EXPECT_STREQ(record.comments, "Comments");
+  EXPECT_STREQ(record.keywords, "Keys");
+  EXPECT_STREQ(record.text_11304, "Saver");
+}
+
+TEST(ReadDwgProperties, FindsTheR2000SummaryMarkerWithinTenBytes) {
+  struct Case {
+    size_t marker_at;
+    int expected;
+  };
+  const Case cases[] = {{11, 0}, {13, 0}, {21, 0}, {22, OVK_ERR_OTHER}, {5, OVK_ERR_OTHER}};
+  for (const Case& c : cases) {
+    PropertyRecord record;
+    EXPECT_EQ(read(r2000_file({"T", "", "", "", "", "S"}, c.marker_at), record), c.expected) << c.marker_at;
+  }
+  // No block at all (-1), or a position outside the file: the dates alone.
+  for (uint32_t position : {0xFFFFFFFFu, 0x10000000u}) {
+    Bytes f = r2000_file({"T"});
+    vx::test::put_le32(f, 0x6C, position);
+    PropertyRecord record;
+    EXPECT_EQ(read(f, record), 0);
+    EXPECT_STREQ(record.created, "2010-1-1 8:0:0 ");
+    EXPECT_EQ(record.title[0], 0);
+  }
+}
+
+std::vector<uint8_t> read_corpus(const fs::path& path) {
+  std::vector<uint8_t> bytes;
+  if (FILE* f = std::fopen(path.c_str(), "rb")) {
+    std::fseek(f, 0, SEEK_END);
+    bytes.resize(static_cast<size_t>(std::ftell(f)));
+    std::fseek(f, 0, SEEK_SET);
+    if (std::fread(bytes.data(), 1, bytes.size(), f) != bytes.size()) bytes.clear();
+    std::fclose(f);
+  }
+  return bytes;
+}
+
+TEST(CorpusProperties, ReadsTheSummaryOfEveryVersion) {
+  const fs::path corpus = VX_CORPUS_DIR;
+  if (!fs::is_directory(corpus)) GTEST_SKIP() << "no corpus at " << corpus;
+  struct Drawing {
+    const char* path;
+    const char* saved_by;
+    const char* saved_by_field;  // "manager" or "text_11304" ("AC1015")
+  };
+  const Drawing drawings[] = {
+      {"acadsharp/sample_AC1015.dwg", "alber", "text_11304"}, {"acadsharp/sample_AC1018.dwg", "alber", "manager"},
+      {"acadsharp/sample_AC1021.dwg", "alber", "manager"},    {"acadsharp/sample_AC1024.dwg", "alber", "manager"},
+      {"libredwg/example_2000.dwg", "rurban", "text_11304"},  {"libredwg/example_2004.dwg", "rurban", "manager"},
+      {"libredwg/example_2007.dwg", "rurban", "manager"},     {"libredwg/example_2010.dwg", "rurban", "manager"},
+  };
+  std::string created_1018;
+  for (const Drawing& d : drawings) {
+    SCOPED_TRACE(d.path);
+    const std::vector<uint8_t> bytes = read_corpus(corpus / d.path);
+    if (bytes.empty()) continue;
+    PropertyRecord record;
+    ASSERT_EQ(read(bytes, record), 0);
+    const char* saved = std::strcmp(d.saved_by_field, "manager") == 0 ? record.manager : record.text_11304;
+    EXPECT_STREQ(saved, d.saved_by);
+    // Dates of drawings saved in this century.
+    EXPECT_EQ(std::string(record.created).substr(0, 2), "20") << record.created;
+    EXPECT_EQ(std::string(record.texts_15444[OVK_PROP_MODIFIED_INDEX]).substr(0, 2), "20")
+        << record.texts_15444[OVK_PROP_MODIFIED_INDEX];
+    EXPECT_NE(record.editing_time[0], 0);
+    std::printf("%s: created %s, modified %s, editing %s\n", d.path, record.created,
+                record.texts_15444[OVK_PROP_MODIFIED_INDEX], record.editing_time);
+  }
+}
+
+}  // namespace
