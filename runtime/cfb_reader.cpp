@@ -8,7 +8,6 @@ namespace {
 
 constexpr uint8_t kSignature[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
 constexpr uint32_t kEndOfChain = 0xFFFFFFFEu;
-constexpr uint32_t kFreeSector = 0xFFFFFFFFu;
 constexpr uint32_t kNoStream = 0xFFFFFFFFu;
 constexpr uint32_t kMaxRegularSector = 0xFFFFFFFAu;
 constexpr size_t kHeaderSize = 512;
