@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <iterator>
+#include <vector>
 
 #include "runtime/iconv_pool.h"
 
@@ -92,8 +93,34 @@ bool valid_name(const char* name) {
   return name != nullptr && name[0] != '\0' && std::strlen(name) < 64;
 }
 
+// Names resolved on this thread, newest last: a drawing converts thousands of units with the same
+// pair of names, and the table search plus the iconv check would otherwise run for each one.
+struct Resolved {
+  std::string name;
+  bool big_endian;
+  bool as_target;
+  Charset charset;
+};
+constexpr size_t kResolvedLimit = 8;
+
+bool resolve_uncached(const char* name, bool big_endian, bool as_target, Charset* out);
+
 bool resolve(const char* name, bool big_endian, bool as_target, Charset* out) {
   if (!valid_name(name) || out == nullptr) return false;
+  thread_local std::vector<Resolved> recent;
+  for (const auto& r : recent) {
+    if (r.big_endian == big_endian && r.as_target == as_target && r.name == name) {
+      *out = r.charset;
+      return true;
+    }
+  }
+  if (!resolve_uncached(name, big_endian, as_target, out)) return false;
+  if (recent.size() >= kResolvedLimit) recent.erase(recent.begin());
+  recent.push_back(Resolved{name, big_endian, as_target, *out});
+  return true;
+}
+
+bool resolve_uncached(const char* name, bool big_endian, bool as_target, Charset* out) {
   const int row = find_row(name);
   Charset result;
   if (row >= 0) {
