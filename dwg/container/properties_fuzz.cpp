@@ -1,0 +1,19 @@
+// Fuzz target: the document property reader over a memory input, every version accepted.
+#include <cstdint>
+#include <cstring>
+
+#include "dwg/properties.h"
+#include "dwg/sources.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  vx::dwg::MemorySource source(data, size);
+  ExtractOptions options{};
+  std::strcpy(options.target_charset, "UTF-8");
+  SourceInfo info{};
+  info.language_code = OVK_LANG_JAPANESE;
+  PropertyRecord record;
+  vx::dwg::read_dwg_properties(source, &options, &info, &record,
+                               vx::dwg::kPropertiesAC1015 | vx::dwg::kPropertiesAC1018 |
+                                   vx::dwg::kPropertiesAC1021 | vx::dwg::kPropertiesAC1024);
+  return 0;
+}

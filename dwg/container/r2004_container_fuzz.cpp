@@ -1,0 +1,14 @@
+// Fuzz target: the whole 2004-format container over a memory input, with both name searches.
+#include <cstdint>
+
+#include "dwg/container/r2004_container.h"
+#include "dwg/sources.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  vx::dwg::MemorySource source(data, size);
+  for (vx::dwg::NameSearch search : {vx::dwg::NameSearch::kSkipQuoted, vx::dwg::NameSearch::kFirstMatch}) {
+    vx::dwg::SectionImages images;
+    vx::dwg::LoadR2004Sections(source, images, search);
+  }
+  return 0;
+}

@@ -1,0 +1,12 @@
+// Fuzz target: the whole 2007-format container over a memory input.
+#include <cstdint>
+
+#include "dwg/container/r2007_container.h"
+#include "dwg/sources.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  vx::dwg::MemorySource source(data, size);
+  vx::dwg::SectionImages images;
+  vx::dwg::LoadR2007Sections(source, images, vx::dwg::NameSearch::kSkipQuoted);
+  return 0;
+}
