@@ -18,10 +18,10 @@ int extract_r14(DwgContext& ctx) {
   ReaderOptions options;
   options.flags = ctx.flags;
   std::vector<uint8_t> scratch;
-  options.clean = [&](std::string_view raw, int mode, std::string& out) {
+  options.clean = [&](std::string_view raw, int mode, std::string& out, bool& wide) {
     scratch.assign(raw.begin(), raw.end());
     TextMode m = mode == 1 ? TextMode::kMText : mode == 2 ? TextMode::kAttribute : TextMode::kText;
-    int rc = cleaner.clean(scratch, m, false);
+    int rc = cleaner.clean(scratch, m, false, &wide);
     out.assign(scratch.begin(), scratch.end());
     return rc;
   };
@@ -29,8 +29,8 @@ int extract_r14(DwgContext& ctx) {
   options.on_embedded = [&](const EmbeddedObject& e) { return extract_embedded(ctx, e); };
 
   ctx.writer.restart();
-  int rc = extract_r14_text(*ctx.source, options, [&](std::string_view bytes) {
-    return ctx.writer.write_text(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), ctx.sink);
+  int rc = extract_r14_text(*ctx.source, options, [&](std::string_view bytes, bool wide) {
+    return ctx.writer.write_text(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), ctx.sink, wide);
   });
   if (rc == 0) ctx.log_text("GetDwgText Completed!\n");
   return rc;

@@ -52,6 +52,7 @@ bool pass_extended_data(Object& o) {
 struct Prefix {
   uint32_t handle = 0;
   uint32_t bit_size = 0;
+  uint32_t entity_mode = 0;  // 0: owned by a block or a reference; 1, 2: paper or model space
   bool complete = false;  // the fields after the extended data were read
 };
 
@@ -67,7 +68,7 @@ bool read_entity_prefix(Object& o, Prefix& p) {
     o.c.skip_bytes(graphics);
   }
   p.bit_size = o.c.read_rl();
-  o.c.read_bb();    // entity mode
+  p.entity_mode = o.c.read_bb();
   o.c.skip_bl();    // reactors
   o.c.read_bb();    // linetype-by-layer, no-links
   o.c.skip_bs();    // colour
@@ -120,19 +121,33 @@ int store_text(Object& o, const std::string& raw, int mode, TextItem*& item) {
   if (raw.empty()) return kOk;
   const std::string* bytes = &raw;
   std::string cleaned;
+  bool wide = false;
   if (o.options->clean) {
-    int rc = o.options->clean(raw, mode, cleaned);
+    int rc = o.options->clean(raw, mode, cleaned, wide);
     if (rc != kOk) return rc;
     bytes = &cleaned;
   }
   if (bytes->empty()) return kOk;
   item = &o.tables->add_text(bytes->data(), bytes->size());
+  item->wide = wide ? 1 : 0;
   return kOk;
 }
 
-void take_owner(TextItem& t, const HandleRef& first, bool mtext) {
+// The owner of an entity is the first handle of its handle stream, present only when the entity
+// mode says the entity is owned (inside a block, or an attribute of a reference); an entity of model
+// or paper space starts with its reactors or its dictionary, which are no owners.
+void take_owner(TextItem& t, const Prefix& p, const HandleRef& first, bool mtext) {
+  if (p.complete && p.entity_mode != 0) return;
   t.owner = (first.code == 4 && first.counter != 0) ? first.value : 0;
   t.relative_owner = (first.code == 12 && (!mtext || first.counter != 0)) ? 1 : 0;
+  switch (first.code) {
+    case 2: case 3: case 4: case 5: t.parent = first.value; break;
+    case 6: t.parent = p.handle + 1; break;
+    case 8: t.parent = p.handle - 1; break;
+    case 10: t.parent = p.handle + first.value; break;
+    case 12: t.parent = p.handle - first.value; break;
+    default: break;
+  }
 }
 
 int decode_text(Object& o) {
@@ -153,7 +168,7 @@ int decode_text(Object& o) {
   t->x = x;
   t->y = y;
   t->handle = p.handle;
-  take_owner(*t, first, false);
+  take_owner(*t, p, first, false);
   t->layer = layer.value;
   return kOk;
 }
@@ -183,7 +198,7 @@ int decode_attribute(Object& o, bool definition) {
   t->x = x;
   t->y = y;
   t->handle = p.handle;
-  take_owner(*t, first, false);
+  take_owner(*t, p, first, false);
   t->layer = layer.value;
   if (holds_tag) {
     t->tag = 1;
@@ -212,7 +227,7 @@ int decode_mtext(Object& o) {
   t->y = y;
   t->z = z;
   t->handle = p.handle;
-  take_owner(*t, first, true);
+  take_owner(*t, p, first, true);
   t->layer = layer.value;
   return kOk;
 }

@@ -47,7 +47,8 @@ using EmbeddedHandler = std::function<int(const EmbeddedObject&)>;
 
 // Cleans the bytes of a text value in place of the caller; 0 or 3000. mode: 0 single-line text,
 // 1 multi-line text, 2 attribute.
-using TextClean = std::function<int(std::string_view raw, int mode, std::string& out)>;
+// `wide` is set when the cleaned text came back as UTF-16LE.
+using TextClean = std::function<int(std::string_view raw, int mode, std::string& out, bool& wide)>;
 
 struct ObjectPassOptions {
   bool loop_guard = false;

@@ -30,7 +30,8 @@ int extract_r14_text(Source& source, const ReaderOptions& options, const TextSin
   select_texts(tables, placed);
   if (options.log) options.log("Start Write Text File\n");
   for (const PlacedText& p : placed) {
-    if (int rc = sink(tables.text_of(tables.texts[p.item])); rc != 0) return rc;
+    const TextItem& t = tables.texts[p.item];
+    if (int rc = sink(tables.text_of(t), t.wide != 0); rc != 0) return rc;
   }
   if (options.log) options.log("Write Text File Completed \n");
   return 0;

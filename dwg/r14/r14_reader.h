@@ -10,8 +10,9 @@
 
 namespace vx::dwg::r14 {
 
-// Receives each text to write, in reading order; returns 0 or the code that ends the call.
-using TextSink = std::function<int(std::string_view bytes)>;
+// Receives each text to write, in reading order (`wide`: UTF-16LE bytes); returns 0 or the code
+// that ends the call.
+using TextSink = std::function<int(std::string_view bytes, bool wide)>;
 // Receives a log line (already known to be wanted).
 using LogSink = std::function<void(const char* text)>;
 

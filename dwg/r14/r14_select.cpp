@@ -54,6 +54,12 @@ class Selector {
     for (size_t i = 0; i < t.blocks.size(); ++i) block_index_.emplace(t.blocks[i].handle, i);
   }
 
+  // The attribute values of a reference placed in model or paper space are that reference's own
+  // text: they stay where they are, whatever the rules for owned items say.
+  bool reference_attribute(const TextItem& x) const {
+    return x.attribute && !x.tag && x.parent != 0 && top_inserts_.count(x.parent) != 0;
+  }
+
   void run(std::vector<PlacedText>& out) {
     suppress_frozen();
     suppress_dimension_blocks();
@@ -103,6 +109,8 @@ class Selector {
   }
 
   void suppress_dimension_blocks() {
+    for (const InsertRecord& i : t_.inserts)
+      if (i.suppressed != -1 && i.owned_by_code3) top_inserts_.insert(i.handle);
     if (t_.dimstyle_refs.empty()) {
       for (TextItem& x : t_.texts)
         if (x.owner != 0 && !block(x.owner)) x.state = -1;
@@ -129,12 +137,13 @@ class Selector {
     std::vector<const BlockRecord*> dimension_blocks;
     for (const DimensionRecord& d : t_.dimensions)
       if (BlockRecord* b = block(d.block)) dimension_blocks.push_back(b);
-    std::vector<uint8_t> keep(t_.texts.size(), 0);
+    std::vector<uint8_t>& keep = in_dimension_block_;
+    keep.assign(t_.texts.size(), 0);
     for (const BlockRecord* b : dimension_blocks)
       for_texts_in(b->first_entity, b->last_entity, [&](TextItem&, uint32_t i) { keep[i] = 1; });
     for (size_t i = 0; i < t_.texts.size(); ++i) {
       TextItem& x = t_.texts[i];
-      if ((x.owner != 0 || x.relative_owner) && !keep[i]) x.state = -1;
+      if ((x.owner != 0 || x.relative_owner) && !keep[i] && !reference_attribute(x)) x.state = -1;
     }
   }
 
@@ -159,9 +168,16 @@ class Selector {
         if (x.kind != 1) x.state = -1;
       });
     }
+    // With a paper space in use, owned items and attributes outside it are dropped; the texts of
+    // dimension blocks and the attribute values of references are kept, since they are the text of
+    // dimensions and references wherever those lie.
     if (have && active.last > active.first && active.last - active.first > 4) {
-      for (TextItem& x : t_.texts)
-        if ((x.attribute || x.owner != 0) && !active.holds(x.handle)) x.state = -1;
+      for (size_t i = 0; i < t_.texts.size(); ++i) {
+        TextItem& x = t_.texts[i];
+        if (!(x.attribute || x.owner != 0) || active.holds(x.handle)) continue;
+        if (in_dimension_block_[i] || reference_attribute(x)) continue;
+        x.state = -1;
+      }
     }
     for (const InsertRecord& ins : t_.inserts) {
       if (ins.suppressed == -1 || !ins.owned_by_code3) continue;
@@ -270,6 +286,8 @@ class Selector {
   ByHandle<DimensionRecord> dims_;
   ByHandle<InsertRecord> inserts_;
   std::unordered_map<uint32_t, size_t> block_index_;
+  std::unordered_set<uint32_t> top_inserts_;
+  std::vector<uint8_t> in_dimension_block_;  // per item: inside a block that a dimension draws
   std::unordered_map<uint32_t, uint64_t> start_offset_;
   std::unordered_map<uint32_t, uint64_t> end_offset_;
   std::vector<const BlockRecord*> stack_;

@@ -27,6 +27,8 @@ struct TextItem {
   uint32_t owner = 0;  // first handle when its code is 4 and it is not null
   uint32_t layer = 0;
   uint8_t tag = 0;  // holds an attribute's tag instead of its value
+  uint32_t parent = 0;
+  uint8_t wide = 0;  // the bytes are UTF-16LE (the cleaning met a character the code page lacks)  // owner handle resolved (relative codes included); 0 for space entities
 };
 
 struct InsertRecord {
