@@ -52,7 +52,7 @@ OVK_EXPORT int OvkStmSeek(OvkStream* stream, int64_t offset, int origin);     //
 OVK_EXPORT int64_t OvkStmSize(OvkStream* stream);                            // stream length
 
 // ---- logging: nothing is created or written unless flags has OVK_FLAG_LOG ----
-// Log path from a source or output path and a word ("dxf", "dwg"). 0 on success.
+// Log path from a source or output path and a word ("dxf", "dwg"): "<path>.<word>.log". 0 on success.
 OVK_EXPORT int OvkLogName(const char* path, const char* word, char* buffer);
 OVK_EXPORT OvkLog OvkLogOpen(uint32_t flags, const char* log_path);
 // Writes text; when it holds one %i, that is replaced by value.
@@ -67,7 +67,7 @@ OVK_EXPORT int OvkCharsetDefault(int selector, char* buffer, size_t size);
 // Small code for a charset name, handed to OvkTextPrepare; -1 for an unknown name.
 OVK_EXPORT int OvkCharsetCode(const char* name);
 // Copies length bytes of drawing text into destination (room for length bytes) ready for
-// conversion; returns the number of bytes placed.
+// conversion; returns the number of bytes placed (an incomplete character at the end is dropped).
 OVK_EXPORT int OvkTextPrepare(char* destination, const char* source, int length, int charset_code, int multibyte);
 
 // Target description (288 bytes).
@@ -94,7 +94,10 @@ typedef struct OvkSourceDesc {
 
 // Converter record. The caller sets input, input_length, output, output_capacity; OvkConvRun sets
 // output_length. `impl` belongs to the runtime: OvkConvRun releases it on success, OvkConvClose
-// after a failed step.
+// after a failed step. Characters the target cannot hold and bytes that are not valid source text
+// become the replacement character; a stateful target ends every run in its initial shift state;
+// output that does not fit in output_capacity fails the run. 16- and 32-bit source forms
+// ("UTF-16", "ISO-10646-UCS-2", ...) are read little-endian, as drawings store them.
 typedef struct OvkConverter {
   const char* input;
   int32_t input_position;

@@ -220,12 +220,14 @@ int OvkTextPrepare(char* destination, const char* source, int length, int charse
     default:
       break;
   }
-  std::memcpy(destination, source, keep);
+  std::memmove(destination, source, keep);  // may be the same block
   return static_cast<int>(keep);
 }
 
 int OvkConvOpen(OvkConverter* converter, const OvkTargetDesc* target, const char* target_charset) {
   if (converter == nullptr) return -1;
+  // The record may be reused from an earlier unit; whatever `impl` held was released by
+  // OvkConvRun or OvkConvClose, so it is not looked at.
   converter->impl = nullptr;
   if (target == nullptr) return -1;
   auto* impl = new (std::nothrow) ConverterImpl();

@@ -61,7 +61,7 @@ OvkLog OvkLogOpen(uint32_t flags, const char* log_path) {
   if ((flags & OVK_FLAG_LOG) == 0 || log_path == nullptr || log_path[0] == '\0') return 0;
   int fd;
   do {
-    fd = ::open(log_path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    fd = ::open(log_path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) return 0;
   if (fd < 3) {
