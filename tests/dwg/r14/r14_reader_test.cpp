@@ -1,0 +1,375 @@
+// The R13/R14 reader on drawings made by the fixture writer: file layout and object map, object
+// framing, the decoders, the selection rules, block expansion and the reading order.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "common/contract.h"
+#include "dwg/r14/r14_file.h"
+#include "dwg/r14/r14_memory_source.h"
+#include "dwg/r14/r14_reader.h"
+#include "tests/support/dwg_r14_writer.h"
+
+namespace {
+
+using vx::dwg::r14::MemorySource;
+using namespace vx::test;
+
+constexpr uint32_t kLayer = 0x10;
+constexpr uint32_t kFrozenLayer = 0x11;
+
+struct Result {
+  int code = 0;
+  std::vector<std::string> texts;
+};
+
+Result run(const std::vector<uint8_t>& file, uint32_t flags = 0) {
+  MemorySource source(file.data(), file.size());
+  vx::dwg::r14::ReaderOptions options;
+  options.flags = flags;
+  Result r;
+  r.code = vx::dwg::r14::extract_r14_text(source, options, [&](std::string_view t, bool) {
+    r.texts.emplace_back(t);
+    return 0;
+  });
+  return r;
+}
+
+R14Text text_at(uint32_t handle, double x, double y, const std::string& s, uint32_t layer = kLayer) {
+  R14Text t;
+  t.head.handle = handle;
+  t.x = x;
+  t.y = y;
+  t.text = s;
+  t.handles = {{3, 0}, {5, layer}};
+  return t;
+}
+
+// A model-space text owned by a block: entity mode 0, the block as owner.
+R14Text block_text(uint32_t handle, uint32_t block, double x, double y, const std::string& s,
+                   uint32_t layer = kLayer) {
+  R14Text t = text_at(handle, x, y, s, layer);
+  t.head.entity_mode = kR14Owned;
+  t.handles = {{4, block}, {3, 0}, {5, layer}};
+  return t;
+}
+
+void add_layers(R14FileWriter& w) {
+  w.add_object(kLayer, r14_layer(kLayer, "0", false));
+  w.add_object(kFrozenLayer, r14_layer(kFrozenLayer, "FROZEN", true));
+}
+
+R14Insert insert_of(uint32_t handle, uint32_t block, double x, double y, double sx = 1, double sy = 1) {
+  R14Insert i;
+  i.head.handle = handle;
+  i.x = x;
+  i.y = y;
+  i.sx = sx;
+  i.sy = sy;
+  i.handles = {{3, 0}, {5, kLayer}, {5, block}};
+  return i;
+}
+
+// A named block: header, BLOCK, members, ENDBLK.
+struct BlockDef {
+  uint32_t header, block, endblk;
+  double bx = 0, by = 0;
+};
+
+void add_block(R14FileWriter& w, const BlockDef& d, const std::vector<std::pair<uint32_t, std::vector<uint8_t>>>& members,
+               uint32_t first, uint32_t last, const std::string& name = "PART") {
+  R14BlockHeader h;
+  h.handle = d.header;
+  h.name = name + std::string(1, '\0');
+  h.bx = d.bx;
+  h.by = d.by;
+  h.block_entity = d.block;
+  h.endblk_entity = d.endblk;
+  h.first_entity = first;
+  h.last_entity = last;
+  w.add_object(d.header, r14_block_header(h));
+  w.add_object(d.block, r14_block_boundary(4, d.block));
+  for (const auto& [handle, body] : members) w.add_object(handle, body);
+  w.add_object(d.endblk, r14_block_boundary(5, d.endblk));
+}
+
+TEST(R14Reader, ReadsEveryMapEntryTheLastIncluded) {
+  // A map with a single entry: the text it names is read (the last entry is decoded too).
+  R14FileWriter w;
+  w.add_object(0x20, r14_text(text_at(0x20, 0, 0, "only")));
+  Result r = run(w.build());
+  EXPECT_EQ(r.code, 0);
+  EXPECT_EQ(r.texts, (std::vector<std::string>{"only"}));
+}
+
+TEST(R14Reader, MapLayoutsGiveTheSameTexts) {
+  struct Case {
+    const char* name;
+    size_t pairs_per_section;
+    size_t gap;
+  };
+  const Case cases[] = {
+      {"one section, objects back to back", 1000, 0},
+      {"a section per pair (handles and offsets restart)", 1, 0},
+      {"gaps between objects (reached by position)", 2, 37},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    R14FileWriter w;
+    w.set_pairs_per_section(c.pairs_per_section);
+    w.set_object_gap(c.gap);
+    add_layers(w);
+    // Handles far apart need multi-byte handle offsets in the map.
+    w.add_object(0x30, r14_text(text_at(0x30, 0, 30, "first")));
+    w.add_object(0x1234, r14_text(text_at(0x1234, 0, 20, "second")));
+    w.add_object(0x3FFFF, r14_text(text_at(0x3FFFF, 0, 10, "third")));
+    Result r = run(w.build());
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.texts, (std::vector<std::string>{"first", "second", "third"}));
+  }
+}
+
+TEST(R14Reader, StructuralDamageEndsWithItsCode) {
+  R14FileWriter w;
+  w.add_object(0x20, r14_text(text_at(0x20, 0, 0, "x")));
+  std::vector<uint8_t> good = w.build();
+
+  {
+    SCOPED_TRACE("an object offset beyond the map");
+    R14FileWriter b;
+    b.add_object(0x20, r14_text(text_at(0x20, 0, 0, "x")));
+    b.set_offset_bias(1 << 20);
+    EXPECT_EQ(run(b.build()).code, OVK_ERR_INVALID_DRAWING);
+  }
+  {
+    SCOPED_TRACE("file shorter than its header");
+    std::vector<uint8_t> cut(good.begin(), good.begin() + 60);
+    EXPECT_EQ(run(cut).code, OVK_ERR_CANT_READ);
+  }
+  {
+    SCOPED_TRACE("an empty map");
+    R14FileWriter e;
+    Result r = run(e.build());
+    EXPECT_EQ(r.code, 0);
+    EXPECT_TRUE(r.texts.empty());
+  }
+  // Cut at every length: each ends with a code of its own, never a crash or a hang.
+  for (size_t n = 0; n < good.size(); ++n) {
+    std::vector<uint8_t> cut(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(n));
+    int code = run(cut).code;
+    EXPECT_TRUE(code == 0 || code == OVK_ERR_CANT_READ || code == OVK_ERR_INVALID_DRAWING) << n << ": " << code;
+  }
+}
+
+TEST(R14Reader, TypeForms) {
+  struct Case {
+    const char* name;
+    bool full16;
+  };
+  for (const Case& c : {Case{"shortest BS", false}, Case{"16-bit BS of 44, then the real type", true}}) {
+    SCOPED_TRACE(c.name);
+    R14FileWriter w;
+    R14Text t = text_at(0x20, 0, 0, "typed");
+    t.head.type_prefix = c.full16 ? 0 : 0xFF;
+    w.add_object(0x20, r14_text(t));
+    EXPECT_EQ(run(w.build()).texts, (std::vector<std::string>{"typed"}));
+  }
+}
+
+TEST(R14Reader, GraphicsAreSkippedNotFatal) {
+  // An entity that carries a graphics image is read past its image.
+  R14FileWriter w;
+  R14Text t = text_at(0x20, 0, 0, "after graphics");
+  t.head.graphics = std::vector<uint8_t>(40, 0x5A);
+  w.add_object(0x20, r14_text(t));
+  w.add_object(0x21, r14_text(text_at(0x21, 0, -1, "next")));
+  Result r = run(w.build());
+  EXPECT_EQ(r.code, 0);
+  EXPECT_EQ(r.texts, (std::vector<std::string>{"after graphics", "next"}));
+}
+
+TEST(R14Reader, AttributesInModelSpace) {
+  struct Case {
+    const char* name;
+    bool definition;
+    const char* value;
+    uint32_t flags;
+    std::vector<std::string> want;
+  };
+  const Case cases[] = {
+      {"ATTRIB with a value", false, "v1", 0, {"v1"}},
+      {"invisible ATTRIB: tag item, suppressed", false, "v2", 1, {}},
+      {"ATTDEF with a default value", true, "default", 0, {"default"}},
+      {"ATTDEF with flags: its tag is written", true, "default", 8, {"TAG"}},
+      {"ATTDEF without a value: its tag", true, "", 0, {"TAG"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    R14FileWriter w;
+    R14Attribute a;
+    a.head.handle = 0x20;
+    a.definition = c.definition;
+    a.value = c.value;
+    a.tag = "TAG";
+    a.prompt = "prompt";
+    a.flags = c.flags;
+    a.handles = {{3, 0}, {5, kLayer}};
+    w.add_object(0x20, r14_attribute(a));
+    EXPECT_EQ(run(w.build()).texts, c.want);
+  }
+}
+
+// A block "PART" with base point (10, 20) holding one text at (12, 25), placed twice: once at
+// (100, 100) and once at (0, 0) scaled by 2.
+std::vector<uint8_t> block_placed_twice(uint32_t text_layer) {
+  R14FileWriter w;
+  add_layers(w);
+  BlockDef d{0x40, 0x41, 0x43, 10, 20};
+  add_block(w, d, {{0x42, r14_text(block_text(0x42, 0x40, 12, 25, "in block", text_layer))}}, 0x42, 0x42);
+  w.add_object(0x50, r14_insert(insert_of(0x50, 0x40, 100, 100)));
+  w.add_object(0x51, r14_insert(insert_of(0x51, 0x40, 0, 0, 2, 2)));
+  w.add_object(0x52, r14_text(text_at(0x52, 50, 50, "loose")));
+  return w.build();
+}
+
+TEST(R14Reader, BlockPlacedTwiceWritesItsTextTwiceAndHidesItAtItsPlace) {
+  Result r = run(block_placed_twice(kLayer));
+  EXPECT_EQ(r.code, 0);
+  // (100 + 2, 100 + 5) first, then the loose text at y 50, then (0 + 2*2, 0 + 2*5).
+  EXPECT_EQ(r.texts, (std::vector<std::string>{"in block", "loose", "in block"}));
+}
+
+TEST(R14Reader, FrozenLayerTextsAreNeverWritten) {
+  Result r = run(block_placed_twice(kFrozenLayer));
+  EXPECT_EQ(r.texts, (std::vector<std::string>{"loose"}));
+
+  R14FileWriter w;
+  add_layers(w);
+  w.add_object(0x20, r14_text(text_at(0x20, 0, 0, "hidden", kFrozenLayer)));
+  w.add_object(0x21, r14_text(text_at(0x21, 0, 0, "shown")));
+  EXPECT_EQ(run(w.build()).texts, (std::vector<std::string>{"shown"}));
+}
+
+TEST(R14Reader, ReadingOrderTopToBottomThenLeftToRight) {
+  R14FileWriter w;
+  w.add_object(0x20, r14_text(text_at(0x20, 5, 0, "bottom right")));
+  w.add_object(0x21, r14_text(text_at(0x21, -5, 0, "bottom left")));
+  w.add_object(0x22, r14_text(text_at(0x22, 0, 9, "top")));
+  R14Text m = text_at(0x23, 0, 4, "middle");
+  w.add_object(0x23, r14_mtext(m));
+  EXPECT_EQ(run(w.build()).texts, (std::vector<std::string>{"top", "middle", "bottom left", "bottom right"}));
+}
+
+TEST(R14Reader, NestedBlocksAreExpandedAndCyclesStop) {
+  // OUTER holds a text and a reference to INNER; INNER holds a text and a reference back to OUTER.
+  R14FileWriter w;
+  add_layers(w);
+  BlockDef outer{0x40, 0x41, 0x45};
+  BlockDef inner{0x60, 0x61, 0x65};
+  R14Insert to_inner = insert_of(0x43, 0x60, 1, -10);
+  to_inner.head.entity_mode = kR14Owned;
+  to_inner.handles = {{4, 0x40}, {3, 0}, {5, kLayer}, {5, 0x60}};
+  R14Insert to_outer = insert_of(0x63, 0x40, 0, 0);
+  to_outer.head.entity_mode = kR14Owned;
+  to_outer.handles = {{4, 0x60}, {3, 0}, {5, kLayer}, {5, 0x40}};
+  add_block(w, outer, {{0x42, r14_text(block_text(0x42, 0x40, 0, 0, "outer"))}, {0x43, r14_insert(to_inner)}}, 0x42,
+            0x43, "OUTER");
+  add_block(w, inner, {{0x62, r14_text(block_text(0x62, 0x60, 0, 0, "inner"))}, {0x63, r14_insert(to_outer)}}, 0x62,
+            0x63, "INNER");
+  w.add_object(0x70, r14_insert(insert_of(0x70, 0x40, 0, 100)));
+  Result r = run(w.build());
+  EXPECT_EQ(r.code, 0);
+  EXPECT_EQ(r.texts, (std::vector<std::string>{"outer", "inner"}));
+}
+
+TEST(R14Reader, DimensionTextComesFromItsBlock) {
+  R14FileWriter w;
+  add_layers(w);
+  R14BlockHeader h;
+  h.handle = 0x80;
+  h.name = std::string("*D1") + '\0';
+  h.anonymous = true;
+  h.block_entity = 0x81;
+  h.endblk_entity = 0x83;
+  h.first_entity = 0x82;
+  h.last_entity = 0x82;
+  w.add_object(0x80, r14_block_header(h));
+  R14Text t = block_text(0x82, 0x80, 5, 5, "12.5");
+  w.add_object(0x82, r14_mtext(t));
+  R14Dimension d;
+  d.head.handle = 0x90;
+  d.mid_x = 5;
+  d.mid_y = 5;
+  d.layer = kLayer;
+  d.block = 0x80;
+  w.add_object(0x90, r14_dimension(d));
+  w.add_object(0x95, r14_dimstyle(0x95, {0x90}));
+
+  // An anonymous block that no dimension uses keeps its text to itself.
+  R14BlockHeader u = h;
+  u.handle = 0xA0;
+  u.name = std::string("*D2") + '\0';
+  u.first_entity = u.last_entity = 0xA2;
+  w.add_object(0xA0, r14_block_header(u));
+  w.add_object(0xA2, r14_mtext(block_text(0xA2, 0xA0, 5, 5, "unused")));
+  Result r = run(w.build());
+  EXPECT_EQ(r.code, 0);
+  EXPECT_EQ(r.texts, (std::vector<std::string>{"12.5"}));
+}
+
+TEST(R14Reader, AttributeValuesOfReferencesStayWithPaperSpaceInUse) {
+  R14FileWriter w;
+  add_layers(w);
+  // A paper space of more than four handles.
+  R14BlockHeader ps;
+  ps.handle = 0x30;
+  ps.name = std::string("*PAPER_SPACE") + '\0';
+  ps.first_entity = 0x300;
+  ps.last_entity = 0x310;
+  w.add_object(0x30, r14_block_header(ps));
+  BlockDef d{0x40, 0x41, 0x43};
+  add_block(w, d, {{0x42, r14_text(block_text(0x42, 0x40, 0, 0, "part"))}}, 0x42, 0x42);
+  R14Insert ins = insert_of(0x50, 0x40, 0, 10);
+  ins.has_attributes = true;
+  w.add_object(0x50, r14_insert(ins));
+  R14Attribute a;
+  a.head.handle = 0x51;
+  a.head.entity_mode = kR14Owned;
+  a.value = "value";
+  a.tag = "TAG";
+  a.x = 0;
+  a.y = 5;
+  a.handles = {{12, 1}, {3, 0}, {5, kLayer}};  // owner given relative to the own handle
+  w.add_object(0x51, r14_attribute(a));
+  Result r = run(w.build());
+  EXPECT_EQ(r.code, 0);
+  EXPECT_EQ(r.texts, (std::vector<std::string>{"part", "value"}));
+}
+
+TEST(R14Reader, EmbeddedObjectRules) {
+  // A large OLE2FRAME refuses the drawing with 4005 under the refusal flag; a large object of another
+  // type (a light polyline, a class object) is no embedded document.
+  std::vector<uint8_t> data(6000, 0x11);
+  struct Case {
+    const char* name;
+    uint32_t type;
+    size_t size;
+    int want;
+  };
+  const Case cases[] = {
+      {"OLE2FRAME above 4 KB", 74, 6000, OVK_ERR_OLE_OUT_OF_LIMIT},
+      {"OLE2FRAME of 4 KB or less", 74, 3000, 0},
+      {"type 75 above 4 KB", 75, 6000, 0},
+      {"class object above 4 KB", 500, 6000, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    R14FileWriter w;
+    w.add_object(0x20, r14_ole2frame(0x20, std::vector<uint8_t>(c.size, 0x11), c.type));
+    w.add_object(0x21, r14_text(text_at(0x21, 0, 0, "text")));
+    EXPECT_EQ(run(w.build(), OVK_FLAG_EMBED_REFUSE).code, c.want);
+  }
+}
+
+}  // namespace
