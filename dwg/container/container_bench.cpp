@@ -1,6 +1,9 @@
 // Throughput of the container step on real drawings: megabytes of decoded section images per
-// second, beside a plain memory copy of the same number of bytes. Usage:
+// second (input copied into memory once per round, maps and pages decoded, de-interleaved for
+// 2007), beside a plain memory copy of the same number of bytes. Usage:
 //   dwg_container_bench [drawing.dwg ...]   (default: the paged drawings of ../shared/corpus)
+#include <malloc.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -34,6 +37,10 @@ double seconds_since(Clock::time_point start) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Keep freed blocks in the heap so that every round reuses memory that is already mapped: the
+  // figures then show the decoding work, not the kernel's cost of handing out fresh pages.
+  mallopt(M_MMAP_THRESHOLD, 256 << 20);
+  mallopt(M_TRIM_THRESHOLD, 512 << 20);
   std::vector<std::string> paths(argv + 1, argv + argc);
   if (paths.empty()) {
     const std::string corpus = VX_CORPUS_DIR;

@@ -18,28 +18,24 @@ bool allocate(std::vector<uint8_t>& buffer, size_t size) {
   return true;
 }
 
-int read_file_image(Source& source, std::vector<uint8_t>& image) {
+int read_file_image(Source& source, FileImage& image) {
   const int64_t length = source.size();
   if (length < 0) return OVK_ERR_OTHER;
   if (static_cast<uint64_t>(length) > SIZE_MAX / 2) return OVK_ERR_NO_MEMORY;
-  image.clear();
-  try {
-    image.resize(static_cast<size_t>(length));
-  } catch (const std::bad_alloc&) {
-    return OVK_ERR_NO_MEMORY;
-  } catch (const std::length_error&) {
-    return OVK_ERR_NO_MEMORY;
-  }
+  const size_t size = static_cast<size_t>(length);
+  image.bytes_.reset(new (std::nothrow) uint8_t[size == 0 ? 1 : size]);
+  image.size_ = 0;
+  if (!image.bytes_) return OVK_ERR_NO_MEMORY;
   size_t done = 0;
-  while (done < image.size()) {
-    const size_t got = source.read_at(static_cast<int64_t>(done), image.data() + done, image.size() - done);
+  while (done < size) {
+    const size_t got = source.read_at(static_cast<int64_t>(done), image.bytes_.get() + done, size - done);
     if (got == 0) {
-      image.clear();
-      image.shrink_to_fit();
+      image.bytes_.reset();
       return OVK_ERR_CANT_READ;
     }
     done += got;
   }
+  image.size_ = size;
   return OVK_OK;
 }
 

@@ -27,12 +27,25 @@ bool RsDeinterleave(const uint8_t* coded, size_t coded_length, uint8_t* output, 
   }
   if (highest >= coded_length) return false;
 
-  for (size_t i = 0; i < full; ++i) {
+  // Full codewords in tiles of kTile: for each byte position the tile's bytes lie side by side in
+  // the coded area, so reads stay sequential while kTile output rows fill in step.
+  constexpr size_t kTile = 16;
+  size_t i = 0;
+  for (; i + kTile <= full; i += kTile) {
+    uint8_t* rows = output + i * data_bytes;
+    for (size_t j = 0; j < data_bytes; ++j) {
+      const uint8_t* from = coded + j * codewords + i;
+      for (size_t t = 0; t < kTile; ++t) rows[t * data_bytes + j] = from[t];
+    }
+  }
+  for (; i < full; ++i) {
     const uint8_t* from = coded + i;
-    for (size_t j = 0; j < data_bytes; ++j) *output++ = from[j * codewords];
+    uint8_t* row = output + i * data_bytes;
+    for (size_t j = 0; j < data_bytes; ++j) row[j] = from[j * codewords];
   }
   const uint8_t* from = coded + full;
-  for (size_t j = 0; j < rest; ++j) *output++ = from[j * codewords];
+  uint8_t* row = output + full * data_bytes;
+  for (size_t j = 0; j < rest; ++j) row[j] = from[j * codewords];
   return true;
 }
 
