@@ -233,6 +233,10 @@ TEST_F(Cfb, WhatIsNoCompoundDocumentDoesNotOpen) {
   EXPECT_EQ(OvkStgOpen((dir_ / "missing").c_str()), nullptr);
   EXPECT_EQ(OvkStgOpen(save({}).c_str()), nullptr);
   EXPECT_EQ(OvkStgOpen(save(std::vector<uint8_t>(4096, 0)).c_str()), nullptr);
+  // A file too large to take into memory is refused before it is read (sparse: costs no disk).
+  const std::string huge = save(write_cfb(kStreams).bytes);
+  fs::resize_file(huge, (uint64_t{1} << 30) + 1);
+  EXPECT_EQ(OvkStgOpen(huge.c_str()), nullptr);
 }
 
 }  // namespace
