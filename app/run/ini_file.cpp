@@ -50,12 +50,18 @@ bool IniFile::load(const std::string& path) {
   if (!in) return false;
   std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   if (in.bad()) return false;
+  read(bytes);
+  return true;
+}
+
+void IniFile::read(const std::string& bytes) {
+  utf16_ = utf8_bom_ = false;
   std::string text;
-  if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF && static_cast<unsigned char>(bytes[1]) == 0xFE) {
+  auto byte = [&bytes](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
+  if (bytes.size() >= 2 && byte(0) == 0xFF && byte(1) == 0xFE) {
     text = DecodeUtf16(bytes, 2, false);
     utf16_ = true;
-  } else if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFE &&
-             static_cast<unsigned char>(bytes[1]) == 0xFF) {
+  } else if (bytes.size() >= 2 && byte(0) == 0xFE && byte(1) == 0xFF) {
     // Read, but written back as UTF-16LE, the form the profile routines write.
     text = DecodeUtf16(bytes, 2, true);
     utf16_ = true;
@@ -63,13 +69,12 @@ bool IniFile::load(const std::string& path) {
     text = bytes.substr(3);
     utf8_bom_ = true;
   } else {
-    text = std::move(bytes);
+    text = bytes;
   }
-  bool keep_utf16 = utf16_, keep_bom = utf8_bom_;
+  const bool keep_utf16 = utf16_, keep_bom = utf8_bom_;
   parse(text);
   utf16_ = keep_utf16;
   utf8_bom_ = keep_bom;
-  return true;
 }
 
 void IniFile::parse(const std::string& text) {

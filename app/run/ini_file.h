@@ -13,6 +13,8 @@ class IniFile {
  public:
   // Reads a file; false when it cannot be read (the object is then empty).
   bool load(const std::string& path);
+  // Decodes a file's bytes (UTF-16 with a byte-order mark, UTF-8 with or without one) and parses them.
+  void read(const std::string& bytes);
   void parse(const std::string& utf8_text);
 
   std::optional<std::string> get(const std::string& section, const std::string& key) const;
