@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that building and testing need; packages already present are
+# skipped, so a second run costs a few dpkg queries. Works as root, or through sudo otherwise.
+set -euo pipefail
+
+packages=(
+  build-essential cmake g++ binutils pkg-config
+  clang libclang-rt-14-dev            # fuzzing builds (libFuzzer)
+  googletest libgtest-dev libgmock-dev libbenchmark-dev
+  python3
+  qt6-base-dev qt6-base-dev-tools libgl-dev   # the window program
+  xvfb xauth                                  # window tests without a display
+)
+
+missing=()
+for package in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$package")
+  fi
+done
+if [ "${#missing[@]}" -eq 0 ]; then
+  echo "install-deps: all packages present"
+  exit 0
+fi
+
+if [ "$(id -u)" -eq 0 ]; then
+  as_root=(env)
+else
+  as_root=(sudo env)
+fi
+echo "install-deps: installing ${missing[*]}"
+"${as_root[@]}" DEBIAN_FRONTEND=noninteractive apt-get update
+"${as_root[@]}" DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"

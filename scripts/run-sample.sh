@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Extracts the text of the sample drawing samples/shed.dxf with the console program and prints
+# it. Builds what is needed in build/ first (installing the build packages when missing).
+set -euo pipefail
+
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="$root/build"
+out="$build/sample-output"
+sample="$root/samples/shed.dxf"
+"$root/scripts/install-deps.sh"
+
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo --log-level=WARNING
+targets="$(cmake --build "$build" --target help)"
+plugins=()
+for plugin in OvkDxf14 OvkDxf15 OvkDxf14B OvkDxf15B OvkDwg14 OvkDwg15 OvkDwg21 OvkDwg24; do
+  if grep -qw "$plugin" <<<"$targets"; then plugins+=("$plugin"); fi
+done
+mkdir -p "$out"
+rm -f "$out/shed.txt"
+if grep -qw 'vellumex-cli' <<<"$targets"; then
+  cmake --build "$build" -j"${VELLUMEX_JOBS:-2}" --target vellumex-cli "${plugins[@]}"
+  "$build/bin/vellumex-cli" --output "$out" --overwrite always "$sample"
+else
+  # Until the console program is part of the build: the engine's own small extractor.
+  cmake --build "$build" -j"${VELLUMEX_JOBS:-2}" --target vellumex-extract "${plugins[@]}"
+  "$build/bin/vellumex-extract" "$sample" "$out/shed.txt"
+fi
+echo "--- $out/shed.txt"
+cat "$out/shed.txt"
+echo

@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Every test, twice: a normal build in build/ and an AddressSanitizer + UndefinedBehaviorSanitizer
+# build in build-asan/. Installs the build packages first when they are missing.
+# VELLUMEX_JOBS sets the parallel jobs (default 2).
+set -uo pipefail
+
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+jobs="${VELLUMEX_JOBS:-2}"
+"$root/scripts/install-deps.sh" || exit 1
+
+# Window tests draw off screen.
+export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"
+
+# build_and_test DIR [cmake options...]
+build_and_test() {
+  local dir="$1"
+  shift
+  echo "=== $dir: configure"
+  cmake -S "$root" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" || return 1
+  echo "=== $dir: build"
+  cmake --build "$dir" -j"$jobs" || return 1
+  echo "=== $dir: test"
+  ctest --test-dir "$dir" --output-on-failure -j"$jobs"
+}
+
+status=0
+build_and_test "$root/build" || status=1
+ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}" \
+UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}" \
+  build_and_test "$root/build-asan" -DVELLUMEX_SANITIZE=ON || status=1
+
+if [ "$status" -eq 0 ]; then
+  echo "test.sh: all tests passed in build/ and build-asan/"
+else
+  echo "test.sh: FAILED (see above)"
+fi
+exit "$status"
