@@ -1,0 +1,182 @@
+// The file information dialog, the language chooser, the about dialog and the two pop-up menus.
+#include <QContextMenuEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QScreen>
+#include <QTextEdit>
+
+#include "app/ui/docinfo_page.h"
+#include "app/ui/language_dialog.h"
+#include "app/ui/menus.h"
+#include "ui_test_support.h"
+
+namespace vx::ui::test {
+namespace {
+
+class Dialogs : public UiTest {
+ protected:
+  template <class T>
+  T* OpenMenuOf(QWidget* control, bool list) {
+    if (list) {
+      QContextMenuEvent e(QContextMenuEvent::Mouse, QPoint(20, 20), control->mapToGlobal(QPoint(20, 20)));
+      QApplication::sendEvent(List()->viewport(), &e);
+    } else {
+      static_cast<QAbstractButton*>(control)->click();
+    }
+    auto menus = Window().findChildren<T*>();
+    return menus.isEmpty() ? nullptr : menus.last();
+  }
+  void ClickItem(MenuWnd* menu, const char* item) {
+    auto* button = menu->findChild<QPushButton*>(item);
+    ASSERT_NE(button, nullptr) << item;
+    button->click();
+  }
+  template <class T>
+  T* OpenDialog() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* d = qobject_cast<T*>(w); d && d->isVisible()) return d;
+    return nullptr;
+  }
+};
+
+TEST_F(Dialogs, FileInformationShowsTheSelectedDrawingsProperties) {
+  AddFile(MakeFile("in/a.dxf"));
+  engine_.title = std::string(300, 'T');
+
+  // Without a selection the menu item opens nothing.
+  auto* menu = OpenMenuOf<CZephListMenuWnd>(List(), true);
+  ASSERT_NE(menu, nullptr);
+  QPointer<MenuWnd> guard(menu);
+  ClickItem(menu, "menu_FileInfo");
+  EXPECT_TRUE(WaitUntil([&] { return guard.isNull(); }));  // any item closes the menu
+  EXPECT_EQ(OpenDialog<DocinfoPage>(), nullptr);
+
+  List()->select_item(0);
+  ClickItem(OpenMenuOf<CZephListMenuWnd>(List(), true), "menu_FileInfo");
+  DocinfoPage* page = OpenDialog<DocinfoPage>();
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page->objectName(), "FileInfoDialog");
+  auto field = [&](const char* name) { return page->paint_manager().find<QLineEdit>(name)->text(); };
+  EXPECT_EQ(field("TITLE"), QString(259, 'T'));
+  EXPECT_EQ(field("AUTHOR"), "Ada Author");
+  EXPECT_EQ(field("COMPANY"), "Drawing Office");
+  EXPECT_EQ(field("KEYWORD"), "");
+  EXPECT_EQ(engine_.property_charset, "UTF-8");
+  EXPECT_FALSE(Window().isEnabled());  // no input to the main window while the dialog is open
+
+  QPointer<DocinfoPage> open(page);
+  page->paint_manager().find<ButtonUI>("btnOK")->click();
+  EXPECT_TRUE(WaitUntil([&] { return open.isNull(); }));
+  EXPECT_TRUE(Window().isEnabled());
+}
+
+TEST_F(Dialogs, LanguageChooserRebuildsTheWindowInJapanese) {
+  AddFile(MakeFile("in/a.dxf"));
+  // Cancel first: nothing changes and the window takes input again.
+  ClickItem(OpenMenuOf<CZephSysMenuWnd>(Find<ButtonUI>("menubtn"), false), "menu_Language");
+  Zephlanguage* chooser = OpenDialog<Zephlanguage>();
+  ASSERT_NE(chooser, nullptr);
+  EXPECT_EQ(chooser->paint_manager().find<ComboUI>("LanguageSel")->currentIndex(), 0);
+  chooser->paint_manager().find<ButtonUI>("cancelbtn")->click();
+  ASSERT_TRUE(WaitUntil([&] { return OpenDialog<Zephlanguage>() == nullptr; }));
+  EXPECT_TRUE(Window().isEnabled());
+  EXPECT_EQ(List()->row_count(), 1);
+  EXPECT_EQ(vx::app::UiLanguage(), vx::app::kUiEnglish);
+
+  ClickItem(OpenMenuOf<CZephSysMenuWnd>(Find<ButtonUI>("menubtn"), false), "menu_Language");
+  chooser = OpenDialog<Zephlanguage>();
+  ASSERT_NE(chooser, nullptr);
+  chooser->paint_manager().find<ComboUI>("LanguageSel")->setCurrentIndex(2);
+  chooser->paint_manager().find<ButtonUI>("savebtn")->click();
+  ASSERT_TRUE(WaitUntil([&] {
+    ButtonUI* start = Find<ButtonUI>("btnExcute");
+    return start && start->text() == QString::fromUtf8("実行") && OpenDialog<Zephlanguage>() == nullptr &&
+           Window().isEnabled();
+  }));
+  EXPECT_EQ(SkinStore::instance().archive(), "FolioSkin+icon_jp.zip");
+  EXPECT_EQ(vx::app::UiLanguage(), vx::app::kUiJapanese);
+  EXPECT_EQ(List()->row_count(), 0);
+  EXPECT_TRUE(Window().file_list().empty());
+  EXPECT_TRUE(Window().isEnabled());
+  EXPECT_TRUE(Window().isVisible());
+
+  // The rebuilt controls reach the same window, and its messages are Japanese now.
+  Find<ButtonUI>("btnExcute")->click();
+  auto shown = messages_.shown();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].text, QString::fromUtf8("処理したいAutoCADファイルを添加ください!"));
+  EXPECT_EQ(shown[0].caption, QString::fromUtf8("提示"));
+}
+
+TEST_F(Dialogs, SystemMenuOpensHelpAndAbout) {
+  QStringList opened;
+  platform::set_shell_open_hook([&](const QString& path) {
+    opened << path;
+    return true;
+  });
+  ClickItem(OpenMenuOf<CZephSysMenuWnd>(Find<ButtonUI>("menubtn"), false), "menu_Help");
+  vx::app::SetTextLanguage(vx::app::kLangJapanese);
+  ClickItem(OpenMenuOf<CZephSysMenuWnd>(Find<ButtonUI>("menubtn"), false), "menu_Help");
+  vx::app::SetTextLanguage(vx::app::kLangEnglish);
+  ASSERT_EQ(opened.size(), 2);
+  EXPECT_EQ(opened[0], app_paths().program_dir + "/doc/Vellumex_En.doc");
+  EXPECT_EQ(opened[1], app_paths().program_dir + "/doc/Vellumex_JP.doc");
+
+  ClickItem(OpenMenuOf<CZephSysMenuWnd>(Find<ButtonUI>("menubtn"), false), "menu_About");
+  ZephAboutDialog* about = OpenDialog<ZephAboutDialog>();
+  ASSERT_NE(about, nullptr);
+  const QString text = about->paint_manager().find<QTextEdit>("view_richedit")->toPlainText();
+  EXPECT_TRUE(text.startsWith("Vellumex"));
+  EXPECT_TRUE(text.contains("plain-text files"));
+  EXPECT_FALSE(Window().isEnabled());
+  about->paint_manager().find<ButtonUI>("closebtn")->click();
+  EXPECT_TRUE(WaitUntil([&] { return OpenDialog<ZephAboutDialog>() == nullptr; }));
+  EXPECT_TRUE(Window().isEnabled());
+}
+
+TEST_F(Dialogs, ListMenuItemsEditTheListAndDecryptDoesNothing) {
+  for (const char* name : {"a.dwg", "b.dwg", "c.dwg"}) AddFile(MakeFile(fs::path("in") / name));
+  struct Step {
+    const char* item;
+    int select;
+    QStringList names;
+  };
+  const Step steps[] = {
+      {"menu_Down", 0, {"b.dwg", "a.dwg", "c.dwg"}},
+      {"menu_Up", 2, {"b.dwg", "c.dwg", "a.dwg"}},
+      {"menu_Decrypt", 0, {"b.dwg", "c.dwg", "a.dwg"}},
+      {"menu_DeleteThis", 1, {"b.dwg", "a.dwg"}},
+      {"menu_DeleteAll", 0, {}},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.item);
+    List()->select_item(step.select);
+    auto* menu = OpenMenuOf<CZephListMenuWnd>(List(), true);
+    ASSERT_NE(menu, nullptr);
+    QPointer<MenuWnd> guard(menu);
+    ClickItem(menu, step.item);
+    EXPECT_TRUE(WaitUntil([&] { return guard.isNull(); }));
+    EXPECT_EQ(Names(), step.names);
+  }
+  EXPECT_EQ(messages_.count(), 0u);
+  EXPECT_EQ(OpenDialog<DocinfoPage>(), nullptr);
+}
+
+TEST_F(Dialogs, MenusCloseOnEscapeAndOpenInsideTheScreen) {
+  auto* menu = OpenMenuOf<CZephSysMenuWnd>(Find<ButtonUI>("menubtn"), false);
+  ASSERT_NE(menu, nullptr);
+  QPointer<MenuWnd> guard(menu);
+  QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+  QApplication::sendEvent(menu, &escape);
+  EXPECT_TRUE(WaitUntil([&] { return guard.isNull(); }));
+
+  const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+  auto* corner = new CZephListMenuWnd(List());
+  ASSERT_TRUE(corner->open_at(area.bottomRight() - QPoint(2, 2)));
+  EXPECT_TRUE(area.contains(corner->geometry())) << corner->geometry().x() << "," << corner->geometry().y();
+  corner->close();
+}
+
+}  // namespace
+}  // namespace vx::ui::test
