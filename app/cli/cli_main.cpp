@@ -81,6 +81,8 @@ int ToStdout(const CliOptions& o, app::EngineApi& engine, const ConsoleStreams& 
   }
   const ExtractOptions options = app::MakeExtractOptions(MakeRunSettings(o));
   OvkOutStream stream{WriteToFile, io.out};
+  // Standard output carries the text: reports of embedded objects may only go to standard error.
+  app::SetErrCallbackStream(o.verbose ? io.err : nullptr);
   int code = engine.getTextStream(path.c_str(), &stream, &options, app::RunErrCallback);
   if (std::fflush(io.out) != 0 && code == 0) code = OVK_ERR_CANT_WRITE;
   if (code != 0) {

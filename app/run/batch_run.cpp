@@ -73,6 +73,8 @@ int RunErrCallback(OleErr* err) {
   return err->code != 0 ? 1 : 0;
 }
 
+void SetErrCallbackStream(std::FILE* stream) { t_diagnostics = stream; }
+
 BatchRun::BatchRun(RunHost& host, EngineApi& engine) : host_(host), engine_(engine), clock_(LocalNow) {}
 
 void BatchRun::run() {

@@ -18,6 +18,9 @@ ExtractOptions MakeExtractOptions(const RunSettings& settings);
 // The error callback handed to the engine: prints the level, code and engine word of an embedded
 // object's failure to the run's diagnostic stream; the failure stands when its code is nonzero.
 int RunErrCallback(OleErr* err);
+// Where RunErrCallback prints on the calling thread outside a run (default stdout; null for none).
+// A run sets it to its own diagnostic stream for its duration.
+void SetErrCallbackStream(std::FILE* stream);
 
 class BatchRun {
  public:

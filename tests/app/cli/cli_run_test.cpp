@@ -157,6 +157,20 @@ TEST(CliRun, StdoutAndPropertyModes) {
   EXPECT_STREQ(engine.options[0].language, "Japanese");
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "a.txt"));
 
+  // Reports of embedded objects never mix with the text on standard output.
+  engine.call_back = [](ErrCallback cb) {
+    OleErr err{};
+    err.code = OVK_ERR_OLE_INVALID_FILE;
+    cb(&err);
+    return 0;
+  };
+  Result quiet = RunCliWith(engine, {"--stdout", dir.str() + "a.dxf"});
+  EXPECT_EQ(quiet.out, "text of " + dir.str() + "a.dxf\n");
+  Result verbose = RunCliWith(engine, {"--stdout", "-v", dir.str() + "a.dxf"});
+  EXPECT_EQ(verbose.out, "text of " + dir.str() + "a.dxf\n");
+  EXPECT_NE(verbose.err.find("This OleErr's code is 4003\n"), std::string::npos) << verbose.err;
+  engine.call_back = nullptr;
+
   engine.title = "Plan \"B\"\nsecond line";
   Result lines = RunCliWith(engine, {"--properties", dir.str() + "a.dxf"});
   EXPECT_EQ(lines.status, 0) << lines.err;

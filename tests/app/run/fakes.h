@@ -66,11 +66,12 @@ class FakeEngine : public EngineApi {
     return it == codes.end() ? 0 : it->second;
   }
   int getTextStream(const char* source_path, OvkOutStream* stream, const ExtractOptions* opts,
-                    ErrCallback) override {
+                    ErrCallback callback) override {
     sources.push_back(source_path);
     options.push_back(*opts);
     std::string text = std::string("text of ") + source_path + "\n";
     if (stream->write(stream->context, text.data(), text.size()) != 0) return OVK_ERR_CANT_WRITE;
+    if (call_back) return call_back(callback);
     auto it = codes.find(NameOf(source_path));
     return it == codes.end() ? 0 : it->second;
   }

@@ -44,6 +44,37 @@ TEST(EngineWindow, FileInformationShowsACorpusDrawingsProperties) {
   EXPECT_EQ(messages.count(), 0u);
 }
 
+class EngineRun : public UiTest {};
+
+TEST_F(EngineRun, CorpusDrawingsRunToTheEndThroughTheWindow) {
+  const fs::path corpus = fs::path(VX_SHARED_DIR) / "corpus" / "synth";
+  const fs::path drawing = corpus / "ver_R2000_AC1015.dxf";
+  if (!fs::exists(drawing)) GTEST_SKIP() << "corpus drawing absent: " << drawing;
+  vx::app::OvkcoreEngine engine;
+  FolioZephWnd window(engine);
+  ASSERT_TRUE(window.create()) << window.error().toStdString();
+  window.show();
+  auto* list = window.paint_manager().find<ListUI>("filelist");
+
+  platform::set_open_file_hook([&](const QList<platform::FileFilter>&) { return QString::fromStdString(drawing.string()); });
+  window.paint_manager().find<ButtonUI>("btnAddFile")->click();
+  ASSERT_TRUE(WaitUntil([&] { return list->row_count() == 1; })) << messages_.texts().join("; ").toStdString();
+
+  fs::create_directories(dir_ / "out");
+  const QString out = QString::fromStdString((dir_ / "out").string());
+  platform::set_folder_hook([&](const QString&) { return out; });
+  window.paint_manager().find<ComboUI>("cmbFolderSet")->setCurrentIndex(3);
+  window.paint_manager().find<ButtonUI>("BtnOutPath")->click();
+  window.paint_manager().find<ComboUI>("ComboUI2")->setCurrentIndex(0);
+  window.paint_manager().find<ComboUI>("ComboUI1")->setCurrentIndex(2);  // UTF-8
+  window.paint_manager().find<ButtonUI>("btnExcute")->click();
+  ASSERT_TRUE(WaitUntil([&] { return !window.busy() && messages_.texts().contains("Success!"); }, 60000));
+  EXPECT_EQ(messages_.texts(), QStringList({"Success!"}));
+  const std::string text = ReadFile(dir_ / "out" / "ver_R2000_AC1015.txt");
+  EXPECT_NE(text.find("Version test AC1015"), std::string::npos) << text.substr(0, 200);
+  EXPECT_NE(text.find("MTEXT line one"), std::string::npos);
+}
+
 // True while some process holds the program's lock file.
 bool LockHeld(const QString& runtime_dir) {
   const int fd = ::open(QString(runtime_dir + "/Vellumex.lock").toLocal8Bit().constData(), O_RDWR);

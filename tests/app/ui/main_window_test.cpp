@@ -128,6 +128,8 @@ TEST_F(RunTest, RunConvertsEveryRowAndReportsOnce) {
   EXPECT_FALSE(Find<ButtonUI>("closebtn")->isEnabled());
   EXPECT_TRUE(Find<ButtonUI>("btnAddFile")->testAttribute(Qt::WA_TransparentForMouseEvents));
   EXPECT_TRUE(Find<ButtonUI>("btnExcute")->isEnabled());  // it is the cancel button now
+  EXPECT_TRUE(List()->viewport()->testAttribute(Qt::WA_TransparentForMouseEvents));
+  EXPECT_TRUE(List()->header()->viewport()->testAttribute(Qt::WA_TransparentForMouseEvents));
 
   ASSERT_TRUE(WaitUntil([&] { return RunEnded(); }));
   auto shown = messages_.shown();
@@ -168,6 +170,9 @@ TEST_F(RunTest, CancelStopsAfterTheCurrentFileAndKeysAreIgnored) {
   QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
   QApplication::sendEvent(List(), &del);
   EXPECT_EQ(List()->row_count(), 3);  // keys do nothing during a run
+  Find<ButtonUI>("btnRemoveAll")->click();  // as Space on the focused button would
+  emit List()->header()->sectionClicked(0);
+  EXPECT_EQ(Names(), QStringList({"a.dwg", "b.dwg", "c.dwg"}));
 
   Find<ButtonUI>("btnExcute")->click();  // cancel
   release.set_value();
