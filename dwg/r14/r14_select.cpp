@@ -47,6 +47,26 @@ struct Transform {
   }
 };
 
+// The union of handle ranges as disjoint ranges in ascending order, so that a question about many
+// overlapping ranges costs no more than one about a single range.
+std::vector<HandleRange> merged(std::vector<HandleRange> ranges) {
+  ranges.erase(std::remove_if(ranges.begin(), ranges.end(), [](const HandleRange& r) { return r.first > r.last; }),
+               ranges.end());
+  std::sort(ranges.begin(), ranges.end(), [](const HandleRange& a, const HandleRange& b) { return a.first < b.first; });
+  std::vector<HandleRange> out;
+  for (const HandleRange& r : ranges) {
+    if (!out.empty() && r.first <= out.back().last) out.back().last = std::max(out.back().last, r.last);
+    else out.push_back(r);
+  }
+  return out;
+}
+
+bool any_holds(const std::vector<HandleRange>& disjoint, uint32_t h) {
+  auto it = std::upper_bound(disjoint.begin(), disjoint.end(), h,
+                             [](uint32_t v, const HandleRange& r) { return v < r.first; });
+  return it != disjoint.begin() && std::prev(it)->holds(h);
+}
+
 class Selector {
  public:
   Selector(Tables& t, const SelectLimits& limits)
@@ -98,14 +118,35 @@ class Selector {
       if (frozen.count(i.layer)) i.suppressed = -1;
   }
 
-  // The first item of a block's entity range (collection order among the members).
+  template <class F>
+  void for_texts_in_union(const std::vector<HandleRange>& ranges, F&& f) {
+    for (const HandleRange& r : merged(ranges)) for_texts_in(r.first, r.last, f);
+  }
+
+  // The first item (in collection order) of a block's entity range, through a table of range minima
+  // over the items in handle order, so that each question costs a constant time.
   TextItem* first_item_of(const BlockRecord& b, uint32_t* index = nullptr) {
     if (b.first_entity > b.last_entity) return nullptr;
     auto [lo, hi] = texts_.range(b.first_entity, b.last_entity);
     if (lo == hi) return nullptr;
-    uint32_t best = *std::min_element(lo, hi);
+    if (minima_.empty()) build_minima();
+    size_t from = static_cast<size_t>(lo - texts_.order.data()), count = static_cast<size_t>(hi - lo);
+    int level = 0;
+    while ((size_t{2} << level) <= count) ++level;
+    uint32_t best = std::min(minima_[level][from], minima_[level][from + count - (size_t{1} << level)]);
     if (index) *index = best;
     return &t_.texts[best];
+  }
+
+  void build_minima() {
+    const size_t n = texts_.order.size();
+    minima_.push_back(texts_.order);
+    for (size_t width = 2; width <= n; width *= 2) {
+      const std::vector<uint32_t>& prev = minima_.back();
+      std::vector<uint32_t> next(n - width + 1);
+      for (size_t i = 0; i + width <= n; ++i) next[i] = std::min(prev[i], prev[i + width / 2]);
+      minima_.push_back(std::move(next));
+    }
   }
 
   void suppress_dimension_blocks() {
@@ -120,38 +161,37 @@ class Selector {
         if (d.index == -1 || !refs.count(d.handle)) continue;
         if (BlockRecord* b = block(d.block)) b->in_use = 1;
       }
-      for (const BlockRecord& b : t_.blocks) {
-        if (!b.anonymous || b.in_use) continue;
-        for_texts_in(b.first_entity, b.last_entity, [](TextItem& x, uint32_t) {
-          if (!x.relative_owner) x.state = -1;
-        });
-      }
+      std::vector<HandleRange> unused;
+      for (const BlockRecord& b : t_.blocks)
+        if (b.anonymous && !b.in_use) unused.push_back({b.first_entity, b.last_entity});
+      for_texts_in_union(unused, [](TextItem& x, uint32_t) {
+        if (!x.relative_owner) x.state = -1;
+      });
     }
     // A dimension inside a named block: its text is placed with the block's references instead.
+    std::vector<HandleRange> named;
+    for (const BlockRecord& b : t_.blocks)
+      if (!b.anonymous) named.push_back({b.first_entity, b.last_entity});
+    named_ = merged(std::move(named));
     for (const DimensionRecord& d : t_.dimensions) {
       if (!inside_named_block(d.handle)) continue;
       if (BlockRecord* own = block(d.block))
         if (TextItem* first = first_item_of(*own)) first->state = -1;
     }
     // Owned items count only inside blocks that a dimension draws.
-    std::vector<const BlockRecord*> dimension_blocks;
+    std::vector<HandleRange> dimension_blocks;
     for (const DimensionRecord& d : t_.dimensions)
-      if (BlockRecord* b = block(d.block)) dimension_blocks.push_back(b);
+      if (BlockRecord* b = block(d.block)) dimension_blocks.push_back({b->first_entity, b->last_entity});
     std::vector<uint8_t>& keep = in_dimension_block_;
     keep.assign(t_.texts.size(), 0);
-    for (const BlockRecord* b : dimension_blocks)
-      for_texts_in(b->first_entity, b->last_entity, [&](TextItem&, uint32_t i) { keep[i] = 1; });
+    for_texts_in_union(dimension_blocks, [&](TextItem&, uint32_t i) { keep[i] = 1; });
     for (size_t i = 0; i < t_.texts.size(); ++i) {
       TextItem& x = t_.texts[i];
       if ((x.owner != 0 || x.relative_owner) && !keep[i] && !reference_attribute(x)) x.state = -1;
     }
   }
 
-  bool inside_named_block(uint32_t handle) const {
-    for (const BlockRecord& b : t_.blocks)
-      if (!b.anonymous && b.holds(handle)) return true;
-    return false;
-  }
+  bool inside_named_block(uint32_t handle) const { return any_holds(named_, handle); }
 
   void suppress_paper_and_blocks() {
     const bool have = t_.have_active_paper;
@@ -162,12 +202,9 @@ class Selector {
         if (x.kind != 1) x.state = -1;
       });
     }
-    for (const BlockRecord& b : t_.blocks) {
-      if (b.anonymous) continue;
-      for_texts_in(b.first_entity, b.last_entity, [](TextItem& x, uint32_t) {
-        if (x.kind != 1) x.state = -1;
-      });
-    }
+    for_texts_in_union(named_, [](TextItem& x, uint32_t) {
+      if (x.kind != 1) x.state = -1;
+    });
     // With a paper space in use, owned items and attributes outside it are dropped; the texts of
     // dimension blocks and the attribute values of references are kept, since they are the text of
     // dimensions and references wherever those lie.
@@ -179,16 +216,18 @@ class Selector {
         x.state = -1;
       }
     }
+    // Every item inside a block that a reference places is claimed by the references.
+    std::vector<HandleRange> placed;
+    std::unordered_set<uint32_t> seen;
     for (const InsertRecord& ins : t_.inserts) {
-      if (ins.suppressed == -1 || !ins.owned_by_code3) continue;
-      const BlockRecord* b = block(ins.block);
-      if (!b) continue;
-      for_texts_in(b->first_entity, b->last_entity, [](TextItem& x, uint32_t) {
-        if (x.claimed) return;
-        x.state = -1;
-        x.claimed = 1;
-      });
+      if (ins.suppressed == -1 || !ins.owned_by_code3 || !seen.insert(ins.block).second) continue;
+      if (const BlockRecord* b = block(ins.block)) placed.push_back({b->first_entity, b->last_entity});
     }
+    for_texts_in_union(placed, [](TextItem& x, uint32_t) {
+      if (x.claimed) return;
+      x.state = -1;
+      x.claimed = 1;
+    });
   }
 
   void expand_references() {
@@ -210,6 +249,10 @@ class Selector {
     }
   }
 
+  bool exhausted() const {
+    return copies_.size() >= limits_.max_copies || visits_ >= limits_.max_visits || work_ >= limits_.max_work;
+  }
+
   void place(const Transform& tr, double x, double y, double z, uint32_t item) {
     if (copies_.size() >= limits_.max_copies) return;
     PlacedText p;
@@ -221,16 +264,17 @@ class Selector {
   }
 
   void expand(const BlockRecord& b, const Transform& tr, size_t outer, int depth) {
-    if (copies_.size() >= limits_.max_copies || visits_ >= limits_.max_visits) return;
+    if (exhausted()) return;
     ++visits_;
     stack_.push_back(&b);
     for_texts_in(b.first_entity, b.last_entity, [&](TextItem& x, uint32_t i) {
-      if (x.frozen || x.tag) return;
+      if (++work_ > limits_.max_work || x.frozen || x.tag) return;
       place(tr, x.x, x.y, x.z, i);
     });
     if (b.first_entity <= b.last_entity) {
       auto [dlo, dhi] = dims_.range(b.first_entity, b.last_entity);
-      for (auto p = dlo; p != dhi; ++p) {
+      for (auto p = dlo; p != dhi && !exhausted(); ++p) {
+        ++work_;
         const DimensionRecord& d = t_.dimensions[*p];
         if (d.index == -1) continue;
         const BlockRecord* own = block(d.block);
@@ -241,7 +285,8 @@ class Selector {
         place(tr, d.x, d.y, 0, index);
       }
       auto [ilo, ihi] = inserts_.range(b.first_entity, b.last_entity);
-      for (auto p = ilo; p != ihi; ++p) {
+      for (auto p = ilo; p != ihi && !exhausted(); ++p) {
+        ++work_;
         if (*p == outer) continue;
         const InsertRecord& n = t_.inserts[*p];
         if (n.suppressed == -1) continue;
@@ -293,6 +338,9 @@ class Selector {
   std::vector<const BlockRecord*> stack_;
   std::vector<PlacedText> copies_;
   size_t visits_ = 0;
+  size_t work_ = 0;  // members examined by the expansion
+  std::vector<HandleRange> named_;  // entity ranges of the named blocks, merged
+  std::vector<std::vector<uint32_t>> minima_;  // minima_[k][i]: smallest item index among 2^k in handle order
 };
 
 }  // namespace

@@ -19,6 +19,7 @@ struct SelectLimits {
   int max_depth = 32;                 // nesting depth of block references
   size_t max_copies = size_t{1} << 20;  // block texts placed by references, over the whole drawing
   size_t max_visits = size_t{1} << 20;  // blocks visited by the expansion, over the whole drawing
+  size_t max_work = size_t{1} << 25;    // block members examined by the expansion
 };
 
 // Marks the suppressed items, expands block references and returns the texts to write in order.

@@ -1,0 +1,123 @@
+// The selection stage on hand-made tables: where block texts land (scale, base point, nesting),
+// and the bounds that keep the expansion of nested references finite.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "dwg/r14/r14_select.h"
+
+namespace {
+
+using namespace vx::dwg::r14;
+
+uint32_t add_text(Tables& t, uint32_t handle, double x, double y, const char* s, uint32_t owner = 0) {
+  TextItem& item = t.add_text(s, std::char_traits<char>::length(s));
+  item.handle = handle;
+  item.x = x;
+  item.y = y;
+  item.owner = owner;
+  item.parent = owner;
+  return static_cast<uint32_t>(t.texts.size() - 1);
+}
+
+BlockRecord block(uint32_t handle, uint32_t first, uint32_t last, double bx = 0, double by = 0) {
+  BlockRecord b;
+  b.handle = handle;
+  b.first_entity = first;
+  b.last_entity = last;
+  b.bx = bx;
+  b.by = by;
+  return b;
+}
+
+InsertRecord insert(uint32_t handle, uint32_t block, double x, double y, double s = 1, bool top = true) {
+  InsertRecord i;
+  i.handle = handle;
+  i.block = block;
+  i.x = x;
+  i.y = y;
+  i.sx = i.sy = i.sz = s;
+  i.owned_by_code3 = top ? 1 : 0;
+  return i;
+}
+
+struct Placed {
+  std::string text;
+  double x, y;
+};
+
+std::vector<Placed> select(Tables& t, const SelectLimits& limits = {}) {
+  std::vector<PlacedText> out;
+  select_texts(t, out, limits);
+  std::vector<Placed> r;
+  for (const PlacedText& p : out) r.push_back({std::string(t.text_of(t.texts[p.item])), p.x, p.y});
+  return r;
+}
+
+TEST(R14Select, BlockTextsPlacedWithScaleAndBasePoint) {
+  Tables t;
+  t.blocks.push_back(block(0x40, 0x42, 0x42, 10, 20));
+  add_text(t, 0x42, 12, 25, "A", 0x40);
+  t.inserts.push_back(insert(0x50, 0x40, 100, 100));
+  t.inserts.push_back(insert(0x51, 0x40, 0, 0, 2));
+  std::vector<Placed> r = select(t);
+  ASSERT_EQ(r.size(), 2u);
+  EXPECT_DOUBLE_EQ(r[0].x, 102);
+  EXPECT_DOUBLE_EQ(r[0].y, 105);
+  EXPECT_DOUBLE_EQ(r[1].x, 4);
+  EXPECT_DOUBLE_EQ(r[1].y, 10);
+}
+
+TEST(R14Select, NestedReferencesAccumulateTheirPlacement) {
+  // OUTER (base 0,0) holds a reference to INNER at (5, 5) scaled by 3; INNER (base 1, 1) holds a text at (2, 2).
+  Tables t;
+  t.blocks.push_back(block(0x40, 0x42, 0x43));
+  t.blocks.push_back(block(0x60, 0x62, 0x62, 1, 1));
+  t.inserts.push_back(insert(0x43, 0x60, 5, 5, 3, false));
+  add_text(t, 0x62, 2, 2, "inner", 0x60);
+  t.inserts.push_back(insert(0x70, 0x40, 100, 0, 2));
+  std::vector<Placed> r = select(t);
+  ASSERT_EQ(r.size(), 1u);
+  // 100 + 2 * (5 + 3 * (2 - 1)) = 116.
+  EXPECT_DOUBLE_EQ(r[0].x, 116);
+  EXPECT_DOUBLE_EQ(r[0].y, 16);
+}
+
+TEST(R14Select, ExpansionStaysBounded) {
+  // Each block holds ten references to the next one and one text: 10^8 placements if unbounded.
+  Tables t;
+  const int kLevels = 8;
+  for (int level = 0; level < kLevels; ++level) {
+    uint32_t base = 0x1000 * (level + 1);
+    t.blocks.push_back(block(base, base + 1, base + 11));
+    add_text(t, base + 1, level, level, "t", base);
+    if (level + 1 < kLevels)
+      for (uint32_t k = 0; k < 10; ++k) t.inserts.push_back(insert(base + 2 + k, base + 0x1000, k, 0, 1, false));
+  }
+  t.inserts.push_back(insert(0x90000, 0x1000, 0, 0));
+  SelectLimits limits;
+  limits.max_copies = 5000;
+  limits.max_visits = 5000;
+  std::vector<Placed> r = select(t, limits);
+  EXPECT_LE(r.size(), 5000u);
+  EXPECT_GT(r.size(), 0u);
+}
+
+TEST(R14Select, PositionsThatAreNoNumbersSortLast) {
+  Tables t;
+  add_text(t, 1, 0, std::numeric_limits<double>::quiet_NaN(), "nan");
+  add_text(t, 2, 0, 1, "one");
+  add_text(t, 3, std::numeric_limits<double>::quiet_NaN(), 5, "five");
+  add_text(t, 4, 1, 5, "five right");
+  std::vector<Placed> r = select(t);
+  ASSERT_EQ(r.size(), 4u);
+  EXPECT_EQ(r[0].text, "five right");
+  EXPECT_EQ(r[1].text, "five");
+  EXPECT_EQ(r[2].text, "one");
+  EXPECT_EQ(r[3].text, "nan");
+}
+
+}  // namespace
