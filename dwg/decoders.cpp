@@ -310,8 +310,8 @@ int decode_block_header(DwgContext& ctx, const FramedObject& o) {
       c.skip_bytes(size);
     }
   }
-  c.skip_bl();
-  if (ctx.version >= 18) c.read_b();  // no extension dictionary (2004 format on)
+  uint32_t reactors = c.read_bl();
+  bool no_dictionary = ctx.version >= 18 && c.read_b();  // no extension dictionary (2004 format on)
 
   std::vector<uint8_t> name, path;
   bool early = false;
@@ -330,6 +330,7 @@ int decode_block_header(DwgContext& ctx, const FramedObject& o) {
   size_t unit = ctx.utf16() ? 2 : 1;
   for (size_t i = 0; i + unit <= name.size(); i += unit) {
     uint32_t ch = name[i] | (unit == 2 ? (name[i + 1] << 8) : 0);
+    if (ch == 0) break;  // some writers count a terminating zero in the length
     if (ch >= 'a' && ch <= 'z') ch -= 32;
     upper.push_back(ch < 0x80 ? static_cast<char>(ch) : '?');
   }
@@ -344,7 +345,7 @@ int decode_block_header(DwgContext& ctx, const FramedObject& o) {
   r.flag_a = c.read_b() != 0;  // external reference
   r.flag_b = c.read_b() != 0;  // overlaid
   c.read_b();    // loaded
-  if (ctx.version >= 18) c.skip_bl();  // owned object count
+  uint32_t owned = ctx.version >= 18 ? c.read_bl() : 0;  // owned object count
   c.read_3bd(r.base_x, r.base_y, r.base_z);
   if (!ctx.utf16()) read_raw_text(c, false, path, early);
 
@@ -366,11 +367,15 @@ int decode_block_header(DwgContext& ctx, const FramedObject& o) {
     ctx.tables.texts.push_back(std::move(t));
   }
 
+  // Model space and paper space hold the drawing's own entities: they are not block definitions
+  // that references place, so they never act as containers.
+  if (r.is_model_space || r.is_paper_space) return 0;
+  if (r.flag_a || r.flag_b) return 0;
   c.seek_bit(o.bit_size);
-  if (!skip_to_layer(ctx, o)) return 0;
-  if ((r.flag_a || r.flag_b) && !r.is_paper_space) return 0;
   if (ctx.version == 15) {
-    // The BLOCK entity (hard owner), then the first and last entity of the definition.
+    // Control object, reactors, dictionary and a null hard pointer; then the BLOCK entity (hard
+    // owner) and the first and last entity of the definition.
+    if (!skip_to_layer(ctx, o)) return 0;
     r.entities.is_range = true;
     HandleRef h = c.read_handle();
     if (h.code == 3) h = c.read_handle();
@@ -379,15 +384,13 @@ int decode_block_header(DwgContext& ctx, const FramedObject& o) {
     if (h.code != 3 && h.code != 5 && h.counter != 0) r.entities.last = absolute_handle(h, r.handle);
     if (r.entities.first == kNoHandle && r.entities.last == kNoHandle) return 0;
   } else {
-    HandleRef h{};
-    while (!at_end(ctx, o)) {
-      h = c.read_handle();
-      if (h.code != 3) break;
-      r.entities.list.push_back(h.value);
-    }
-    if (!r.entities.list.empty()) r.entities.list.pop_back();  // the ENDBLK
+    // Control object, reactors and (unless missing) the dictionary; then the BLOCK entity and the
+    // owned entities, all hard owners.
+    uint64_t skip = 1 + static_cast<uint64_t>(reactors) + (no_dictionary ? 0 : 1);
+    for (uint64_t i = 0; i < skip && !at_end(ctx, o); ++i) c.skip_handle();
+    c.skip_handle();  // the BLOCK entity
+    for (uint32_t i = 0; i < owned && !at_end(ctx, o); ++i) r.entities.list.push_back(c.read_handle().value);
     if (r.entities.list.empty()) return 0;
-    if (h.code == 5 && h.counter != 0) return 0;
   }
   ctx.tables.blocks.push_back(std::move(r));
   return 0;

@@ -201,14 +201,19 @@ int read_objects(DwgContext& ctx, SectionView objects, bool short_is_read_error)
     const uint8_t* data = objects.data + index;
     FramedObject obj;
     if (ctx.version >= 24) {
+      // The handle-stream size comes first; the object's size counts the bytes after it, from the
+      // type field on (checked against the 2010 drawings of the corpus).
       size_t k = 0;
-      ModularResult hs = read_umc(data, static_cast<size_t>(size), k);
-      if (k > size) continue;
+      ModularResult hs = read_umc(data, objects.length - index, k);
+      if (k > objects.length - index) continue;
       data += k;
-      size -= k;
+      if (size > objects.length - index - k) {
+        if (short_is_read_error) return OVK_ERR_CANT_READ;
+        continue;
+      }
       ctx.cursor.reset(data, static_cast<size_t>(size), static_cast<uint32_t>(size));
       obj.type = ctx.cursor.read_ot();
-      int64_t b = static_cast<int64_t>(size + k) * 8 - static_cast<int64_t>(hs.value) - static_cast<int64_t>(k) * 8;
+      int64_t b = static_cast<int64_t>(size) * 8 - static_cast<int64_t>(hs.value);
       obj.bit_size = b < 0 ? 0 : static_cast<uint64_t>(b);
       obj.has_bit_size = false;
     } else {
