@@ -174,7 +174,24 @@ void FolioZephWnd::notify(const Notify& msg) {
   }
 }
 
+// Notifications of controls that are locked while a run or scan works. The lock stops the mouse;
+// these also arrive from the keyboard (Space on a focused button, the context-menu key), and must
+// not change the list or call the engine beside a run.
+bool FolioZephWnd::refused_while_busy(const Notify& msg) const {
+  if (!busy()) return false;
+  static const char* const kLockedClicks[] = {"btnAddFile", "btnAddFolder", "btnRemoveSel", "btnRemoveAll",
+                                              "btnUp",      "btnDown",      "BtnOutPath"};
+  if (msg.type == "click") {
+    for (const char* name : kLockedClicks)
+      if (same_name(msg.sender, name)) return true;
+    return false;
+  }
+  return msg.type == "headerclick" || msg.type == "menu" || msg.type == "menu_Up" || msg.type == "menu_Down" ||
+         msg.type == "menu_DeleteThis" || msg.type == "menu_DeleteAll" || msg.type == "menu_FileInfo";
+}
+
 void FolioZephWnd::on_notify(const Notify& msg) {
+  if (refused_while_busy(msg)) return;
   const QString& s = msg.sender;
   if (msg.type == "click") {
     if (same_name(s, "closebtn")) {
@@ -272,13 +289,18 @@ void FolioZephWnd::lock_controls(bool locked) {
   on_ui([this, locked] {
     if (!closebtn_) return;
     closebtn_->setEnabled(!locked);
-    // The others keep their look and only stop taking the mouse.
+    // The others keep their look and only stop taking the mouse. Composite controls (the list's
+    // header and viewport, scroll bars) receive the mouse themselves, so they are locked too.
+    auto set_mouse = [](QWidget* w, bool off) {
+      if (!w) return;
+      w->setAttribute(Qt::WA_TransparentForMouseEvents, off);
+      for (QWidget* child : w->findChildren<QWidget*>()) child->setAttribute(Qt::WA_TransparentForMouseEvents, off);
+    };
     QWidget* mouse_only[] = {add_file_, add_folder_, remove_sel_, remove_all_, down_,      up_,      charset_,
                              group_,    out_path_btn_, out_path_, folder_set_, add_time_, list_};
-    for (QWidget* w : mouse_only)
-      if (w) w->setAttribute(Qt::WA_TransparentForMouseEvents, locked);
+    for (QWidget* w : mouse_only) set_mouse(w, locked);
     for (QWidget* w : {static_cast<QWidget*>(big_), static_cast<QWidget*>(little_)})
-      if (w) w->setAttribute(Qt::WA_TransparentForMouseEvents, locked || !w->isEnabled());
+      set_mouse(w, locked || !w->isEnabled());
   });
 }
 

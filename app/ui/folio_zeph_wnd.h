@@ -77,6 +77,7 @@ class FolioZephWnd : public WindowBase, public ListCallback, public vx::app::Run
   bool init_window();
   bool lookup_controls();
   void on_notify(const Notify& msg);
+  bool refused_while_busy(const Notify& msg) const;
   bool on_key(int key);
   void lock_controls(bool locked);
   void apply_lock();
