@@ -47,6 +47,13 @@ int read_paged_drawing(DwgContext& ctx) {
   int rc = ctx.version == 21 ? load_r2007_sections(*ctx.source, ctx.images, first_match)
                              : load_r2004_sections(*ctx.source, ctx.images, first_match);
   if (rc) return rc;
+  return read_section_images(ctx);
+}
+
+}  // namespace
+
+int read_section_images(DwgContext& ctx) {
+  int rc;
   const auto& classes = ctx.images[kSectionClasses].bytes;
   const auto& handles = ctx.images[kSectionHandles].bytes;
   const auto& objects = ctx.images[kSectionObjects].bytes;
@@ -58,8 +65,6 @@ int read_paged_drawing(DwgContext& ctx) {
   if (rc) return rc;
   return read_objects(ctx, {objects.data(), objects.size()}, false);
 }
-
-}  // namespace
 
 int extract_drawing(DwgContext& ctx) {
   uint8_t first[7];

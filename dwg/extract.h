@@ -8,6 +8,10 @@ namespace vx::dwg {
 // 0, or the first failing stage's code (-1 for a version the plug-in does not read).
 int extract_drawing(DwgContext& ctx);
 
+// Classes, object map and objects from the section images a container left in ctx.images
+// (2004 format and later). 0 or the first error.
+int read_section_images(DwgContext& ctx);
+
 // The version from the first 7 bytes: 15, 18, 21, 24, or 0 for anything else.
 int version_from_bytes(const uint8_t* first7);
 

@@ -230,3 +230,128 @@ std::u16string utf16(const std::string& s) {
 }
 
 }  // namespace vx::test
+
+namespace vx::test {
+
+namespace {
+void append_bits(BitWriter& to, const BitWriter& from) {
+  const auto& b = from.bytes();
+  uint64_t n = from.bit_count();
+  for (uint64_t i = 0; i < n; ++i) to.bits((b[i / 8] >> (7 - i % 8)) & 1u, 1);
+}
+}  // namespace
+
+void ObjectWriter::text(const std::string& utf8) {
+  if (version_ >= 21) strings_.tu(utf16(utf8));
+  else data_.tv(utf8);
+}
+
+void ObjectWriter::entity_prefix(uint32_t handle, uint32_t entity_mode) {
+  BitWriter& w = data_;
+  w.h(0, handle);
+  w.bs(0);
+  w.b(0);
+  w.bb(entity_mode);
+  w.bl(0);
+  w.b(1);
+  w.bs(7);
+  w.bd(1.0);
+  w.bb(0);
+  w.bb(0);
+  if (version_ >= 21) {
+    w.bb(0);
+    w.rc(0);
+  }
+  if (version_ >= 24) {
+    w.b(0);
+    w.b(0);
+    w.b(0);
+  }
+  w.bs(0);
+  w.rc(0);
+}
+
+void ObjectWriter::object_prefix(uint32_t handle) {
+  data_.h(0, handle);
+  data_.bs(0);
+  data_.bl(0);
+  if (version_ >= 18) data_.b(1);
+}
+
+std::vector<uint8_t> ObjectWriter::finish() const {
+  BitWriter body;
+  uint64_t rl_bit = 0;
+  if (version_ >= 24) {
+    body.bb(type_ < 256 ? 0 : 2);
+    if (type_ < 256) body.rc(type_);
+    else body.rs(type_);
+  } else {
+    body.bs(type_);
+    rl_bit = body.bit_count();
+    body.rl(0);
+  }
+  append_bits(body, data_);
+  if (version_ >= 21) {
+    append_bits(body, strings_);
+    uint64_t n = strings_.bit_count();
+    if (n >= 0x8000) {
+      body.rs(static_cast<uint32_t>(n >> 15));
+      body.rs(static_cast<uint32_t>((n & 0x7FFF) | 0x8000));
+    } else {
+      body.rs(static_cast<uint32_t>(n));
+    }
+    body.b(n > 0 ? 1 : 0);
+  }
+  uint64_t b = body.bit_count();
+  append_bits(body, handles_);
+  std::vector<uint8_t> bytes = body.bytes();
+  if (version_ >= 24) {
+    uint64_t hs = bytes.size() * 8 - b;
+    std::vector<uint8_t> out;
+    put_umc(out, static_cast<uint32_t>(hs));
+    out.insert(out.end(), bytes.begin(), bytes.end());
+    return out;
+  }
+  patch_bit_size(bytes, rl_bit, static_cast<uint32_t>(b));
+  return bytes;
+}
+
+void build_images(const std::vector<std::pair<uint32_t, std::vector<uint8_t>>>& objects, int version,
+                  std::vector<uint8_t>& objects_image, std::vector<uint8_t>& handles_image) {
+  objects_image.assign(4, 0);  // objects never start at offset 0 in real drawings
+  std::vector<std::pair<uint32_t, uint32_t>> entries;
+  for (const auto& [handle, data] : objects) {
+    entries.push_back({handle, static_cast<uint32_t>(objects_image.size())});
+    // 2010 objects: the MS size counts the bytes after the handle-stream size.
+    size_t skip = 0;
+    if (version >= 24)
+      while (skip < data.size() && (data[skip++] & 0x80)) {
+      }
+    put_ms(objects_image, static_cast<uint32_t>(data.size() - skip));
+    objects_image.insert(objects_image.end(), data.begin(), data.end());
+    objects_image.push_back(0);
+    objects_image.push_back(0);
+  }
+  handles_image.clear();
+  std::vector<uint8_t> pairs;
+  uint32_t last_handle = 0;
+  int64_t last_offset = 0;
+  for (const auto& [h, off] : entries) {
+    put_umc(pairs, h - last_handle);
+    put_mc(pairs, static_cast<int32_t>(off - last_offset));
+    last_handle = h;
+    last_offset = off;
+  }
+  size_t size = pairs.size() + 2;
+  handles_image.push_back(static_cast<uint8_t>(size >> 8));
+  handles_image.push_back(static_cast<uint8_t>(size));
+  handles_image.insert(handles_image.end(), pairs.begin(), pairs.end());
+  handles_image.push_back(0);
+  handles_image.push_back(0);
+  handles_image.push_back(0);
+  handles_image.push_back(2);
+  handles_image.push_back(0);
+  handles_image.push_back(0);
+}
+
+}  // namespace vx::test

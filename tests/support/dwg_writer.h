@@ -99,3 +99,40 @@ void patch_bit_size(std::vector<uint8_t>& bytes, uint64_t rl_bit, uint32_t value
 std::u16string utf16(const std::string& utf8);
 
 }  // namespace vx::test
+
+namespace vx::test {
+
+// Builds one object of a given format version (15 = 2000, 18 = 2004, 21 = 2007, 24 = 2010) from
+// its three streams: data, strings (2007 on) and handles. Text fields go inline as TV before 2007
+// and into the string stream as TU from 2007 on.
+class ObjectWriter {
+ public:
+  ObjectWriter(int version, uint32_t type) : version_(version), type_(type) {}
+  BitWriter& data() { return data_; }
+  BitWriter& handles() { return handles_; }
+  // A text field in the version's form (UTF-8 in, converted to UTF-16 for TU).
+  void text(const std::string& utf8);
+  // Writes the common entity data: own handle, no extended data, no graphics, entity mode,
+  // reactors, flags, colour, linetype scale and flags, up to the lineweight.
+  void entity_prefix(uint32_t handle, uint32_t entity_mode = 2);
+  // Object (non-entity) prefix: own handle, no extended data, no reactors (and the dictionary flag
+  // from 2004 on).
+  void object_prefix(uint32_t handle);
+  int version() const { return version_; }
+  // The object's bytes as they follow its MS size field (UMC handle-stream size first for 2010).
+  std::vector<uint8_t> finish() const;
+
+ private:
+  int version_;
+  uint32_t type_;
+  BitWriter data_;
+  BitWriter strings_;
+  BitWriter handles_;
+};
+
+// Lays out objects and an object map as section images of the 2004 format and later: the objects
+// image (MS size, object, CRC) and the handles image (one map section).
+void build_images(const std::vector<std::pair<uint32_t, std::vector<uint8_t>>>& objects, int version,
+                  std::vector<uint8_t>& objects_image, std::vector<uint8_t>& handles_image);
+
+}  // namespace vx::test

@@ -1,0 +1,178 @@
+// The object layer on objects built field by field: decoders, block resolution and reading order,
+// in the 8-bit (2000, 2004) and UTF-16 (2007, 2010) forms.
+#include <gtest/gtest.h>
+
+#include "dwg_fixtures.h"
+
+using namespace vx::test::dwgfx;
+using vx::test::BitWriter;
+using vx::test::patch_bit_size;
+
+namespace {
+
+constexpr int kVersions[] = {15, 18, 21, 24};
+
+// Runs the 2000 format through a whole file and the others through section images.
+Result run(int v, const Objects& objects, const ExtractOptions& options = utf8_options()) {
+  if (v == 15) return run_file_bytes(r2000_file(objects), options);
+  return run_images(v, objects, options);
+}
+
+TEST(ObjectLayer, TextsComeTopToBottomThenLeftToRight) {
+  for (int v : kVersions) {
+    SCOPED_TRACE(v);
+    Objects o = {{0x20, text(v, 0x20, 5, 10, "right")},
+                 {0x21, text(v, 0x21, 0, 10, "left")},
+                 {0x22, mtext(v, 0x22, 50, 20, "{\\fArial|b0;Hello}\\PWorld")},
+                 {0x23, text(v, 0x23, -5, -1, "%%c50")}};
+    Result r = run(v, o);
+    EXPECT_EQ(r.rc, 0);
+    EXPECT_EQ(r.text, "Hello\r\nWorld|left|right|\xCF\x86" "50|");
+  }
+}
+
+TEST(ObjectLayer, BlockTextsAreWrittenOncePerReference) {
+  for (int v : kVersions) {
+    SCOPED_TRACE(v);
+    Objects o = {{0x30, block_header(v, 0x30, "DOOR", {0x31})},
+                 {0x31, text(v, 0x31, 1, 1, "door")},
+                 {0x40, insert(v, 0x40, 0, 0, 0x30)},
+                 {0x41, insert(v, 0x41, 100, 0, 0x30)},
+                 {0x42, insert(v, 0x42, 0, -100, 0x30)},
+                 {0x50, text(v, 0x50, 0, 50, "title")}};
+    Result r = run(v, o);
+    EXPECT_EQ(r.rc, 0);
+    EXPECT_EQ(r.text, "title|door|door|door|");
+  }
+}
+
+TEST(ObjectLayer, UnplacedBlockTextsComeThroughTheFallback) {
+  for (int v : kVersions) {
+    SCOPED_TRACE(v);
+    Objects o = {{0x30, block_header(v, 0x30, "NOTE", {0x31, 0x32})},
+                 {0x31, text(v, 0x31, 0, 0, "low")},
+                 {0x32, text(v, 0x32, 0, 9, "high")}};
+    Result r = run(v, o);
+    EXPECT_EQ(r.rc, 0);
+    EXPECT_EQ(r.text, "high|low|");
+  }
+}
+
+TEST(ObjectLayer, AttributeValuesGoWithTheirReference) {
+  for (int v : kVersions) {
+    SCOPED_TRACE(v);
+    Objects o = {{0x30, block_header(v, 0x30, "TAGGED", {0x31, 0x32})},
+                 {0x31, attribute(v, false, 0x31, 0, 0, "default", "TAG", 0x30)},
+                 {0x32, text(v, 0x32, 0, 0, "in block")},
+                 {0x40, insert(v, 0x40, 10, 10, 0x30, {0x41})},
+                 {0x41, attribute(v, true, 0x41, 10, 10, "value", "TAG", 0x40)}};
+    Result r = run(v, o);
+    EXPECT_EQ(r.rc, 0);
+    EXPECT_EQ(r.text, "value|in block|");
+  }
+}
+
+TEST(ObjectLayer, FreeStandingDimensionWritesItsBlockText) {
+  for (int v : kVersions) {
+    SCOPED_TRACE(v);
+    Objects o = {{0x60, dimension(v, 0x60, 5, 5, 0x70)},
+                 {0x70, block_header(v, 0x70, "*D1", {0x71})},
+                 {0x71, mtext(v, 0x71, 5, 5, "12.5")}};
+    Result r = run(v, o);
+    EXPECT_EQ(r.rc, 0);
+    EXPECT_EQ(r.text, "12.5|");
+  }
+}
+
+TEST(ObjectLayer, ModelSpaceRecordDoesNotSwallowItsTexts) {
+  for (int v : kVersions) {
+    SCOPED_TRACE(v);
+    Objects o = {{0x1F, block_header(v, 0x1F, "*Model_Space", {0x20})},
+                 {0x20, text(v, 0x20, 0, 0, "model text")}};
+    Result r = run(v, o);
+    EXPECT_EQ(r.rc, 0);
+    EXPECT_EQ(r.text, "model text|");
+  }
+}
+
+TEST(ObjectLayer, FormattingOnlyMTextLeavesNothing) {
+  for (int v : kVersions) {
+    SCOPED_TRACE(v);
+    Result r = run(v, {{0x20, mtext(v, 0x20, 0, 0, "{\\fArial;}")}});
+    EXPECT_EQ(r.rc, v == 15 ? OVK_ERR_NO_TEXT : 0);
+    EXPECT_EQ(r.text, "");
+  }
+}
+
+TEST(ObjectLayer, LongStringStreamUsesBothSizeWords) {
+  std::string long_text(2200, 'x');
+  for (int v : {21, 24}) {
+    SCOPED_TRACE(v);
+    Result r = run(v, {{0x20, mtext(v, 0x20, 0, 0, long_text)}});
+    EXPECT_EQ(r.rc, 0);
+    EXPECT_EQ(r.text, long_text + "|");
+  }
+}
+
+TEST(ObjectLayer, NonAsciiSurvivesBothForms) {
+  Result a = run(21, {{0x20, text(21, 0x20, 0, 0, "caf\xC3\xA9 \\U+03A9")}});
+  EXPECT_EQ(a.text, "caf\xC3\xA9 \xCE\xA9|");
+  // 8-bit Latin-1 text whose code page lacks the Greek letter turns into UTF-16 to keep it.
+  Result b = run(15, {{0x20, text(15, 0x20, 0, 0, "caf\xE9 \\U+03A9")}});
+  EXPECT_EQ(b.text, "caf\xC3\xA9 \xCE\xA9|");
+}
+
+TEST(ObjectLayer, SeparatorAndEmptyTexts) {
+  // An empty text writes nothing and no separator.
+  ExtractOptions tab = utf8_options(OVK_FLAG_SEPARATOR, '\t');
+  Result r = run(18, {{0x20, text(18, 0x20, 0, 1, "")}, {0x21, text(18, 0x21, 0, 0, "a")}}, tab);
+  EXPECT_EQ(r.text, "a\t");
+  ExtractOptions none = utf8_options(0);
+  EXPECT_EQ(run(18, {{0x21, text(18, 0x21, 0, 0, "a")}}, none).text, "a");
+  // A separator that is no one-byte character writes nothing between items.
+  ExtractOptions wide = utf8_options(OVK_FLAG_SEPARATOR, 0x100);
+  EXPECT_EQ(run(18, {{0x21, text(18, 0x21, 0, 0, "a")}}, wide).text, "a");
+}
+
+TEST(ObjectLayer, SizeLimitCutsAndStops) {
+  ExtractOptions o = utf8_options(OVK_FLAG_SIZE_LIMIT);
+  o.size_limit = 6;
+  Result r = run(21, {{0x20, text(21, 0x20, 0, 1, "abcd")}, {0x21, text(21, 0x21, 0, 0, "efgh")}}, o);
+  EXPECT_EQ(r.rc, OVK_ERR_LENGTH_OVER);
+  EXPECT_EQ(r.text, "abcdef");
+}
+
+TEST(ObjectLayer, TypeFromTheNextByteAfterA16BitBs) {
+  // A 2000-format object whose 16-bit type 300 is followed by the byte 1: a TEXT.
+  BitWriter w;
+  w.bs_prefix(0, 300);
+  w.rc(1);
+  uint64_t rl = w.bit_count();
+  w.rl(0);
+  w.h(0, 0x20);
+  w.bs(0);
+  w.b(0);
+  w.bb(2);
+  w.bl(0);
+  w.b(1);
+  w.bs(7);
+  w.bd(1);
+  w.bb(0);
+  w.bb(0);
+  w.bs(0);
+  w.rc(0);
+  w.rc(0xFF);
+  w.rd2(0, 0);
+  w.b(1);
+  w.b(1);
+  w.rd(1);
+  w.tv("typed");
+  uint64_t b = w.bit_count();
+  w.h(5, 0x10);
+  auto bytes = w.take();
+  patch_bit_size(bytes, rl, static_cast<uint32_t>(b));
+  Result r = run(15, {{0x20, bytes}});
+  EXPECT_EQ(r.text, "typed|");
+}
+
+}  // namespace
