@@ -1,0 +1,53 @@
+// Drives the whole DWG extraction over a byte buffer, as the plug-ins would over a file: every
+// version path, with the loop guard, separator and size-limit options chosen by the input.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+#include "dwg/driver.h"
+#include "dwg/sources.h"
+
+namespace {
+
+constexpr vx::dwg::DwgVariant kEightBit{true, true, false, false, "dwg2004", true, false, 0};
+constexpr vx::dwg::DwgVariant kUtf16{false, false, true, true, "dwg2007", false, true, 0};
+
+int discard(void*, const void*, size_t) { return 0; }
+
+bool known_code(int rc) {
+  switch (rc) {
+    case 0: case -1: case 12: case 22: case 24: case 25: case 3000: case 3002: case 3003: case 3005: case 3006:
+    case 4000: case 4005:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  ExtractOptions options{};
+  std::strcpy(options.target_charset, "UTF-8");
+  uint8_t knobs = size > 0 ? data[size - 1] : 0;
+  options.flags = OVK_FLAG_LOOP_GUARD;
+  if (knobs & 1) options.flags |= OVK_FLAG_SEPARATOR;
+  if (knobs & 2) {
+    options.flags |= OVK_FLAG_SIZE_LIMIT;
+    options.size_limit = 64;
+  }
+  if (knobs & 4) options.flags |= OVK_FLAG_EMBED_REFUSE;
+  options.separator = '|';
+  SourceInfo info{};
+  static const uint16_t kLanguages[] = {OVK_LANG_WESTERN, OVK_LANG_JAPANESE, OVK_LANG_SIMPLIFIED_CHINESE,
+                                        OVK_LANG_TRADITIONAL_CHINESE, OVK_LANG_KOREAN};
+  info.language_code = kLanguages[(knobs >> 3) % 5];
+  OvkOutStream stream{discard, nullptr};
+  vx::dwg::MemorySource source(data, size);
+  const vx::dwg::DwgVariant& variant =
+      size >= 6 && (std::memcmp(data, "AC1021", 6) == 0 || std::memcmp(data, "AC1024", 6) == 0) ? kUtf16 : kEightBit;
+  int rc = vx::dwg::extract_to_stream(variant, source, &stream, &options, &info, nullptr);
+  if (!known_code(rc)) std::abort();
+  return 0;
+}
