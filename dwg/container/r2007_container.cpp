@@ -149,6 +149,7 @@ int load_section(const container::FileImage& file, const std::vector<PageRecord>
 
   uint8_t* out = image.bytes.data();
   for (const PageRef& ref : refs) {
+    if (ref.decompressed == 0) continue;  // a page that adds nothing to the image
     const uint64_t start = kPagesStart + ref.page->offset;
     const uint64_t coded = round_up8(ref.compressed);
     const uint64_t codewords = (coded + kPageDataBytes - 1) / kPageDataBytes;
