@@ -113,6 +113,11 @@ int BatchRun::convertRow(int index, const RunSettings& settings, const ExtractOp
   const FileEntry entry = host_.entry(index);
   // Paths stay whole however long they are: the engine takes them as NUL-terminated strings.
   const std::string source = WithSlash(entry.folder) + entry.name;
+  // An empty output folder would put the text into the program's working directory.
+  if (settings.folder_choice != FolderChoice::same && settings.output_folder.empty()) {
+    host_.message(kTextOutputPathEmpty, kTextNotice2, MessageStyle::ok);
+    return kTextFailed;
+  }
   const std::string folder =
       WithSlash(settings.folder_choice == FolderChoice::same ? entry.folder : settings.output_folder);
   const std::string output = folder + OutputName(entry.name, settings.add_time, clock_());

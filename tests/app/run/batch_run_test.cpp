@@ -206,6 +206,16 @@ TEST_F(BatchRunTest, OutputFolderSettingAndOptionsRecord) {
   EXPECT_EQ(o.separator, 0);
 }
 
+TEST_F(BatchRunTest, EmptyOutputFolderFailsInsteadOfWritingToTheWorkingDirectory) {
+  addDrawing("plan.dwg");
+  host.run_settings.folder_choice = FolderChoice::specified;
+  host.run_settings.output_folder = "";
+  run();
+  EXPECT_TRUE(engine.sources.empty());
+  EXPECT_EQ(host.count(kTextOutputPathEmpty), 1);
+  EXPECT_EQ(host.finalStates(), std::vector<int>{kTextFailed});
+}
+
 TEST(MakeExtractOptions, LanguageNameAndByteOrderFollowTheSettings) {
   struct Case {
     int group;
