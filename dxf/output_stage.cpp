@@ -1,5 +1,6 @@
 #include "dxf/output_stage.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 
@@ -116,7 +117,9 @@ bool reads_before(const Point& a, const Point& b) {
 
 std::vector<uint32_t> select_and_order(Collection& c, const OutputRules& rules) {
   size_t budget = rules.max_placed;
-  std::vector<std::vector<Point>> places = Placer(c, rules, budget).run();
+  if (rules.has_size_limit) budget = std::min<size_t>(budget, static_cast<size_t>(rules.size_limit) + 1);
+  size_t place_budget = budget;
+  std::vector<std::vector<Point>> places = Placer(c, rules, place_budget).run();
 
   std::vector<uint32_t> dimension_count(c.names.size(), 0);
   for (const DxfDimension& d : c.dimensions) {

@@ -18,7 +18,10 @@ struct OutputRules {
   ByteRule rule = ByteRule::single;
   uint16_t diameter = 0x2300;   // code unit of the diameter sign
   size_t max_nesting = 64;      // insert chains deeper than this are not followed
-  size_t max_placed = 4'000'000;  // upper bound of block placements and text copies together
+  size_t max_placed = 1'000'000;  // upper bound of block placements, and of text copies
+  // With an output size limit, no more copies than the limit has bytes: each shown text costs one.
+  bool has_size_limit = false;
+  uint32_t size_limit = 0;
 };
 
 // Selection and ordering, without writing: the indices of the selected texts in reading order.

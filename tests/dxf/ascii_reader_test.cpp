@@ -1,0 +1,103 @@
+// ASCII reader: lines, group-code lines and their recognition, line ends, over-long lines.
+#include "tests/dxf/dxf_test_util.h"
+
+namespace vx::dxf::test {
+namespace {
+
+using vx::test::DxfForm;
+using vx::test::DxfWriter;
+
+// One TEXT whose group-code lines are written by hand.
+std::string text_with_code_line(const std::string& code_line) {
+  return "  0\r\nSECTION\r\n  2\r\nENTITIES\r\n  0\r\nTEXT\r\n100\r\nAcDbText\r\n" + code_line +
+         "\r\nvalue\r\n  0\r\nENDSEC\r\n  0\r\nEOF\r\n";
+}
+
+TEST(AsciiReader, GroupCodeLineRecognition) {
+  struct Case {
+    const char* line;
+    int code;
+    const char* text;
+  } cases[] = {
+      {"  1", 0, "value"},     // leading spaces are removed
+      {"1", 0, "value"},
+      {"1 ", 3003, ""},        // a trailing space: not recognised, its value is skipped
+      {"01", 3003, ""},
+      {"-5", 3003, ""},
+      {"1072", 3002, ""},      // above 1071 ends the call even where the code is of no interest
+      {"99999999999", 3002, ""},
+  };
+  for (const Case& c : cases) {
+    for (const DxfVariant* v : {&kOvkDxf14, &kOvkDxf15}) {
+      Result r = extract(*v, text_with_code_line(c.line));
+      EXPECT_EQ(r.code, c.code) << c.line << " " << v->log_name;
+      EXPECT_EQ(r.text, c.text) << c.line;
+    }
+  }
+}
+
+TEST(AsciiReader, LineFeedAloneEndsLinesInBothVariants) {
+  DxfWriter w(DxfForm::ascii_lf);
+  w.section("ENTITIES").text("lf only", 0, 0).endsec().eof();
+  for (const DxfVariant* v : {&kOvkDxf14, &kOvkDxf15}) {
+    Result r = extract(*v, w.bytes());
+    EXPECT_EQ(r.code, 0) << v->log_name;
+    EXPECT_EQ(r.text, "lf only");
+  }
+}
+
+TEST(AsciiReader, LoneCarriageReturnIsDropped) {
+  std::string d = text_with_code_line("  1");
+  d.replace(d.find("value"), 5, "val\rue");
+  EXPECT_EQ(extract(kOvkDxf14, d).text, "value");
+}
+
+TEST(AsciiReader, LongValueReachesHandlersAsFirst1024Bytes) {
+  std::string long_value(2000, 'x');
+  long_value[1023] = 'E';
+  long_value[1024] = 'Z';
+  Result r = extract(kOvkDxf14, entities_of().text(long_value, 0, 0).endsec().eof().bytes());
+  EXPECT_EQ(r.code, 0);
+  ASSERT_EQ(r.text.size(), 1024u);
+  EXPECT_EQ(r.text.back(), 'E');
+}
+
+TEST(AsciiReader, LeadByteBeforeLineEndJoinsTheCarriageReturnUnderGbk) {
+  // "\xB0" ends the value: under the GBK rule it pairs with the CR, the LF alone then ends the line.
+  std::string d = entities_of().text("ab\xB0", 0, 0).text("next", 0, -10).endsec().eof().bytes();
+  Result r = extract(kOvkDxf14, d, OVK_LANG_SIMPLIFIED_CHINESE);
+  EXPECT_EQ(r.code, 0);
+  // The Western rule reads the same file with both texts intact.
+  Result western = extract(kOvkDxf14, d, OVK_LANG_WESTERN);
+  EXPECT_EQ(western.text, "ab\xC2\xB0\nnext");
+  // Under GBK the CR became part of the value; the line still ended at the LF.
+  EXPECT_NE(r.text.find("\r\nnext"), std::string::npos) << r.text;
+}
+
+TEST(AsciiReader, FileWithoutEofMarkerEndsAtItsPhysicalEnd) {
+  for (const DxfVariant* v : {&kOvkDxf14, &kOvkDxf15}) {
+    Result r = extract(*v, entities_of().text("kept", 0, 0).endsec().bytes());
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.text, "kept");
+  }
+}
+
+TEST(AsciiReader, DrawingWithoutSectionsHasNoText) {
+  EXPECT_EQ(extract(kOvkDxf14, "  0\r\nEOF\r\n").code, OVK_ERR_NO_TEXT);
+  EXPECT_EQ(extract(kOvkDxf15, "").code, OVK_ERR_NO_TEXT);
+}
+
+TEST(AsciiReader, StructureMarkersOutOfPlaceAreInvalid) {
+  DxfWriter mtext_marker;
+  mtext_marker.section("BLOCKS").block("B").str(0, "LINE").str(100, "AcDbMText").endblk().endsec().eof();
+  DxfWriter endblk_value;
+  endblk_value.section("BLOCKS").block("B").str(0, "LINE").str(2, "ENDBLK").endblk().endsec().eof();
+  DxfWriter layer_without_table;
+  layer_without_table.section("TABLES").str(2, "LAYER").endsec().eof();
+  for (const DxfWriter* w : {&mtext_marker, &endblk_value, &layer_without_table}) {
+    EXPECT_EQ(extract(kOvkDxf14, w->bytes()).code, OVK_ERR_INVALID_DRAWING);
+  }
+}
+
+}  // namespace
+}  // namespace vx::dxf::test
