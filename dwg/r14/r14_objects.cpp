@@ -9,6 +9,7 @@ namespace {
 
 constexpr int kOk = 0;
 constexpr int kCantRead = 25;
+constexpr int kInvalid = 3002;
 constexpr int kMaxLoop = 3006;
 constexpr int kOleRefused = 4005;
 constexpr uint32_t kGuardRounds = 0x1FFFF;
@@ -576,6 +577,11 @@ int read_objects(Source& source, const std::vector<ObjectMapEntry>& map, const O
   std::vector<uint8_t> work;
   const int64_t file_size = source.size();
   uint32_t rounds = 0;
+  // The objects of a drawing lie side by side, so reading them all fetches the file's bytes about
+  // once. A map that sends the reader over the same bytes again and again (many entries naming one
+  // large object) is damaged; the budget keeps such a file from taking quadratic time.
+  const uint64_t budget = file_size >= 0 ? 2 * static_cast<uint64_t>(file_size) + (1u << 20) : UINT64_MAX;
+  uint64_t fetched = 0;
   for (const ObjectMapEntry& entry : map) {
     if (options.loop_guard && ++rounds > kGuardRounds) return kMaxLoop;
     uint8_t head[4] = {0, 0, 0, 0};
@@ -589,6 +595,8 @@ int read_objects(Source& source, const std::vector<ObjectMapEntry>& map, const O
     const uint64_t want = static_cast<uint64_t>(size) + 2;  // data and CRC
     if (size > kMaxObjectSize) return kCantRead;
     if (file_size >= 0 && static_cast<uint64_t>(data_offset) + want > static_cast<uint64_t>(file_size)) return kCantRead;
+    fetched += want;
+    if (fetched > budget) return kInvalid;
     // Zero slack after the object: reads past its declared end yield zero bits.
     work.assign(want + 8, 0);
     if (source.read_at(data_offset, work.data(), want) != want) return kCantRead;

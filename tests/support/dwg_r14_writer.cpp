@@ -282,6 +282,11 @@ std::vector<uint8_t> R14FileWriter::build() const {
     f.resize(f.size() + object_gap_, 0);
   }
   std::stable_sort(entries.begin(), entries.end());
+  if (!entries.empty()) {
+    const uint32_t first_offset = static_cast<uint32_t>(header_at + 16 + 4 + vars.size() + 2 + 16);
+    for (size_t k = 0; k < repeat_first_; ++k)
+      entries.push_back({entries.back().first + 1, first_offset});
+  }
 
   const size_t map_at = f.size();
   for (size_t start = 0; start < entries.size(); start += pairs_per_section_) {

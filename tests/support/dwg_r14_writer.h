@@ -110,6 +110,8 @@ class R14FileWriter {
   void set_dates(const R14Dates& d) { dates_ = d; }
   // Offsets in the map are shifted by this much (to point past the map's seeker).
   void set_offset_bias(int64_t b) { offset_bias_ = b; }
+  // The map names the first object this many more times, under new handles after the last one.
+  void set_repeat_first(size_t n) { repeat_first_ = n; }
   std::vector<uint8_t> build() const;
 
  private:
@@ -118,6 +120,7 @@ class R14FileWriter {
   size_t pairs_per_section_ = 1000;
   size_t object_gap_ = 0;
   int64_t offset_bias_ = 0;
+  size_t repeat_first_ = 0;
   R14Dates dates_;
 };
 

@@ -157,6 +157,23 @@ TEST(OvkDwg14, StreamWithSeparator) {
   EXPECT_EQ(got, "Hello|Wörld\r\nNext|");
 }
 
+TEST(OvkDwg14, LogOnlyWithTheLogFlag) {
+  TempDir dir;
+  const std::string drawing = dir.file("a.dwg"), out = dir.file("out.txt");
+  write_file(drawing, two_texts());
+  SourceInfo info = western();
+  ExtractOptions quiet = utf8_options();
+  ASSERT_EQ(GetTextWithErrCallback(drawing.c_str(), out.c_str(), &quiet, &info, nullptr), 0);
+  EXPECT_FALSE(fs::exists(out + ".dwg.log"));
+  ExtractOptions logged = utf8_options(OVK_FLAG_FORM1 | OVK_FLAG_LOG);
+  ASSERT_EQ(GetTextWithErrCallback(drawing.c_str(), out.c_str(), &logged, &info, nullptr), 0);
+  const std::string log = read_file(out + ".dwg.log");
+  for (const char* line : {"OvkDwg14 Begin Extracting Text From:", "Open Source file:", "Open TextFile:",
+                           "Loop Begin For Record Reading at ReadObjMap\r\n", "Start Write Text File\n",
+                           "Write Text File Completed \n", "GetDwgText Completed!\n", "Start Dwg_Close"})
+    EXPECT_NE(log.find(line), std::string::npos) << line;
+}
+
 int g_reported = -1;
 int g_answer = 1;
 int record_callback(OleErr* err) {

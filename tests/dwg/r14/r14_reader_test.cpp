@@ -154,6 +154,13 @@ TEST(R14Reader, StructuralDamageEndsWithItsCode) {
     EXPECT_EQ(r.code, 0);
     EXPECT_TRUE(r.texts.empty());
   }
+  {
+    SCOPED_TRACE("a map that names one large object thousands of times");
+    R14FileWriter m;
+    m.add_object(0x20, r14_ole2frame(0x20, std::vector<uint8_t>(60000, 0x11), 500));
+    m.set_repeat_first(5000);
+    EXPECT_EQ(run(m.build()).code, OVK_ERR_INVALID_DRAWING);
+  }
   // Cut at every length: each ends with a code of its own, never a crash or a hang.
   for (size_t n = 0; n < good.size(); ++n) {
     std::vector<uint8_t> cut(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(n));
