@@ -1,0 +1,86 @@
+// Document properties: dates, editing time, summary texts of the header and of the first XRECORD.
+#include "dxf/properties.h"
+#include "tests/dxf/dxf_test_util.h"
+
+namespace vx::dxf::test {
+namespace {
+
+using vx::test::DxfForm;
+using vx::test::DxfWriter;
+
+int properties_of(const DxfVariant& v, const std::string& drawing, PropertyRecord& record,
+                  uint16_t language = OVK_LANG_WESTERN) {
+  ScratchDir dir;
+  std::string source = dir.file("drawing.dxf");
+  std::ofstream(source, std::ios::binary) << drawing;
+  ExtractOptions o = make_options();
+  SourceInfo info = make_info(language);
+  return get_property(v, source.c_str(), &o, &record, &info);
+}
+
+TEST(Properties, DateAndEditingTimeTexts) {
+  EXPECT_EQ(format_date(2451545.0, OVK_LANG_WESTERN), "01/01/2000 00:00:00");
+  EXPECT_EQ(format_date(2451545.0, OVK_LANG_SIMPLIFIED_CHINESE), "2000/01/01 00:00:00");
+  EXPECT_EQ(format_date(2451604.75, OVK_LANG_JAPANESE), "2000/02/29 18:00:00");
+  EXPECT_EQ(format_date(2460000.5, OVK_LANG_WESTERN), "02/24/2023 12:00:00");
+  EXPECT_EQ(format_date(12.0, OVK_LANG_WESTERN), "");
+  EXPECT_EQ(format_editing_time(0.5, false), "12 hours 0 minutes 0 seconds");
+  EXPECT_EQ(format_editing_time(0.5, true), "12 hours,0 minutes");
+  EXPECT_EQ(format_editing_time(2.25, false), "2 days 6 hours 0 minutes 0 seconds");
+  EXPECT_EQ(format_editing_time(0.01, true), "14 minutes");
+  EXPECT_EQ(format_editing_time(0.0001, false), "8 seconds");
+}
+
+std::string header_drawing(DxfForm form) {
+  DxfWriter w(form);
+  w.section("HEADER").str(9, "$ACADVER").str(1, "AC1015");
+  w.str(9, "$TDCREATE").real(40, 2451545.0).str(9, "$TDINDWG").real(40, 0.5);
+  w.str(9, "$TITLE").str(1, "My title");
+  w.endsec();
+  w.section("OBJECTS").str(0, "DICTIONARY").str(100, "AcDbDictionary");
+  w.str(0, "XRECORD").str(100, "AcDbXrecord").int16(280, 1).str(1, "ignored").str(2, "X title");
+  w.str(4, "X author").str(8, "saver").str(0, "XRECORD").str(100, "AcDbXrecord").str(4, "second");
+  w.endsec().section("HEADER").str(9, "$TDUPDATE").real(40, 2451545.0).endsec().eof();
+  return w.bytes();
+}
+
+TEST(Properties, ByPlugin) {
+  PropertyRecord r;
+  // R12 to R14: dates from the first section only.
+  ASSERT_EQ(properties_of(kOvkDxf14, header_drawing(DxfForm::ascii_crlf), r), 0);
+  EXPECT_STREQ(r.created, "01/01/2000 00:00:00");
+  EXPECT_STREQ(r.editing_time, "12 hours 0 minutes 0 seconds");
+  EXPECT_STREQ(r.title, "");
+  EXPECT_STREQ(r.texts_15444[OVK_PROP_UPDATED_INDEX], "");
+
+  // 2000-era ASCII: header summary, then the first XRECORD overrides the title; reading stops after it.
+  ASSERT_EQ(properties_of(kOvkDxf15, header_drawing(DxfForm::ascii_crlf), r), 0);
+  EXPECT_STREQ(r.title, "X title");
+  EXPECT_STREQ(r.author, "X author");
+  EXPECT_STREQ(r.last_saved_by, "saver");
+  EXPECT_STREQ(r.editing_time, "12 hours,0 minutes");
+  EXPECT_STREQ(r.texts_15444[OVK_PROP_UPDATED_INDEX], "");
+
+  // 2000-era binary: the XRECORD, not the header texts.
+  ASSERT_EQ(properties_of(kOvkDxf15B, header_drawing(DxfForm::binary), r), 0);
+  EXPECT_STREQ(r.title, "X title");
+  EXPECT_STREQ(r.created, "01/01/2000 00:00:00");
+
+  ASSERT_EQ(properties_of(kOvkDxf14B, header_drawing(DxfForm::binary), r, OVK_LANG_KOREAN), 0);
+  EXPECT_STREQ(r.created, "2000/01/01 00:00:00");
+  EXPECT_STREQ(r.author, "");
+}
+
+TEST(Properties, DrawingWithoutPropertiesIsAllZero) {
+  PropertyRecord r;
+  std::memset(&r, 0x55, sizeof r);
+  DxfWriter w;
+  ASSERT_EQ(properties_of(kOvkDxf15, w.section("ENTITIES").endsec().eof().bytes(), r), 0);
+  PropertyRecord zero;
+  std::memset(&zero, 0, sizeof zero);
+  EXPECT_EQ(std::memcmp(&r, &zero, sizeof r), 0);
+  EXPECT_EQ(properties_of(kOvkDxf14, "1072\r\nx\r\n", r), OVK_ERR_INVALID_DRAWING);
+}
+
+}  // namespace
+}  // namespace vx::dxf::test
