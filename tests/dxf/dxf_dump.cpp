@@ -1,10 +1,12 @@
 // dxf_dump: prints the text of a DXF drawing as UTF-8, one text per line, for trying drawings and
 // for measuring recall over a corpus.
-//   dxf_dump [--plugin NAME] [--language CODE] [--charset NAME] [--props] DRAWING
+//   dxf_dump [--plugin NAME] [--language CODE] [--charset NAME] [--props] [--repeat N] DRAWING
 // Without --plugin the drawing goes through the engine, which picks the plug-in and the language.
 #include <dlfcn.h>
 
+#include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -32,11 +34,13 @@ int main(int argc, char** argv) {
   std::string plugin, charset = "UTF-8", source;
   int language = OVK_LANG_WESTERN;
   bool properties = false;
+  int repeat = 0;  // --repeat N: time N extractions in this process and print MB/s instead of text
   for (int i = 1; i < argc; ++i) {
     if (!std::strcmp(argv[i], "--plugin") && i + 1 < argc) plugin = argv[++i];
     else if (!std::strcmp(argv[i], "--language") && i + 1 < argc) language = std::atoi(argv[++i]);
     else if (!std::strcmp(argv[i], "--charset") && i + 1 < argc) charset = argv[++i];
     else if (!std::strcmp(argv[i], "--props")) properties = true;
+    else if (!std::strcmp(argv[i], "--repeat") && i + 1 < argc) repeat = std::atoi(argv[++i]);
     else source = argv[i];
   }
   if (source.empty()) {
@@ -50,6 +54,24 @@ int main(int argc, char** argv) {
   options.flags = OVK_FLAG_FORM1 | OVK_FLAG_SEPARATOR;
   options.separator = '\n';
   OvkOutStream stream{write_stdout, nullptr};
+  if (repeat > 0) {
+    std::string sink;
+    OvkOutStream memory{[](void* c, const void* d, size_t n) {
+                          static_cast<std::string*>(c)->append(static_cast<const char*>(d), n);
+                          return 0;
+                        },
+                        &sink};
+    auto start = std::chrono::steady_clock::now();
+    int code = 0;
+    for (int i = 0; i < repeat; ++i) {
+      sink.clear();
+      code = GetTextStream_V4(source.c_str(), &memory, &options, nullptr);
+    }
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / repeat;
+    double mb = static_cast<double>(std::filesystem::file_size(source)) / 1e6;
+    std::printf("%s: code %d, %.2f MB in %.1f ms: %.1f MB/s\n", source.c_str(), code, mb, seconds * 1000, mb / seconds);
+    return 0;
+  }
   PropertyRecord record;
   int code;
   if (plugin.empty()) {
