@@ -157,17 +157,17 @@ TEST_P(PluginContract, WithoutTheLogFlagNoFileAppears) {
   EXPECT_TRUE(dir.temp_listing().empty());
 }
 
-TEST_P(PluginContract, EmptySourceGivesNoTextAndNoOutput) {
+TEST_P(PluginContract, EmptySourceFailsWithoutOutput) {
   const std::string source = dir.write("empty.drawing", "");
   const std::string output = dir.path("empty.txt");
   for (uint32_t flags : {0u, static_cast<uint32_t>(OVK_FLAG_LOG)}) {
     SCOPED_TRACE(flags);
     const ExtractOptions options = options_with(flags);
-    EXPECT_EQ(get_text(source.c_str(), output.c_str(), &options, &info, nullptr), OVK_ERR_NO_TEXT);
+    EXPECT_EQ(get_text(source.c_str(), output.c_str(), &options, &info, nullptr), GetParam().empty_code);
     EXPECT_FALSE(std::filesystem::exists(output));
     Collected collected;
     OvkOutStream stream{Collected::write, &collected};
-    EXPECT_EQ(get_stream(source.c_str(), &stream, &options, &info, nullptr), OVK_ERR_NO_TEXT);
+    EXPECT_EQ(get_stream(source.c_str(), &stream, &options, &info, nullptr), GetParam().empty_code);
     EXPECT_EQ(collected.text, "");
     EXPECT_TRUE(dir.temp_listing().empty());
   }
