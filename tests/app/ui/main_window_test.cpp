@@ -305,5 +305,46 @@ TEST_F(MainWindow, FirstStartDefaultsAndByteOrderRule) {
   EXPECT_FALSE(w.isVisible());
 }
 
+class StoredSettings : public UiTest {};
+
+TEST_F(StoredSettings, AreAppliedWhenTheWindowInitialises) {
+  struct Case {
+    const char* what;
+    std::string setting_ini;   // empty: no file
+    std::string output_set;    // FilePath of OutPutSet.ini; empty: no file
+    int group;
+    const char* charset;
+    bool big_enabled, big_checked, add_time;
+    int folder_choice;
+  };
+  const std::string documents = vx::app::DocumentsFolder();
+  const Case cases[] = {
+      {"only AddTime", "[MoreSet]\r\nAddTime=True\r\n", "", 0, "ISO-10646-UCS-2", true, true, true, 1},
+      {"group out of range", "[Setting]\r\npDefLangName=9\r\npGroupName=3\r\n", "", 0, "UTF-16", true, true,
+       false, 1},
+      {"Chinese group, documents folder", "[Setting]\r\npDefLangName=1\r\npGroupName=1\r\n", documents + "/", 1,
+       "GB18030", false, false, false, 2},
+      {"any other stored folder", "", "/srv/drawings/", 3, "Shift_JIS", false, false, false, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    window_.reset();
+    fs::remove(dir_ / "program" / "setting.ini");
+    fs::remove(dir_ / "start" / "OutPutSet.ini");
+    if (!c.setting_ini.empty()) WriteFile(dir_ / "program" / "setting.ini", c.setting_ini);
+    if (!c.output_set.empty()) WriteFile(dir_ / "start" / "OutPutSet.ini", "[OutputPath]\r\nFilePath=" + c.output_set + "\r\n");
+    Window();
+    EXPECT_EQ(Find<ComboUI>("ComboUI2")->currentIndex(), c.group);
+    EXPECT_EQ(Find<ComboUI>("ComboUI1")->currentText(), c.charset);
+    EXPECT_EQ(Find<QAbstractButton>("OptionBig")->isEnabled(), c.big_enabled);
+    EXPECT_EQ(Find<QAbstractButton>("OptionBig")->isChecked(), c.big_checked);
+    EXPECT_EQ(Find<QAbstractButton>("opAddTimeToEnd")->isChecked(), c.add_time);
+    EXPECT_EQ(Find<ComboUI>("cmbFolderSet")->currentIndex(), c.folder_choice);
+  }
+  // Folder choice 3 shows "Specified folder" until one is chosen, so a run is refused.
+  EXPECT_EQ(Find<EditUI>("edOutPath")->text(), "Specified folder");
+  EXPECT_TRUE(Find<ButtonUI>("BtnOutPath")->isEnabled());
+}
+
 }  // namespace
 }  // namespace vx::ui::test
