@@ -274,7 +274,10 @@ int decode_insert(Object& o) {
   for (int i = 0; i < 4; ++i) o.c.skip_bd();  // rotation, extrusion
   o.c.read_b();                               // has attributes
   HandleRef first = read_handle(o);
-  r.owned_by_code3 = first.code == 3 ? 1 : 0;
+  // A reference of model or paper space. Its handle stream usually opens with its dictionary (code 3);
+  // one that has reactors opens with them instead and is still placed, so the entity mode decides
+  // when it was read.
+  r.owned_by_code3 = (p.complete ? p.entity_mode != 0 : first.code == 3) ? 1 : 0;
   HandleRef layer = first.code == 5 ? first : read_to_code5(o);
   r.layer = layer.value;
   bool have_block = false;

@@ -247,6 +247,18 @@ TEST(R14Reader, BlockPlacedTwiceWritesItsTextTwiceAndHidesItAtItsPlace) {
   EXPECT_EQ(r.texts, (std::vector<std::string>{"in block", "loose", "in block"}));
 }
 
+TEST(R14Reader, ReferenceWithReactorsIsPlacedToo) {
+  // A model-space reference whose handle stream opens with a reactor instead of its dictionary.
+  R14FileWriter w;
+  add_layers(w);
+  BlockDef d{0x40, 0x41, 0x43};
+  add_block(w, d, {{0x42, r14_text(block_text(0x42, 0x40, 0, 0, "in block"))}}, 0x42, 0x42);
+  R14Insert i = insert_of(0x50, 0x40, 0, 0);
+  i.handles = {{4, 0x99}, {3, 0}, {5, kLayer}, {5, 0x40}};
+  w.add_object(0x50, r14_insert(i));
+  EXPECT_EQ(run(w.build()).texts, (std::vector<std::string>{"in block"}));
+}
+
 TEST(R14Reader, FrozenLayerTextsAreNeverWritten) {
   Result r = run(block_placed_twice(kFrozenLayer));
   EXPECT_EQ(r.texts, (std::vector<std::string>{"loose"}));
