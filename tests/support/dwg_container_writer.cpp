@@ -312,6 +312,7 @@ Bytes R2007Writer::build() const {
     append_le(map, 0, 2);
     append(map, entries);
   }
+  if (edit_map_) edit_map_(map);
   size_t map_compressed = 0;
   section_map_id = next_id;
   pages.push_back({next_id++, code_system(map, map_compressed)});

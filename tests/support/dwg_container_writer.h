@@ -5,6 +5,7 @@
 // streams cover the other instructions.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -79,6 +80,8 @@ class R2007Writer {
   // Page ids are written negated in the page map (readers file them under the positive id).
   void set_negative_ids(bool negative) { negative_ids_ = negative; }
   void set_summary(Bytes summary) { summary_ = std::move(summary); }
+  // Changes the decoded section map before it is coded (tests of damaged descriptions).
+  void set_section_map_edit(std::function<void(Bytes&)> edit) { edit_map_ = std::move(edit); }
   Bytes build() const;
 
   mutable size_t page_map_at = 0;
@@ -92,6 +95,7 @@ class R2007Writer {
   uint32_t correction_ = 1;
   bool negative_ids_ = false;
   Bytes summary_;
+  std::function<void(Bytes&)> edit_map_;
 };
 
 // Summary information block of "AC1018" (8-bit texts) or later (UTF-16 texts), as the property

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -133,6 +134,52 @@ TEST(LoadR2007Sections, EndsCleanlyOnDamagedOrProtectedFiles) {
     SectionImages images;
     EXPECT_EQ(load(c.file, images), c.expected) << c.what;
   }
+}
+
+// Offset in the decoded section map of the first page entry of the named section.
+size_t first_page_entry(const Bytes& map, const std::string& name) {
+  std::string utf16;
+  for (char c : name) utf16 += {c, '\0'};
+  auto it = std::search(map.begin(), map.end(), utf16.begin(), utf16.end());
+  return static_cast<size_t>(it - map.begin()) + utf16.size() + 2;
+}
+
+TEST(LoadR2007Sections, RefusesSectionDescriptionsTheFileCannotBack) {
+  struct Case {
+    const char* what;
+    size_t field;  // from the first page entry of the objects section; SIZE_MAX: the page count
+    uint64_t value;
+  };
+  const Case cases[] = {
+      {"a page id missing from the page map", 16, 999},
+      {"a page id beyond 32 bits", 16, uint64_t{1} << 40},
+      {"a page claiming more than a page can hold", 24, 0x100000},
+      {"more pages than the map holds", SIZE_MAX, 1000},
+  };
+  for (const Case& c : cases) {
+    R2007Writer w = writer_with(100, 100, 100);
+    w.set_section_map_edit([&c](Bytes& map) {
+      const size_t entry = first_page_entry(map, "AcDb:AcDbObjects");
+      if (c.field == SIZE_MAX) {
+        vx::test::put_le64(map, entry - 2 - 32 - 8, c.value);
+      } else {
+        vx::test::put_le64(map, entry + c.field, c.value);
+      }
+    });
+    SectionImages images;
+    EXPECT_EQ(load(w.build(), images), OVK_ERR_INVALID_DRAWING) << c.what;
+  }
+  // A page whose coded bytes run past the end of the file: the objects page is pointed at the last
+  // page of the file (the page map, id 6) with a compressed size far beyond it.
+  R2007Writer w = writer_with(100, 100, 100);
+  w.set_section_map_edit([](Bytes& map) {
+    const size_t entry = first_page_entry(map, "AcDb:AcDbObjects");
+    vx::test::put_le64(map, entry + 16, 6);
+    vx::test::put_le64(map, entry + 24, 0x5000);
+    vx::test::put_le64(map, entry + 32, 0x5000);
+  });
+  SectionImages images;
+  EXPECT_EQ(load(w.build(), images), OVK_ERR_INVALID_DRAWING);
 }
 
 }  // namespace
