@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "dwg/ole_object.h"
+#include "dwg/r2018_attribute.h"
 #include "dwg/text_value.h"
 
 namespace vx::dwg {
@@ -177,12 +178,22 @@ int decode_attribute(DwgContext& ctx, const FramedObject& o, bool is_attrib) {
   bool value_wide = false, tag_wide = false;
   bool value_missing = false;
   bool have_strings = true;
+  bool multi_line = ctx.version >= 32 && is_multiline_attribute(read_r2018_attribute_type(c, flags));
   if (ctx.utf16()) {
     have_strings = seek_string_stream(ctx, o);
   } else {
     skip_text_fields_r2000(c, flags, x, y);
   }
-  if (have_strings) {
+  if (have_strings && multi_line) {
+    MultiLineStrings m;
+    int rc = read_r2018_multiline_strings(c, o.bit_size, !is_attrib, cl, m);
+    if (rc) return rc;
+    value = std::move(m.value);
+    value_wide = m.value_wide;
+    value_missing = m.value_missing;
+    tag = std::move(m.tag);
+    tag_wide = m.tag_wide;
+  } else if (have_strings) {
     BitCursor probe = c;
     value_missing = probe.read_bb() == 2;  // a zero-length value
     int rc = read_text_value(c, cl, TextMode::kAttribute, value, &value_wide);
@@ -312,6 +323,7 @@ int decode_block_header(DwgContext& ctx, const FramedObject& o) {
   }
   uint32_t reactors = c.read_bl();
   bool no_dictionary = ctx.version >= 18 && c.read_b();  // no extension dictionary (2004 format on)
+  if (ctx.version >= 27) c.read_b();  // has data-store data (2013 format on)
 
   std::vector<uint8_t> name, path;
   bool early = false;
@@ -389,7 +401,13 @@ int decode_block_header(DwgContext& ctx, const FramedObject& o) {
     uint64_t skip = 1 + static_cast<uint64_t>(reactors) + (no_dictionary ? 0 : 1);
     for (uint64_t i = 0; i < skip && !at_end(ctx, o); ++i) c.skip_handle();
     c.skip_handle();  // the BLOCK entity
-    for (uint32_t i = 0; i < owned && !at_end(ctx, o); ++i) r.entities.list.push_back(c.read_handle().value);
+    // Owned entities are hard owners; the soft pointers to the references that place the block
+    // follow them, so the run also ends at the first handle of another code.
+    for (uint32_t i = 0; i < owned && !at_end(ctx, o); ++i) {
+      HandleRef h = c.read_handle();
+      if (h.code != 3) break;
+      r.entities.list.push_back(h.value);
+    }
     if (r.entities.list.empty()) return 0;
   }
   ctx.tables.blocks.push_back(std::move(r));
@@ -491,6 +509,7 @@ void read_entity_prefix(DwgContext& ctx, const FramedObject& o, EntityPrefix& p)
   p.entity_mode = static_cast<uint8_t>(c.read_bb());
   c.skip_bl();
   c.read_b();
+  if (ctx.version >= 27) c.read_b();  // has data-store data (2013 format on)
   uint32_t colour = c.read_bs();
   if (ctx.version >= 18) {
     if (colour & 0x8000) c.skip_bl();

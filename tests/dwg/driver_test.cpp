@@ -85,7 +85,9 @@ TEST_F(DwgDriver, FileRequestResults) {
     info.language_code = OVK_LANG_WESTERN;
     EXPECT_EQ(vx::dwg::get_text_file(kDwg15Like, src.c_str(), out.c_str(), &o, &info, nullptr, nullptr), k.rc);
     EXPECT_EQ(fs::exists(out), k.file_stays);
-    if (k.file_stays) EXPECT_EQ(read(out), k.text);
+    if (k.file_stays) {
+      EXPECT_EQ(read(out), k.text);
+    }
     fs::remove(out);
   }
 }
