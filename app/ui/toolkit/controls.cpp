@@ -45,6 +45,13 @@ void ComboUI::set_items(const QStringList& items) {
   setCurrentIndex(-1);
 }
 
+void ListModel::add_column(const QString& header_text) {
+  const int column = static_cast<int>(headers_.size());
+  beginInsertColumns({}, column, column);
+  headers_ << header_text;
+  endInsertColumns();
+}
+
 void ListModel::append_row() {
   beginInsertRows({}, rows_, rows_);
   ++rows_;
@@ -108,8 +115,7 @@ ListUI::ListUI(QWidget* parent) : QTreeView(parent) {
 
 void ListUI::add_header(const QString& name, const QString& text, int width) {
   header_names_ << name;
-  header_texts_ << text;
-  model_.set_headers(header_texts_);
+  model_.add_column(text);
   if (width > 0) header()->resizeSection(static_cast<int>(header_names_.size()) - 1, width);
 }
 

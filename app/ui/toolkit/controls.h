@@ -85,7 +85,7 @@ class ListModel : public QAbstractTableModel {
   Q_OBJECT
  public:
   explicit ListModel(QObject* parent = nullptr) : QAbstractTableModel(parent) {}
-  void set_headers(const QStringList& texts) { headers_ = texts; }
+  void add_column(const QString& header_text);
   void set_callback(ListCallback* callback) { callback_ = callback; }
   void append_row();
   void remove_row(int row);
@@ -128,7 +128,6 @@ class ListUI : public QTreeView {
  private:
   ListModel model_;
   QStringList header_names_;
-  QStringList header_texts_;
 };
 
 }  // namespace vx::ui

@@ -57,3 +57,7 @@ set(T_M_DECRYPT "解密")
 set(T_M_FILEINFO "文件信息")
 set(T_M_DELETE "删除")
 set(T_M_DELETEALL "全部删除")
+# Column widths of the file list.
+set(W_COL_NAME 150)
+set(W_COL_PROTECT 90)
+set(W_COL_STATE 110)

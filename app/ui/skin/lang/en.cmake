@@ -57,3 +57,7 @@ set(T_M_DECRYPT "Decrypt")
 set(T_M_FILEINFO "File information")
 set(T_M_DELETE "Remove")
 set(T_M_DELETEALL "Remove all")
+# Column widths of the file list.
+set(W_COL_NAME 140)
+set(W_COL_PROTECT 105)
+set(W_COL_STATE 142)

@@ -57,3 +57,7 @@ set(T_M_DECRYPT "復号")
 set(T_M_FILEINFO "ファイル情報")
 set(T_M_DELETE "削除")
 set(T_M_DELETEALL "すべて削除")
+# Column widths of the file list.
+set(W_COL_NAME 140)
+set(W_COL_PROTECT 132)
+set(W_COL_STATE 110)
