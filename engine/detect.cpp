@@ -35,7 +35,7 @@ uint32_t u32_at(const uint8_t* data, size_t offset) {
 
 void copy_version(Detection& d, std::string_view version) {
   const size_t n = version.size() < sizeof(d.version) - 1 ? version.size() : sizeof(d.version) - 1;
-  std::memcpy(d.version, version.data(), n);
+  if (n > 0) std::memcpy(d.version, version.data(), n);  // an empty view may have no data pointer
   d.version[n] = '\0';
 }
 
