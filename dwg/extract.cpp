@@ -12,7 +12,8 @@ int version_from_bytes(const uint8_t* first7) {
   static constexpr struct {
     const char* text;
     int version;
-  } kVersions[] = {{"AC1015", 15}, {"AC1018", 18}, {"AC1021", 21}, {"AC1024", 24}};
+  } kVersions[] = {{"AC1015", 15}, {"AC1018", 18}, {"AC1021", 21}, {"AC1024", 24},
+                   {"AC1027", 27}, {"AC1032", 32}};
   for (const auto& v : kVersions)
     if (std::memcmp(first7, v.text, 7) == 0) return v.version;  // the text and its terminating zero
   return 0;
@@ -72,7 +73,8 @@ int extract_drawing(DwgContext& ctx) {
   int version = version_from_bytes(first);
   const DwgVariant& v = *ctx.variant;
   bool accepted = (version == 15 && v.reads_ac1015) || (version == 18 && v.reads_ac1018) ||
-                  (version == 21 && v.reads_ac1021) || (version == 24 && v.reads_ac1024);
+                  (version == 21 && v.reads_ac1021) || (version == 24 && v.reads_ac1024) ||
+                  (version == 27 && v.reads_ac1027) || (version == 32 && v.reads_ac1032);
   if (!accepted) return OVK_ERR_UNSUPPORTED_VERSION;
   ctx.version = version;
   int rc = ctx.writer.init(ctx.options, ctx.utf16() ? TextForm::kUtf16 : TextForm::kCodePage, ctx.language);

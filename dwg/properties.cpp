@@ -27,6 +27,8 @@ constexpr VersionName kVersions[] = {
     {"AC1018", kPropertiesAC1018},
     {"AC1021", kPropertiesAC1021},
     {"AC1024", kPropertiesAC1024},
+    {"AC1027", kPropertiesAC1027},
+    {"AC1032", kPropertiesAC1032},
 };
 
 // Sequential little-endian reads from the source; a short read is remembered.

@@ -17,6 +17,8 @@ enum PropertyVersions : uint32_t {
   kPropertiesAC1018 = 1u << 1,
   kPropertiesAC1021 = 1u << 2,
   kPropertiesAC1024 = 1u << 3,
+  kPropertiesAC1027 = 1u << 4,
+  kPropertiesAC1032 = 1u << 5,
 };
 
 // Where the reader logs (only when flags has OVK_FLAG_LOG); log 0 = none.

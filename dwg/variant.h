@@ -26,6 +26,8 @@ struct DwgVariant {
   int (*extract)(DwgContext& ctx) = nullptr;
   int (*read_properties)(Source& source, const ExtractOptions* options, const SourceInfo* info,
                          PropertyRecord* record, OvkLog log) = nullptr;
+  bool reads_ac1027 = false;  // 2013: 2004-format container, the 2010 layout and its 2013 additions
+  bool reads_ac1032 = false;  // 2018: as 2013, with multi-line attributes
 };
 
 }  // namespace vx::dwg

@@ -12,6 +12,8 @@ constexpr FormatRow kRows[] = {
     // 2007 drawings have no name of their own in the program's list; the 2010 plug-in reads both.
     {Family::dwg, "AC1021", DxfEra::r2000, "AutoCAD 2010 DWG", "OvkDwg24"},
     {Family::dwg, "AC1024", DxfEra::r2000, "AutoCAD 2010 DWG", "OvkDwg24"},
+    {Family::dwg, "AC1027", DxfEra::r2000, "AutoCAD 2013 DWG", "OvkDwg32"},
+    {Family::dwg, "AC1032", DxfEra::r2000, "AutoCAD 2018 DWG", "OvkDwg32"},
 
     {Family::dxf_ascii, {}, DxfEra::gx3, "AutoCAD GX-III DXF", "OvkDxf14"},
     {Family::dxf_ascii, {}, DxfEra::r12, "AutoCAD GX-5/R12 DXF", "OvkDxf14"},

@@ -13,7 +13,7 @@
 namespace vx::app {
 
 namespace {
-constexpr std::array<std::string_view, 16> kAcceptedFormats = {
+constexpr std::array<std::string_view, 18> kAcceptedFormats = {
     "AutoCAD R14/LT97 DXF",
     "AutoCAD R14/LT97 DXF BIN",
     "AutoCAD R14/LT97 DWG",
@@ -21,6 +21,8 @@ constexpr std::array<std::string_view, 16> kAcceptedFormats = {
     "AutoCAD 2000 DXF BIN",
     "AutoCAD 2000/2002/2004/2005/2006 DWG",
     "AutoCAD 2010 DWG",
+    "AutoCAD 2013 DWG",
+    "AutoCAD 2018 DWG",
     "AutoCAD R13/LT95 DWG",
     "AutoCAD R13/LT95 DXF",
     "AutoCAD R13/LT95 DXF BIN",

@@ -1,5 +1,5 @@
 // DetectFormat over the drawings of the shared corpus: every drawing that a plug-in reads gets
-// its format name; 2013 and 2018 DWG drawings are refused.
+// its format name.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -16,6 +16,8 @@ const fs::path kCorpus = fs::path(VX_SHARED_DIR) / "corpus";
 
 constexpr const char* kDwg2000 = "AutoCAD 2000/2002/2004/2005/2006 DWG";
 constexpr const char* kDwg2010 = "AutoCAD 2010 DWG";
+constexpr const char* kDwg2013 = "AutoCAD 2013 DWG";
+constexpr const char* kDwg2018 = "AutoCAD 2018 DWG";
 constexpr const char* kDxf2000 = "AutoCAD 2000 DXF";
 constexpr const char* kDxf2000Bin = "AutoCAD 2000 DXF BIN";
 constexpr const char* kDxfR12 = "AutoCAD GX-5/R12 DXF";
@@ -45,10 +47,10 @@ const Expected kExpected[] = {
     {"acadsharp/sample_AC1024.dwg", kDwg2010},
     {"libredwg/example_2010.dwg", kDwg2010},
     {"libredwg/2010/Text.dwg", kDwg2010},
-    {"acadsharp/sample_AC1027.dwg", nullptr},
-    {"acadsharp/sample_AC1032.dwg", nullptr},
-    {"libredwg/example_2013.dwg", nullptr},
-    {"libredwg/example_2018.dwg", nullptr},
+    {"acadsharp/sample_AC1027.dwg", kDwg2013},
+    {"acadsharp/sample_AC1032.dwg", kDwg2018},
+    {"libredwg/example_2013.dwg", kDwg2013},
+    {"libredwg/example_2018.dwg", kDwg2018},
     {"acadsharp/sample_AC1009_ascii.dxf", kDxfR12},
     {"libredwg/example_r12.dxf", kDxfR12},
     {"synth/cp_ANSI_936_R12.dxf", kDxfR12},
@@ -80,7 +82,7 @@ const Expected kExpected[] = {
 const std::set<std::string> kAcceptedNames = {
     "AutoCAD R14/LT97 DXF", "AutoCAD R14/LT97 DXF BIN", "AutoCAD R14/LT97 DWG",
     "AutoCAD 2000 DXF", "AutoCAD 2000 DXF BIN", "AutoCAD 2000/2002/2004/2005/2006 DWG",
-    "AutoCAD 2010 DWG",
+    "AutoCAD 2010 DWG", "AutoCAD 2013 DWG", "AutoCAD 2018 DWG",
     "AutoCAD R13/LT95 DWG", "AutoCAD R13/LT95 DXF", "AutoCAD R13/LT95 DXF BIN",
     "AutoCAD GX-III DWG", "AutoCAD GX-III DXF", "AutoCAD GX-III DXF BIN",
     "AutoCAD GX-5/R12 DWG", "AutoCAD GX-5/R12 DXF", "AutoCAD GX-5/R12 DXF BIN",
@@ -105,24 +107,19 @@ TEST(EngineCorpus, DetectFormatNamesEachDrawing) {
   }
 }
 
-// Every drawing file of the corpus (by extension) is listed under one of the program's names,
-// except the DWG versions not read yet; every other file is refused.
+// Every drawing file of the corpus (by extension) is listed under one of the program's names;
+// every other file is refused.
 TEST(EngineCorpus, EveryDrawingGetsAnAcceptedName) {
   if (!fs::is_directory(kCorpus)) GTEST_SKIP() << "corpus not found at " << kCorpus;
   int drawings = 0;
   for (const auto& entry : fs::recursive_directory_iterator(kCorpus)) {
     if (!entry.is_regular_file()) continue;
     const std::string ext = entry.path().extension().string();
-    const std::string stem = entry.path().filename().string();
     SCOPED_TRACE(entry.path().string());
     FormatInfo info{};
     const int code = DetectFormat(entry.path().c_str(), &info);
     const bool drawing = ext == ".dwg" || ext == ".dxf" || ext == ".dxfb";
-    const bool newer_dwg = ext == ".dwg" && (stem.find("AC1027") != std::string::npos ||
-                                             stem.find("AC1032") != std::string::npos ||
-                                             stem.find("2013") != std::string::npos ||
-                                             stem.find("2018") != std::string::npos);
-    if (drawing && !newer_dwg) {
+    if (drawing) {
       ++drawings;
       EXPECT_EQ(code, 0);
       EXPECT_EQ(kAcceptedNames.count(info.name), 1u) << info.name;

@@ -95,8 +95,9 @@ TEST(DetectDwg, VersionsNameProtectionAndCodePage) {
        OVK_LANG_WESTERN},
       {"AC1021", 41, 1, DetectStatus::drawing, "AutoCAD 2010 DWG", "OvkDwg24", true, OVK_LANG_TRADITIONAL_CHINESE},
       {"AC1024", 0, 0, DetectStatus::drawing, "AutoCAD 2010 DWG", "OvkDwg24", false, 0},
-      {"AC1027", 30, 0, DetectStatus::unsupported_version, nullptr, nullptr, false, OVK_LANG_WESTERN},
-      {"AC1032", 30, 0, DetectStatus::unsupported_version, nullptr, nullptr, false, OVK_LANG_WESTERN},
+      {"AC1027", 30, 0, DetectStatus::drawing, "AutoCAD 2013 DWG", "OvkDwg32", false, OVK_LANG_WESTERN},
+      {"AC1032", 38, 1, DetectStatus::drawing, "AutoCAD 2018 DWG", "OvkDwg32", true, OVK_LANG_JAPANESE},
+      {"AC1040", 30, 0, DetectStatus::unsupported_version, nullptr, nullptr, false, OVK_LANG_WESTERN},
       {"AC1009", 30, 0, DetectStatus::unsupported_version, nullptr, nullptr, false, OVK_LANG_WESTERN},
   };
   for (const Case& c : cases) {

@@ -69,6 +69,8 @@ TEST_F(EngineDispatch, EachKindReachesItsPluginWithItsSourceInfo) {
       {"r2004.dwg", dwg_header("AC1018", 0), "Korean", "OvkDwg15 lang=5000 utf8=0000"},
       {"r2007.dwg", dwg_header("AC1021", 41), "English", "OvkDwg24 lang=4000 utf8=0000"},
       {"r2010.dwg", dwg_header("AC1024", 0), "Simplified Chinese", "OvkDwg24 lang=3000 utf8=0000"},
+      {"r2013.dwg", dwg_header("AC1027", 30), "English", "OvkDwg32 lang=1000 utf8=0000"},
+      {"r2018.dwg", dwg_header("AC1032", 41), "English", "OvkDwg32 lang=4000 utf8=0000"},
       {"r12.dxf", ascii_dxf("AC1009", "ANSI_932"), "English", "OvkDxf14 lang=2000 utf8=0000"},
       {"noheader.dxf", "0\nSECTION\n2\nENTITIES\n0\nENDSEC\n0\nEOF\n", "Traditional Chinese",
        "OvkDxf14 lang=4000 utf8=0000"},
@@ -115,8 +117,8 @@ TEST_F(EngineDispatch, EngineFailuresLeaveNoOutput) {
       {"empty.dxf", "", OVK_ERR_NO_TEXT},
       {"empty.dwg", "", OVK_ERR_NO_TEXT},
       {"notes.txt", "plain words\n", OVK_ERR_CANT_DETECT},
-      {"r2013.dwg", "AC1027\0\0\0\0\0", OVK_ERR_NOT_SUPPORTED},
-      {"r2018.dwg", "AC1032", OVK_ERR_NOT_SUPPORTED},
+      {"r12.dwg", "AC1009\0\0\0\0\0", OVK_ERR_NOT_SUPPORTED},
+      {"future.dwg", "AC1040", OVK_ERR_NOT_SUPPORTED},
       {"missing.txt", nullptr, OVK_ERR_CANT_OPEN},
   };
   vx::Options options;
@@ -193,7 +195,7 @@ TEST_F(EngineDispatch, DetectFormatCodesAndProtection) {
       {"p.dwg", protected_dwg, 0, "AutoCAD 2000/2002/2004/2005/2006 DWG", 1},
       {"r14.dwg", dwg_header("AC1014", 30), 0, "AutoCAD R14/LT97 DWG", 0},
       {"b.dxf", binary_dxf(false, "AC1009", "ANSI_1252"), 0, "AutoCAD GX-5/R12 DXF BIN", 0},
-      {"new.dwg", dwg_header("AC1032", 30), OVK_ERR_NOT_SUPPORTED, "", 0},
+      {"new.dwg", dwg_header("AC1040", 30), OVK_ERR_NOT_SUPPORTED, "", 0},
       {"empty.dxf", "", OVK_ERR_CANT_DETECT, "", 0},
       {"words.dxf", "not a drawing", OVK_ERR_CANT_DETECT, "", 0},
   };

@@ -130,7 +130,7 @@ TEST_F(EngineEmbed, OtherDocumentsAreNotRead) {
   const Case cases[] = {
       {"no Contents stream", {{"WordDocument", std::vector<uint8_t>(600, 'w'), ""}}},
       {"Contents not a drawing", {{"Contents", std::vector<uint8_t>(64, 'x'), ""}}},
-      {"DWG version not read", {{"Contents", dwg_head("AC1032", 30), ""}}},
+      {"DWG version not read", {{"Contents", dwg_head("AC1040", 30), ""}}},
       {"empty Contents", {{"Contents", {}, ""}}},
   };
   vx::Options options;

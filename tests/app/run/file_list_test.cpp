@@ -145,13 +145,17 @@ TEST(IsAcceptedDrawing, NeedsDetectionAnAcceptedNameAndNoProtection) {
   FakeEngine engine;
   engine.formats["r14.dwg"] = "AutoCAD R14/LT97 DWG";
   engine.formats["gx.dxf"] = "AutoCAD GX-5/R12 DXF BIN";
-  engine.formats["new.dwg"] = "AutoCAD 2013 DWG";
+  engine.formats["new.dwg"] = "AutoCAD 2021 DWG";
+  engine.formats["r2013.dwg"] = "AutoCAD 2013 DWG";
+  engine.formats["r2018.dwg"] = "AutoCAD 2018 DWG";
   engine.formats["case.dwg"] = "autocad 2010 dwg";
   engine.formats["locked.dwg"] = "AutoCAD 2010 DWG";
   engine.protected_files["locked.dwg"] = 1;
   EXPECT_TRUE(IsAcceptedDrawing("/x/r14.dwg", engine));
   EXPECT_TRUE(IsAcceptedDrawing("/x/gx.dxf", engine));
   EXPECT_FALSE(IsAcceptedDrawing("/x/new.dwg", engine));
+  EXPECT_TRUE(IsAcceptedDrawing("/x/r2013.dwg", engine));
+  EXPECT_TRUE(IsAcceptedDrawing("/x/r2018.dwg", engine));
   EXPECT_FALSE(IsAcceptedDrawing("/x/case.dwg", engine));
   EXPECT_FALSE(IsAcceptedDrawing("/x/locked.dwg", engine));
   EXPECT_FALSE(IsAcceptedDrawing("/x/unknown.dwg", engine));
