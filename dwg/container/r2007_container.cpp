@@ -39,12 +39,12 @@ struct PageRecord {
   uint32_t size;
 };
 
-struct SectionSpec {
+struct WantedSection {
   SectionIndex index;
   const char* name;  // ASCII; searched as UTF-16LE
 };
 
-constexpr SectionSpec kSections[] = {
+constexpr WantedSection kSections[] = {
     {kSectionHandles, "AcDb:Handles"},
     {kSectionClasses, "AcDb:Classes"},
     {kSectionObjects, "AcDb:AcDbObjects"},
@@ -110,12 +110,12 @@ struct PageRef {
 };
 
 int load_section(const container::FileImage& file, const std::vector<PageRecord>& table,
-                 const std::vector<uint8_t>& map, const SectionSpec& spec, NameSearch search,
+                 const std::vector<uint8_t>& map, const WantedSection& wanted, NameSearch search,
                  std::vector<uint8_t>& scratch, SectionImage& image) {
   uint8_t name[64];
-  const size_t chars = std::strlen(spec.name);
+  const size_t chars = std::strlen(wanted.name);
   for (size_t i = 0; i < chars; ++i) {
-    name[2 * i] = static_cast<uint8_t>(spec.name[i]);
+    name[2 * i] = static_cast<uint8_t>(wanted.name[i]);
     name[2 * i + 1] = 0;
   }
   const size_t name_length = 2 * chars;
@@ -210,8 +210,8 @@ int LoadR2007Sections(Source& source, SectionImages& images, NameSearch search) 
     return rc;
 
   std::vector<uint8_t> scratch;
-  for (const SectionSpec& spec : kSections) {
-    if (int rc = load_section(file, table, section_map, spec, search, scratch, images[spec.index]); rc != OVK_OK)
+  for (const WantedSection& wanted : kSections) {
+    if (int rc = load_section(file, table, section_map, wanted, search, scratch, images[wanted.index]); rc != OVK_OK)
       return rc;
   }
   return OVK_OK;
