@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -248,6 +249,48 @@ TEST(OvkDwg14, PropertiesFromTheHeaderDates) {
   bytes.resize(120);
   write_file(drawing, bytes);
   EXPECT_EQ(GetProperty(drawing.c_str(), &o, &record, &info), OVK_ERR_INVALID_DRAWING);
+}
+
+// An OLE2FRAME holding a compound document whose "Contents" is another drawing of this line.
+std::vector<uint8_t> drawing_with_embedded(const std::string& outer_text, const std::string& inner_text) {
+  R14FileWriter inner;
+  inner.add_object(0x20, r14_text(text_at(0x20, 0, 0, inner_text)));
+  inner.add_object(0x21, r14_ole2frame(0x21, std::vector<uint8_t>(5000, 0x33), 500));  // bulk
+  std::vector<uint8_t> document = write_cfb({{"Contents", inner.build(), ""}}).bytes;
+  std::vector<uint8_t> data(32 + document.size(), 0);  // the frame's placement header, then the document
+  std::copy(document.begin(), document.end(), data.begin() + 32);
+  R14FileWriter outer;
+  outer.add_object(0x30, r14_ole2frame(0x30, data));
+  outer.add_object(0x31, r14_text(text_at(0x31, 0, 100, outer_text)));
+  return outer.build();
+}
+
+TEST(OvkDwg14, EmbeddedDrawingTextComesFirst) {
+  TempDir dir;
+  const std::string drawing = dir.file("a.dwg");
+  write_file(drawing, drawing_with_embedded("outer", "inner"));
+  SourceInfo info = western();
+  struct Case {
+    const char* name;
+    uint32_t flags;
+    int want;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"extracted", OVK_FLAG_FORM1 | OVK_FLAG_EMBED_EXTRACT, 0, "innerouter"},
+      {"refused", OVK_FLAG_FORM1 | OVK_FLAG_EMBED_REFUSE, OVK_ERR_OLE_OUT_OF_LIMIT, ""},
+      {"neither: passed over", OVK_FLAG_FORM1, 0, "outer"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ExtractOptions o = utf8_options(c.flags);
+    o.placement = OVK_PLACEMENT_NEAR;
+    const std::string out = dir.file("out.txt");
+    EXPECT_EQ(GetTextWithErrCallback(drawing.c_str(), out.c_str(), &o, &info, nullptr), c.want);
+    EXPECT_EQ(fs::exists(out) ? read_file(out) : std::string(), c.text);
+    fs::remove(out);
+    EXPECT_EQ(dir.entries(), 1u);  // the temporary document beside the output is gone
+  }
 }
 
 // Letters and digits only, as the corpus lists are compared.
