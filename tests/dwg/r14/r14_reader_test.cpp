@@ -161,6 +161,16 @@ TEST(R14Reader, StructuralDamageEndsWithItsCode) {
     m.set_repeat_first(5000);
     EXPECT_EQ(run(m.build()).code, OVK_ERR_INVALID_DRAWING);
   }
+  {
+    SCOPED_TRACE("a map longer than the loop guard allows");
+    R14FileWriter m;
+    m.add_object(0x20, r14_text(text_at(0x20, 0, 0, "x")));
+    m.set_repeat_first(140000);
+    m.set_pairs_per_section(30000);
+    std::vector<uint8_t> bytes = m.build();
+    EXPECT_EQ(run(bytes, OVK_FLAG_LOOP_GUARD).code, OVK_ERR_MAX_LOOP);
+    EXPECT_NE(run(bytes).code, OVK_ERR_MAX_LOOP);
+  }
   // Cut at every length: each ends with a code of its own, never a crash or a hang.
   for (size_t n = 0; n < good.size(); ++n) {
     std::vector<uint8_t> cut(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(n));
