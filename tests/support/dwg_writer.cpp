@@ -254,6 +254,7 @@ void ObjectWriter::entity_prefix(uint32_t handle, uint32_t entity_mode) {
   w.bb(entity_mode);
   w.bl(0);
   w.b(1);
+  if (version_ >= 27) w.b(1);  // has data-store data (2013 on): set, as readers pass over it
   w.bs(7);
   w.bd(1.0);
   w.bb(0);
@@ -276,6 +277,7 @@ void ObjectWriter::object_prefix(uint32_t handle) {
   data_.bs(0);
   data_.bl(0);
   if (version_ >= 18) data_.b(1);
+  if (version_ >= 27) data_.b(1);  // has data-store data (2013 on)
 }
 
 std::vector<uint8_t> ObjectWriter::finish() const {

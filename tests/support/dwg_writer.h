@@ -102,7 +102,8 @@ std::u16string utf16(const std::string& utf8);
 
 namespace vx::test {
 
-// Builds one object of a given format version (15 = 2000, 18 = 2004, 21 = 2007, 24 = 2010) from
+// Builds one object of a given format version (15 = 2000, 18 = 2004, 21 = 2007, 24 = 2010, 27 = 2013,
+// 32 = 2018) from
 // its three streams: data, strings (2007 on) and handles. Text fields go inline as TV before 2007
 // and into the string stream as TU from 2007 on.
 class ObjectWriter {
