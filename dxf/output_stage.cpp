@@ -212,6 +212,16 @@ void transform_piece(std::string_view piece, const OutputRules& rules, std::stri
       i += 2;
       continue;
     }
+    // Drawings write control characters as '^' and the character 64 places higher ("^I" a tab);
+    // the tab is kept, the others have no place in plain text.
+    if (c == '^' && i + 1 < piece.size() && piece[i + 1] >= '@' && piece[i + 1] <= '_') {
+      if (piece[i + 1] == 'I') {
+        last_unit = out.size();
+        out.push_back('\t');
+      }
+      i += 2;
+      continue;
+    }
     last_unit = out.size();
     out.push_back(c);
     ++i;

@@ -39,6 +39,7 @@ TEST(TextCleaning, CodesSignsAndEscapes) {
       {"MTEXT", "ab\\^c", "ac"},
       {"MTEXT", "x\\Lunder\\l", "xunder"},
       {"TEXT", "caret^ space", "caret^space"},
+      {"MTEXT", "tab^Iand^Mcontrol^@", "tab\tandcontrol"},
   };
   for (const Case& c : cases) {
     Result r = extract(kOvkDxf14, one_entity_drawing(c.kind, c.in));
