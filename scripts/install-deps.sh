@@ -9,6 +9,8 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   python3
   qt6-base-dev qt6-base-dev-tools libgl-dev   # the window program
+  zlib1g-dev                                  # the window program's skin archives
+  fonts-noto-cjk                              # Japanese and Chinese glyphs in window screenshots
   xvfb xauth                                  # window tests without a display
 )
 
