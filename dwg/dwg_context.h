@@ -40,7 +40,7 @@ struct DwgContext {
   ErrCallback callback = nullptr;
 
   Source* source = nullptr;
-  int version = 0;  // 15, 18, 21 or 24
+  int version = 0;  // 15, 18, 21, 24, 27 or 32
 
   OutputSink sink;
   bool stream_mode = false;

@@ -25,6 +25,7 @@ inline const PluginSpec kPlugins[] = {
     {"OvkDxf14", false, false, "dxf", "\nLib OvkDxf14 export function:GETTEXT() start!", 22, 3003},
     {"OvkDxf15B", false, false, "dxf", "\nLib OvkDxf15B export function:GETTEXT() start!", 22, 25},
     {"OvkDxf14B", false, false, "dxf", "\nLib OvkDxf14 export function:GETTEXT() start!", 22, 25},
+    {"OvkDwg32", true, true, "dwg", "Begin Extracting Text From:", 23, 25},
     {"OvkDwg24", true, true, "dwg", "Begin Extracting Text From:", 23, 25},
     {"OvkDwg21", true, true, "dwg", "Begin Extracting Text From:", 23, 25},
     {"OvkDwg15", true, false, "dwg", "Begin Extracting Text From:", 23, 25},
