@@ -23,6 +23,7 @@ Section section_named(std::string_view name) {
 }  // namespace
 
 bool TextWalker::recognises(int code) const {
+  if (multileader_.listens(code) && (section_ == Section::blocks || section_ == Section::entities)) return true;
   switch (section_) {
     case Section::none:
       return code == 0 || (code == 2 && ss_.section_opened);
@@ -104,6 +105,27 @@ int TextWalker::collect(const Pair& pair) {
   return OVK_OK;
 }
 
+// A multileader's label (cleaned like multi-line text) and its block attribute values become texts
+// of the section they stand in, as if each were an MTEXT at its own position.
+int TextWalker::add_multileader_texts() {
+  for (const MultileaderText::Label& label : multileader_.finish()) {
+    CleanContext cx = rules_.clean;
+    cx.braces = true;
+    if (int code = clean_text(label.text, cx, channel_, cleaned_)) return code;
+    if (c_.text_bytes.size() + cleaned_.size() > std::numeric_limits<uint32_t>::max()) return OVK_ERR_NO_MEMORY;
+    DxfText t;
+    t.position = t.relative = label.position;
+    t.text_offset = static_cast<uint32_t>(c_.text_bytes.size());
+    t.text_length = static_cast<uint32_t>(cleaned_.size());
+    c_.text_bytes.append(cleaned_);
+    t.owner_block = block_name_;
+    t.layer = layer_name_;
+    t.section = section_;
+    c_.texts.push_back(t);
+  }
+  return OVK_OK;
+}
+
 void TextWalker::end_section() {
   section_ = Section::none;
   es_ = EntityState{};
@@ -134,10 +156,13 @@ int TextWalker::object_start(std::string_view value) {
     es_.is_dimension = es_.dimension_ready = true;
   } else if (value == "TOLERANCE") {
     es_.is_tolerance = es_.tolerance_ready = true;
-  } else if (value == "INSERT" || (rules_.newer_rules && value == "ACAD_TABLE")) {
+  } else if (value == "INSERT" || value == "ACAD_TABLE") {
+    // A table shows its cells through its anonymous block, placed like an inserted block.
     es_.is_insert = es_.insert_ready = true;
   } else if (value == "OLE2FRAME") {
     es_.is_ole_frame = true;
+  } else if (MultileaderText::is_start(value)) {
+    multileader_.begin();
   }
   return OVK_OK;
 }
@@ -179,11 +204,15 @@ int TextWalker::on_pair(const Pair& pair) {
   if (collector_armed(pair.code)) return collect(pair);
   if (pair.code == 0) {
     // The object just read is finished.
+    if (multileader_.active())
+      if (int code = add_multileader_texts()) return code;
     if (section_ == Section::blocks && es_.is_insert && es_.nested_added && !c_.nested_inserts.empty())
       c_.nested_inserts.back().point = position_;
     es_ = EntityState{};
     has_pending_ = false;
     ole_.reset();
+  } else if (multileader_.listens(pair.code)) {
+    multileader_.on_pair(pair);
   } else if (es_.ole_data) {
     bool ended = false;
     int code = ole_.on_value(pair, ended);
@@ -318,7 +347,7 @@ int TextWalker::entities(const Pair& pair) {
       }
       return OVK_OK;
     case 8:
-      if (es_.is_text || es_.is_mtext || es_.is_tolerance) layer_name_ = c_.names.intern(v);
+      if (es_.is_text || es_.is_mtext || es_.is_tolerance || multileader_.active()) layer_name_ = c_.names.intern(v);
       return OVK_OK;
     case 10: case 20: case 30:
       if (es_.insert_ready) {

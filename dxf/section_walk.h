@@ -6,6 +6,7 @@
 #include <string>
 
 #include "dxf/collection.h"
+#include "dxf/multileader_text.h"
 #include "dxf/pair.h"
 #include "dxf/text_clean.h"
 
@@ -63,6 +64,7 @@ class TextWalker final : public PairSink {
   int entities(const Pair& pair);
   void end_section();
   void set_position(const Pair& pair);
+  int add_multileader_texts();
 
   WalkRules rules_;
   TextChannel& channel_;
@@ -78,6 +80,7 @@ class TextWalker final : public PairSink {
   std::string pending_;
   bool has_pending_ = false;
   std::string cleaned_;
+  MultileaderText multileader_;
 };
 
 }  // namespace vx::dxf
