@@ -52,10 +52,12 @@ ExtractOptions MakeExtractOptions(const RunSettings& settings) {
   CopyText(options.target_charset, sizeof options.target_charset, settings.charset);
   CopyText(options.language, sizeof options.language, GroupLanguageName(settings.language_group));
   options.byte_order = settings.little_endian ? 0 : 1;
-  options.flags = OVK_FLAG_FORM1;
+  // A line feed between text items: without it the texts of a drawing run together in the output
+  // ("text353,38Hello"), which merges words and defeats searching the files.
+  options.flags = OVK_FLAG_FORM1 | OVK_FLAG_SEPARATOR;
   options.placement = 0;
   options.size_limit = 0x80000000u;
-  options.separator = 0;
+  options.separator = '\n';
   return options;
 }
 

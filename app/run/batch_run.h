@@ -12,7 +12,7 @@
 namespace vx::app {
 
 // The options record of a run: charset, language name of the group, byte order, flags 8, no size
-// limit in practice, no separator.
+// limit in practice, a line feed between text items.
 ExtractOptions MakeExtractOptions(const RunSettings& settings);
 
 // The error callback handed to the engine: prints the level, code and engine word of an embedded

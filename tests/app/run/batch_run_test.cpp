@@ -200,10 +200,10 @@ TEST_F(BatchRunTest, OutputFolderSettingAndOptionsRecord) {
   EXPECT_STREQ(o.target_charset, "UTF-16");
   EXPECT_STREQ(o.language, "Japanese");
   EXPECT_EQ(o.byte_order, 0u);
-  EXPECT_EQ(o.flags, 8u);
+  EXPECT_EQ(o.flags, 8u | OVK_FLAG_SEPARATOR);
   EXPECT_EQ(o.placement, 0);
   EXPECT_EQ(o.size_limit, 0x80000000u);
-  EXPECT_EQ(o.separator, 0);
+  EXPECT_EQ(o.separator, '\n');
 }
 
 TEST_F(BatchRunTest, EmptyOutputFolderFailsInsteadOfWritingToTheWorkingDirectory) {
