@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "dwg/multileader_decoder.h"
 #include "dwg/ole_object.h"
 #include "dwg/r2018_attribute.h"
 #include "dwg/text_value.h"
@@ -552,6 +553,8 @@ int decode_object(DwgContext& ctx, const FramedObject& o) {
         (ctx.classes.radial_large && o.type == ctx.classes.radial_large_class))
       return decode_dimension(ctx, o, true);
   }
+  if (ctx.version >= 18 && o.type >= 500 && ctx.classes.multileader && o.type == ctx.classes.multileader_class)
+    return decode_multileader(ctx, o);
   return 0;
 }
 

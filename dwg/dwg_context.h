@@ -30,6 +30,8 @@ struct ClassScan {
   uint32_t arc_dimension_class = 0;
   bool radial_large = false;
   uint32_t radial_large_class = 0;
+  bool multileader = false;
+  uint32_t multileader_class = 0;
 };
 
 struct DwgContext {

@@ -119,6 +119,9 @@ int read_classes_image(DwgContext& ctx, SectionView img) {
     } else if (r.name.size() >= 24 && r.name.compare(0, 24, u"AcDbRadialDimensionLarge") == 0) {
       ctx.classes.radial_large = true;
       ctx.classes.radial_large_class = r.number;
+    } else if (r.name == u"AcDbMLeader") {
+      ctx.classes.multileader = true;
+      ctx.classes.multileader_class = r.number;
     }
   }
   return 0;
