@@ -1,0 +1,137 @@
+// Texts beyond TEXT and MTEXT in DWG drawings: the multileader's label from its annotation context.
+#include <gtest/gtest.h>
+
+#include "dwg/decoders.h"
+#include "dwg/multileader_decoder.h"
+#include "tests/support/dwg_writer.h"
+
+namespace {
+
+using vx::test::BitWriter;
+
+constexpr uint32_t kMultileaderClass = 512;
+
+struct Built {
+  std::vector<uint8_t> bytes;
+  uint64_t bit_size = 0;
+};
+
+// A multileader entity body (from the handle on) of the 2007 or 2010 format, with one leader root
+// holding one leader line of `points` points, and the label in the string stream.
+Built multileader_body(int version, const std::u16string& label, double lx, double ly, uint32_t points = 2) {
+  BitWriter w;
+  w.h(0, 0x2A);
+  w.bs(0);  // no extended data
+  w.b(0);   // no graphics
+  w.bb(0);
+  w.bl(0);
+  w.b(1);
+  w.bs(7);
+  w.bd(1.0);
+  w.bb(0);
+  w.bb(0);
+  w.bb(0);  // material
+  w.rc(0);  // shadow
+  if (version >= 24) w.b(0), w.b(0), w.b(0);
+  w.bs(0);  // invisibility
+  w.rc(0);  // lineweight
+  if (version >= 24) w.bs(2);
+  w.bl(1);  // one leader root
+  w.b(1);
+  w.b(1);
+  w.bd3(5, 5, 0);
+  w.bd3(1, 0, 0);
+  w.bl(0);  // no breaks
+  w.bl(0);
+  w.bd(0.36);
+  w.bl(1);  // one leader line
+  w.bl(points);
+  for (uint32_t i = 0; i < points; ++i) w.bd3(i, 2.0 * i, 0);
+  w.bl(0);  // no break infos
+  w.bl(0);
+  if (version >= 24) {
+    w.bs(1);
+    w.bs(0), w.bl(0), w.rc(0);  // colour
+    w.bl(0);
+    w.bd(0.18);
+    w.bl(0);
+    w.bs(0);  // attachment direction
+  }
+  w.bd(1.0);
+  w.bd3(-1, -1, 0);  // content base point
+  w.bd(0.18), w.bd(0.18), w.bd(0.09);
+  for (int i = 0; i < 4; ++i) w.bs(1);
+  w.b(1);  // has text
+  w.bd3(0, 0, 1);
+  w.bd3(lx, ly, 0);  // label location
+  w.bd3(1, 0, 0);
+  uint64_t strings = w.bit_count();
+  w.tu(label);
+  w.rs(static_cast<uint32_t>(w.bit_count() - strings));
+  w.b(1);
+  Built b;
+  b.bit_size = w.bit_count();
+  w.h(5, 0x10);  // the handle stream
+  w.rl(0);
+  b.bytes = w.take();
+  return b;
+}
+
+struct Decoded {
+  int rc = 0;
+  std::vector<vx::dwg::TextItem> texts;
+};
+
+Decoded decode(int version, const Built& b) {
+  static const vx::dwg::DwgVariant variant{true, true, true, true, "dwg2007", false, true, 0};
+  vx::dwg::DwgContext ctx;
+  ctx.variant = &variant;
+  ctx.version = version;
+  ctx.classes.multileader = true;
+  ctx.classes.multileader_class = kMultileaderClass;
+  std::vector<uint8_t> work = b.bytes;
+  work.resize(work.size() + 8, 0);
+  ctx.cursor.reset(work.data(), work.size(), static_cast<uint32_t>(b.bytes.size()));
+  vx::dwg::FramedObject o;
+  o.size = static_cast<uint32_t>(b.bytes.size());
+  o.type = kMultileaderClass;
+  o.bit_size = b.bit_size;
+  o.after_type = 0;
+  o.has_bit_size = version < 24;
+  Decoded d;
+  d.rc = vx::dwg::decode_object(ctx, o);
+  d.texts = ctx.tables.texts;
+  return d;
+}
+
+std::u16string as_u16(const std::vector<uint8_t>& bytes) {
+  std::u16string s;
+  for (size_t i = 0; i + 1 < bytes.size(); i += 2) s.push_back(static_cast<char16_t>(bytes[i] | bytes[i + 1] << 8));
+  return s;
+}
+
+TEST(MultileaderDecoder, LabelCleanedLikeMTextAtItsLocation) {
+  for (int version : {21, 24}) {
+    Decoded d = decode(version, multileader_body(version, u"{\\fArial|b0;Top}\\Plabel", 40, 30));
+    ASSERT_EQ(d.rc, 0) << version;
+    ASSERT_EQ(d.texts.size(), 1u) << version;
+    EXPECT_EQ(as_u16(d.texts[0].text), u"Top\r\nlabel") << version;
+    EXPECT_EQ(d.texts[0].kind, vx::dwg::kKindMText);
+    EXPECT_EQ(d.texts[0].handle, 0x2Au);
+    EXPECT_DOUBLE_EQ(d.texts[0].x, 40);
+    EXPECT_DOUBLE_EQ(d.texts[0].y, 30);
+  }
+}
+
+TEST(MultileaderDecoder, NothingFromDamagedOrEmptyLeaders) {
+  // A label of formatting codes only; an object cut inside its leader points.
+  EXPECT_TRUE(decode(24, multileader_body(24, u"{\\H2x;}", 0, 0)).texts.empty());
+  Built truncated = multileader_body(24, u"never", 0, 0, 3);
+  truncated.bytes.resize(truncated.bytes.size() / 3);
+  truncated.bit_size = truncated.bytes.size() * 8 - 40;
+  Decoded d = decode(24, truncated);
+  EXPECT_EQ(d.rc, 0);
+  EXPECT_TRUE(d.texts.empty());
+}
+
+}  // namespace
