@@ -9,6 +9,7 @@
 
 #include "plugin_call.h"
 #include "r2013_fixtures.h"
+#include "tests/support/cfb_writer.h"
 
 using namespace vx::test;
 using namespace vx::test::r2013fx;
@@ -248,4 +249,40 @@ TEST_F(OvkDwg32, DamagedDrawingsFailCleanly) {
     EXPECT_EQ(fs::exists(out), rc == 0);
     fs::remove(out);
   }
+}
+
+namespace {
+struct Reported {
+  static inline std::vector<OleErr> errors;
+  static int record(OleErr* e) {
+    errors.push_back(*e);
+    return 1;
+  }
+};
+}  // namespace
+
+TEST_F(OvkDwg32, EmbeddedDrawingsAreReadFromTheirStorage) {
+  Plugin plugin(VX_OVKDWG32_PATH);
+  ASSERT_TRUE(plugin.ok());
+  auto fn = reinterpret_cast<GetText2StreamWithErrCallbackFn>(plugin.symbol("GetText2StreamWithErrCallback"));
+  ASSERT_NE(fn, nullptr);
+  const std::string doc = path("doc.cfb");
+  ASSERT_TRUE(write_cfb_file(doc, write_cfb({{"Contents", drawing(k2018, sample(k2018)), ""}}).bytes));
+  OvkStorage* storage = OvkStgOpen(doc.c_str());
+  ASSERT_NE(storage, nullptr);
+  std::string text;
+  OvkOutStream out{dwgfx::collect, &text};
+  ExtractOptions options = dwgfx::utf8_options();
+  SourceInfo info{};
+  EmbedContext level{};
+  level.level = 2;
+  Reported::errors.clear();
+  EXPECT_EQ(fn(storage, &out, &options, &info, &level, Reported::record), 0);
+  OvkStgClose(storage);
+  EXPECT_EQ(text, "Title|Notes\r\nline two|in block|12.5|Room\r\n101|");
+  EXPECT_EQ(level.written, static_cast<int32_t>(text.size()));
+  ASSERT_EQ(Reported::errors.size(), 1u);
+  EXPECT_EQ(Reported::errors[0].level, 2);
+  EXPECT_STREQ(Reported::errors[0].engine, "dwg2007");
+  EXPECT_EQ(Reported::errors[0].code, 0);
 }
