@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "dwg/container_seam.h"
+#include "dwg/multileader_decoder.h"
 #include "dwg/object_reader.h"
 #include "dwg/resolve.h"
 
@@ -61,6 +62,8 @@ int read_section_images(DwgContext& ctx) {
   if (ctx.version >= 21) {
     rc = read_classes_image(ctx, {classes.data(), classes.size()});
     if (rc) return rc;
+  } else {
+    scan_multileader_class_r2004(ctx, classes.data(), classes.size());
   }
   rc = read_object_map(ctx, {handles.data(), handles.size()}, objects.size());
   if (rc) return rc;

@@ -1,5 +1,6 @@
 #include "dwg/multileader_decoder.h"
 
+#include <string>
 #include <vector>
 
 #include "dwg/text_value.h"
@@ -145,6 +146,89 @@ int decode_multileader(DwgContext& ctx, const FramedObject& o) {
   t.index = static_cast<int32_t>(ctx.tables.texts.size());
   ctx.tables.texts.push_back(std::move(t));
   return 0;
+}
+
+namespace {
+
+// A class name: BS length and that many bytes (the terminating NUL included by some writers).
+bool read_name(BitCursor& c, uint64_t end_bits, std::string& out) {
+  out.clear();
+  uint32_t length = c.read_bs();
+  if (length > 255 || c.bit_position() + 8ull * length > end_bits) return false;
+  for (uint32_t i = 0; i < length; ++i) {
+    char ch = static_cast<char>(c.read_rc());
+    if (ch != '\0') out.push_back(ch);
+  }
+  return true;
+}
+
+bool plausible_name(const std::string& s) {
+  if (s.empty()) return false;
+  for (char ch : s)
+    if (ch < 0x20 || ch > 0x7E) return false;
+  return true;
+}
+
+// Whether a class record starts at the cursor: a number from `number` on (records that cannot be
+// followed are passed over), proxy flags and an application name of printable characters.
+bool record_starts(BitCursor probe, uint64_t end_bits, uint32_t number) {
+  uint32_t n = probe.read_bs();
+  if (n < number || n > number + 64) return false;
+  probe.skip_bs();
+  std::string name;
+  return read_name(probe, end_bits, name) && plausible_name(name);
+}
+
+}  // namespace
+
+void scan_multileader_class_r2004(DwgContext& ctx, const uint8_t* data, size_t length) {
+  if (length < 24) return;
+  uint32_t size = static_cast<uint32_t>(data[16]) | static_cast<uint32_t>(data[17]) << 8 |
+                  static_cast<uint32_t>(data[18]) << 16 | static_cast<uint32_t>(data[19]) << 24;
+  size_t body = length - 20;
+  if (size < body) body = size;
+  BitCursor c(data + 20, body, static_cast<uint32_t>(body));
+  const uint64_t end_bits = static_cast<uint64_t>(body) * 8;
+  c.read_bs();  // largest class number
+  c.read_rc();
+  c.read_rc();
+  c.read_b();
+  std::string app, cpp, dxf;
+  uint32_t expected = 0;
+  uint64_t search_budget = 1u << 20;
+  for (int records = 0; records < 4096 && c.bit_position() < end_bits; ++records) {
+    if (expected != 0 && !record_starts(c, end_bits, expected)) {
+      // The fields after the names vary between writers; find the next record by its number and
+      // names. The search is bounded over the whole section, whatever its content.
+      BitCursor probe = c;
+      bool found = false;
+      for (uint64_t shift = 1; search_budget > 0 && c.bit_position() + shift < end_bits; ++shift, --search_budget) {
+        probe.seek_bit(c.bit_position() + shift);
+        if (record_starts(probe, end_bits, expected)) {
+          c = probe;
+          found = true;
+          break;
+        }
+      }
+      if (!found) return;
+    }
+    uint32_t number = c.read_bs();
+    c.skip_bs();  // proxy flags
+    if (!read_name(c, end_bits, app) || !read_name(c, end_bits, cpp) || !read_name(c, end_bits, dxf)) return;
+    if (cpp == "AcDbMLeader") {
+      ctx.classes.multileader = true;
+      ctx.classes.multileader_class = number;
+      return;
+    }
+    c.read_b();   // zombie
+    c.skip_bs();  // item class id
+    c.skip_bl();  // instance count
+    c.skip_bs();  // format version of the class
+    c.skip_bs();  // maintenance version
+    c.skip_bl();
+    c.skip_bl();
+    expected = number + 1;
+  }
 }
 
 }  // namespace vx::dwg

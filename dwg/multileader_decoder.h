@@ -9,4 +9,9 @@ namespace vx::dwg {
 // the label, adds nothing.
 int decode_multileader(DwgContext& ctx, const FramedObject& obj);
 
+// 2004-format class section (code-page names, sentinel and size first): notes the class number of
+// the multileader in ctx.classes. Reads within `length` bytes only; a section it cannot follow
+// leaves the class unknown.
+void scan_multileader_class_r2004(DwgContext& ctx, const uint8_t* data, size_t length);
+
 }  // namespace vx::dwg
