@@ -16,8 +16,9 @@ struct Built {
   uint64_t bit_size = 0;
 };
 
-// A multileader entity body (from the handle on) of the 2007 or 2010 format, with one leader root
-// holding one leader line of `points` points, and the label in the string stream.
+// A multileader entity body (from the handle on) of the 2004, 2007 or 2010 format, with one leader
+// root holding one leader line of `points` points; the label is in the data (2004) or in the string
+// stream.
 Built multileader_body(int version, const std::u16string& label, double lx, double ly, uint32_t points = 2) {
   BitWriter w;
   w.h(0, 0x2A);
@@ -30,8 +31,7 @@ Built multileader_body(int version, const std::u16string& label, double lx, doub
   w.bd(1.0);
   w.bb(0);
   w.bb(0);
-  w.bb(0);  // material
-  w.rc(0);  // shadow
+  if (version >= 21) w.bb(0), w.rc(0);  // material, shadow
   if (version >= 24) w.b(0), w.b(0), w.b(0);
   w.bs(0);  // invisibility
   w.rc(0);  // lineweight
@@ -62,13 +62,16 @@ Built multileader_body(int version, const std::u16string& label, double lx, doub
   w.bd(0.18), w.bd(0.18), w.bd(0.09);
   for (int i = 0; i < 4; ++i) w.bs(1);
   w.b(1);  // has text
+  if (version < 21) w.tv(std::string(label.begin(), label.end()));
   w.bd3(0, 0, 1);
   w.bd3(lx, ly, 0);  // label location
   w.bd3(1, 0, 0);
-  uint64_t strings = w.bit_count();
-  w.tu(label);
-  w.rs(static_cast<uint32_t>(w.bit_count() - strings));
-  w.b(1);
+  if (version >= 21) {
+    uint64_t strings = w.bit_count();
+    w.tu(label);
+    w.rs(static_cast<uint32_t>(w.bit_count() - strings));
+    w.b(1);
+  }
   Built b;
   b.bit_size = w.bit_count();
   w.h(5, 0x10);  // the handle stream
@@ -111,11 +114,16 @@ std::u16string as_u16(const std::vector<uint8_t>& bytes) {
 }
 
 TEST(MultileaderDecoder, LabelCleanedLikeMTextAtItsLocation) {
-  for (int version : {21, 24}) {
+  for (int version : {18, 21, 24}) {
     Decoded d = decode(version, multileader_body(version, u"{\\fArial|b0;Top}\\Plabel", 40, 30));
     ASSERT_EQ(d.rc, 0) << version;
     ASSERT_EQ(d.texts.size(), 1u) << version;
-    EXPECT_EQ(as_u16(d.texts[0].text), u"Top\r\nlabel") << version;
+    std::vector<uint8_t> t = d.texts[0].text;
+    if (version < 21) {
+      EXPECT_EQ(std::string(t.begin(), t.end()), "Top\r\nlabel");
+    } else {
+      EXPECT_EQ(as_u16(t), u"Top\r\nlabel") << version;
+    }
     EXPECT_EQ(d.texts[0].kind, vx::dwg::kKindMText);
     EXPECT_EQ(d.texts[0].handle, 0x2Au);
     EXPECT_DOUBLE_EQ(d.texts[0].x, 40);
@@ -132,6 +140,65 @@ TEST(MultileaderDecoder, NothingFromDamagedOrEmptyLeaders) {
   Decoded d = decode(24, truncated);
   EXPECT_EQ(d.rc, 0);
   EXPECT_TRUE(d.texts.empty());
+}
+
+// A 2004-format class section: sentinel, size, header, then records. The record before the
+// multileader carries a field more than the others, which the scan passes over.
+std::vector<uint8_t> class_section(bool with_multileader) {
+  BitWriter w;
+  w.bs(510);
+  w.rc(0);
+  w.rc(0);
+  w.b(1);
+  struct Record {
+    uint32_t number;
+    const char* cpp;
+    bool extra;
+  } records[] = {{500, "AcDbDictionaryWithDefault", false}, {501, "AcDbMLeaderStyle", true},
+                 {502, with_multileader ? "AcDbMLeader" : "AcDbLayout", false}};
+  for (const Record& r : records) {
+    w.bs(r.number);
+    w.bs(0);
+    w.tv("ObjectDBX Classes");
+    w.tv(r.cpp);
+    w.tv("NAME");
+    w.b(0);
+    w.bs(499);
+    w.bl(1);
+    w.bs(27);
+    w.bs(0);
+    w.bl(0);
+    w.bl(0);
+    if (r.extra) w.bl(123456), w.bs(77);
+  }
+  std::vector<uint8_t> body = w.take();
+  std::vector<uint8_t> out(16, 0x8D);
+  uint32_t size = static_cast<uint32_t>(body.size());
+  for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(size >> (8 * i)));
+  out.insert(out.end(), body.begin(), body.end());
+  return out;
+}
+
+TEST(MultileaderClass, FoundIn2004ClassSectionPastAnOddRecord) {
+  static const vx::dwg::DwgVariant variant{true, true, true, true, "dwg2004", false, true, 0};
+  for (bool present : {true, false}) {
+    vx::dwg::DwgContext ctx;
+    ctx.variant = &variant;
+    ctx.version = 18;
+    std::vector<uint8_t> section = class_section(present);
+    vx::dwg::scan_multileader_class_r2004(ctx, section.data(), section.size());
+    EXPECT_EQ(ctx.classes.multileader, present);
+    if (present) {
+      EXPECT_EQ(ctx.classes.multileader_class, 502u);
+    }
+    // Any cut of the section is read safely.
+    for (size_t cut = 0; cut < section.size(); cut += 7) {
+      vx::dwg::DwgContext partial;
+      partial.variant = &variant;
+      partial.version = 18;
+      vx::dwg::scan_multileader_class_r2004(partial, section.data(), cut);
+    }
+  }
 }
 
 }  // namespace
