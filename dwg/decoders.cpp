@@ -555,6 +555,9 @@ int decode_object(DwgContext& ctx, const FramedObject& o) {
   }
   if (ctx.version >= 18 && o.type >= 500 && ctx.classes.multileader && o.type == ctx.classes.multileader_class)
     return decode_multileader(ctx, o);
+  // A 2004-format table opens like a block reference: its anonymous block holds the cell texts.
+  if (ctx.version == 18 && o.type >= 500 && ctx.classes.table && o.type == ctx.classes.table_class)
+    return decode_insert(ctx, o);
   return 0;
 }
 

@@ -32,6 +32,8 @@ struct ClassScan {
   uint32_t radial_large_class = 0;
   bool multileader = false;
   uint32_t multileader_class = 0;
+  bool table = false;
+  uint32_t table_class = 0;
 };
 
 struct DwgContext {

@@ -218,8 +218,11 @@ void scan_multileader_class_r2004(DwgContext& ctx, const uint8_t* data, size_t l
     if (cpp == "AcDbMLeader") {
       ctx.classes.multileader = true;
       ctx.classes.multileader_class = number;
-      return;
+    } else if (cpp == "AcDbTable") {
+      ctx.classes.table = true;
+      ctx.classes.table_class = number;
     }
+    if (ctx.classes.multileader && ctx.classes.table) return;
     c.read_b();   // zombie
     c.skip_bs();  // item class id
     c.skip_bl();  // instance count

@@ -1,7 +1,12 @@
 // Texts beyond TEXT and MTEXT in DWG drawings: the multileader's label from its annotation context.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <fstream>
+#include <string>
+
 #include "dwg/decoders.h"
+#include "dwg/driver.h"
 #include "dwg/multileader_decoder.h"
 #include "tests/support/dwg_writer.h"
 
@@ -154,7 +159,7 @@ std::vector<uint8_t> class_section(bool with_multileader) {
     uint32_t number;
     const char* cpp;
     bool extra;
-  } records[] = {{500, "AcDbDictionaryWithDefault", false}, {501, "AcDbMLeaderStyle", true},
+  } records[] = {{500, "AcDbTable", false}, {501, "AcDbMLeaderStyle", true},
                  {502, with_multileader ? "AcDbMLeader" : "AcDbLayout", false}};
   for (const Record& r : records) {
     w.bs(r.number);
@@ -179,7 +184,7 @@ std::vector<uint8_t> class_section(bool with_multileader) {
   return out;
 }
 
-TEST(MultileaderClass, FoundIn2004ClassSectionPastAnOddRecord) {
+TEST(ClassScan2004, MultileaderAndTableFoundPastAnOddRecord) {
   static const vx::dwg::DwgVariant variant{true, true, true, true, "dwg2004", false, true, 0};
   for (bool present : {true, false}) {
     vx::dwg::DwgContext ctx;
@@ -188,6 +193,8 @@ TEST(MultileaderClass, FoundIn2004ClassSectionPastAnOddRecord) {
     std::vector<uint8_t> section = class_section(present);
     vx::dwg::scan_multileader_class_r2004(ctx, section.data(), section.size());
     EXPECT_EQ(ctx.classes.multileader, present);
+    EXPECT_TRUE(ctx.classes.table);
+    EXPECT_EQ(ctx.classes.table_class, 500u);
     if (present) {
       EXPECT_EQ(ctx.classes.multileader_class, 502u);
     }
@@ -198,6 +205,33 @@ TEST(MultileaderClass, FoundIn2004ClassSectionPastAnOddRecord) {
       partial.version = 18;
       vx::dwg::scan_multileader_class_r2004(partial, section.data(), cut);
     }
+  }
+}
+
+int append(void* context, const void* data, size_t length) {
+  static_cast<std::string*>(context)->append(static_cast<const char*>(data), length);
+  return 0;
+}
+
+// The corpus drawing saved in each format: multileader labels and the cells of its tables come out.
+TEST(BeyondCorpus, MultileaderAndTableTextsPerVersion) {
+  static const vx::dwg::DwgVariant variant{false, true, true, true, "dwg2007", false, true, 0};
+  for (const char* version : {"AC1018", "AC1021", "AC1024"}) {
+    std::string path = std::string(VX_SHARED_DIR) + "/corpus/acadsharp/sample_" + version + ".dwg";
+    if (!std::ifstream(path)) GTEST_SKIP() << "corpus drawing not found: " << path;
+    ExtractOptions options;
+    std::memset(&options, 0, sizeof options);
+    std::strcpy(options.target_charset, "UTF-8");
+    std::strcpy(options.language, "English");
+    options.flags = OVK_FLAG_FORM1 | OVK_FLAG_SEPARATOR;
+    options.separator = '\n';
+    SourceInfo info{};
+    info.language_code = OVK_LANG_WESTERN;
+    std::string text;
+    OvkOutStream stream{append, &text};
+    ASSERT_EQ(vx::dwg::get_text_stream(variant, path.c_str(), &stream, &options, &info, nullptr), 0) << version;
+    for (const char* want : {"MLeader text, hello!", "MULTILEADER TEST", "Table sample", "cell text"})
+      EXPECT_NE(text.find(want), std::string::npos) << version << ": " << want;
   }
 }
 
