@@ -1,4 +1,4 @@
-// Texts beyond TEXT and MTEXT: multileader labels and block attribute values, table cells.
+// Texts beyond TEXT and MTEXT: multileader labels and block attribute values, table cells, fields.
 #include "tests/dxf/dxf_test_util.h"
 
 namespace vx::dxf::test {
@@ -75,6 +75,22 @@ TEST(Table, CellsRowByRowThroughTheAnonymousBlock) {
     Result r = extract(variant, table_drawing(form));
     EXPECT_EQ(r.code, 0);
     EXPECT_EQ(r.text, "Header\nA1 cell\nB1 cell") << static_cast<int>(form);
+  }
+}
+
+// A text holding a field stores the field's displayed value as its own text; the field code lives in
+// a FIELD object of OBJECTS and never reaches the output.
+TEST(Field, DisplayedValueNotTheFieldCode) {
+  for (DxfForm form : {DxfForm::ascii_crlf, DxfForm::binary}) {
+    const DxfVariant& variant = form == DxfForm::binary ? kOvkDxf15B : kOvkDxf15;
+    DxfWriter w = entities_of(form);
+    w.mtext({"Date: 11/15/2024"}, 0, 0);
+    w.endsec().section("OBJECTS");
+    w.str(0, "FIELD").str(100, "AcDbField").str(1, "_text").str(2, "Date: %<\\AcVar Date \\f \"M/d/yyyy\">%");
+    w.str(300, "%<\\AcVar Date>%").str(301, "11/15/2024");
+    Result r = extract(variant, w.endsec().eof().bytes());
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.text, "Date: 11/15/2024") << static_cast<int>(form);
   }
 }
 
