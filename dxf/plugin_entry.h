@@ -2,6 +2,7 @@
 // The three requests a DXF plug-in serves. The exported C functions of each plug-in check their
 // arguments and call these with their variant; nothing here throws.
 #include "common/contract.h"
+#include "common/export.h"
 #include "common/ovkbase.h"
 #include "dxf/variant.h"
 
@@ -15,3 +16,26 @@ int get_property(const DxfVariant& variant, const char* source, const ExtractOpt
                  PropertyRecord* record, const SourceInfo* info) noexcept;
 
 }  // namespace vx::dxf
+
+// The three exported entry points of a DXF plug-in, bound to its variant; each plug-in's abi.cpp
+// expands this once. A missing argument is reported as a source that cannot be opened.
+#define VX_DXF_PLUGIN_ENTRY_POINTS(variant)                                                                   \
+  OVK_API int GetTextWithErrCallback(const char* source, const char* output, const ExtractOptions* options,   \
+                                     const SourceInfo* info, ErrCallback callback) {                          \
+    if (source == nullptr || output == nullptr || options == nullptr || info == nullptr)                     \
+      return OVK_ERR_CANT_OPEN;                                                                               \
+    return vx::dxf::get_text_to_file(variant, source, output, options, info, callback);                      \
+  }                                                                                                           \
+  OVK_API int GetTextStreamWithErrCallback(const char* source, OvkOutStream* stream,                          \
+                                           const ExtractOptions* options, const SourceInfo* info,             \
+                                           ErrCallback callback) {                                            \
+    if (source == nullptr || stream == nullptr || options == nullptr || info == nullptr)                     \
+      return OVK_ERR_CANT_OPEN;                                                                               \
+    return vx::dxf::get_text_to_stream(variant, source, stream, options, info, callback);                    \
+  }                                                                                                           \
+  OVK_API int GetProperty(const char* source, const ExtractOptions* options, PropertyRecord* record,          \
+                          const SourceInfo* info) {                                                           \
+    if (source == nullptr || options == nullptr || record == nullptr || info == nullptr)                     \
+      return OVK_ERR_CANT_OPEN;                                                                               \
+    return vx::dxf::get_property(variant, source, options, record, info);                                    \
+  }

@@ -1,8 +1,6 @@
 // OvkDwg24: 2007 drawings through their container and 2010 drawings through the 2004-format
 // container, with UTF-16 text.
-#include "common/export.h"
-#include "common/plugin_abi.h"
-#include "dwg/driver.h"
+#include "dwg/plugin_exports.h"
 #include "dwg/properties_versions.h"
 
 namespace {
@@ -18,32 +16,5 @@ constexpr vx::dwg::DwgVariant kVariant = {
 };
 }  // namespace
 
-OVK_API int GetTextWithErrCallback(const char* source, const char* output, const ExtractOptions* options,
-                                   const SourceInfo* info, ErrCallback callback) {
-  return vx::dwg::get_text_file(kVariant, source, output, options, info, nullptr, callback);
-}
-
-OVK_API int GetText5WithErrCallback(const char* source, const char* output, const ExtractOptions* options,
-                                    const SourceInfo* info, EmbedContext* context, ErrCallback callback) {
-  return vx::dwg::get_text_file(kVariant, source, output, options, info, context, callback);
-}
-
-OVK_API int GetTextStreamWithErrCallback(const char* source, OvkOutStream* stream, const ExtractOptions* options,
-                                         const SourceInfo* info, ErrCallback callback) {
-  return vx::dwg::get_text_stream(kVariant, source, stream, options, info, callback);
-}
-
-OVK_API int GetProperty(const char* source, const ExtractOptions* options, PropertyRecord* record,
-                        const SourceInfo* info) {
-  return vx::dwg::get_property(kVariant, source, options, record, info);
-}
-
-OVK_API int GetText2WithErrCallback(OvkStorage* storage, OvkFile* output, const ExtractOptions* options,
-                                    const SourceInfo* info, EmbedContext* context, ErrCallback callback) {
-  return vx::dwg::get_text_storage(kVariant, storage, output, nullptr, options, info, context, callback);
-}
-
-OVK_API int GetText2StreamWithErrCallback(OvkStorage* storage, OvkOutStream* stream, const ExtractOptions* options,
-                                          const SourceInfo* info, EmbedContext* context, ErrCallback callback) {
-  return vx::dwg::get_text_storage(kVariant, storage, nullptr, stream, options, info, context, callback);
-}
+VX_DWG_PLUGIN_ENTRY_POINTS(kVariant)
+VX_DWG_PLUGIN_TEXT5_ENTRY_POINT(kVariant)
