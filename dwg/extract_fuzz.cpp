@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "dwg/driver.h"
+#include "dwg/fuzz_result_codes.h"
 #include "dwg/sources.h"
 
 namespace {
@@ -14,16 +15,6 @@ constexpr vx::dwg::DwgVariant kEightBit{true, true, false, false, "dwg2004", tru
 constexpr vx::dwg::DwgVariant kUtf16{false, false, true, true, "dwg2007", false, true, 0};
 
 int discard(void*, const void*, size_t) { return 0; }
-
-bool known_code(int rc) {
-  switch (rc) {
-    case 0: case -1: case 12: case 22: case 24: case 25: case 3000: case 3002: case 3003: case 3005: case 3006:
-    case 4000: case 4005:
-      return true;
-    default:
-      return false;
-  }
-}
 
 }  // namespace
 
@@ -48,6 +39,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const vx::dwg::DwgVariant& variant =
       size >= 6 && (std::memcmp(data, "AC1021", 6) == 0 || std::memcmp(data, "AC1024", 6) == 0) ? kUtf16 : kEightBit;
   int rc = vx::dwg::extract_to_stream(variant, source, &stream, &options, &info, nullptr);
-  if (!known_code(rc)) std::abort();
+  if (!vx::dwg::is_extraction_result(rc)) std::abort();
   return 0;
 }

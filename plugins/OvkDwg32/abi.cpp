@@ -1,21 +1,10 @@
 // OvkDwg32: 2013 and 2018 drawings, both through the 2004-format container and the object layout of
 // 2010 drawings with what the two later formats add, with UTF-16 text.
 #include "dwg/plugin_exports.h"
-#include "dwg/properties_versions.h"
+#include "plugins/OvkDwg32/dwg32_variant.h"
 
 namespace {
-constexpr vx::dwg::DwgVariant kVariant = {
-    .reads_ac1015 = false,
-    .reads_ac1018 = false,
-    .reads_ac1021 = false,
-    .reads_ac1024 = false,
-    .engine_word = "dwg2007",
-    .section_search_first_match = false,
-    .stores_count_back = true,
-    .property_versions = vx::dwg::kPropertyVersionsAC1027 | vx::dwg::kPropertyVersionsAC1032,
-    .reads_ac1027 = true,
-    .reads_ac1032 = true,
-};
+constexpr const vx::dwg::DwgVariant& kVariant = vx::dwg::kOvkDwg32Variant;
 }  // namespace
 
 VX_DWG_PLUGIN_ENTRY_POINTS(kVariant)

@@ -7,36 +7,17 @@
 #include <cstring>
 
 #include "dwg/driver.h"
+#include "dwg/fuzz_result_codes.h"
 #include "dwg/properties.h"
 #include "dwg/properties_versions.h"
 #include "dwg/sources.h"
+#include "plugins/OvkDwg32/dwg32_variant.h"
 
 namespace {
 
-constexpr vx::dwg::DwgVariant kVariant = {
-    .reads_ac1015 = false,
-    .reads_ac1018 = false,
-    .reads_ac1021 = false,
-    .reads_ac1024 = false,
-    .engine_word = "dwg2007",
-    .section_search_first_match = false,
-    .stores_count_back = true,
-    .property_versions = vx::dwg::kPropertyVersionsAC1027 | vx::dwg::kPropertyVersionsAC1032,
-    .reads_ac1027 = true,
-    .reads_ac1032 = true,
-};
+constexpr const vx::dwg::DwgVariant& kVariant = vx::dwg::kOvkDwg32Variant;
 
 int discard(void*, const void*, size_t) { return 0; }
-
-bool known_code(int rc) {
-  switch (rc) {
-    case 0: case -1: case 12: case 22: case 24: case 25: case 3000: case 3002: case 3003: case 3005: case 3006:
-    case 4000: case 4005:
-      return true;
-    default:
-      return false;
-  }
-}
 
 }  // namespace
 
@@ -56,11 +37,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   info.language_code = OVK_LANG_WESTERN;
   OvkOutStream stream{discard, nullptr};
   vx::dwg::MemorySource source(data, size);
-  if (!known_code(vx::dwg::extract_to_stream(kVariant, source, &stream, &options, &info, nullptr))) std::abort();
+  if (!vx::dwg::is_extraction_result(vx::dwg::extract_to_stream(kVariant, source, &stream, &options, &info, nullptr))) std::abort();
 
   PropertyRecord record;
   const int rc = vx::dwg::read_dwg_properties(source, &options, &info, &record,
                                               vx::dwg::kPropertiesAC1027 | vx::dwg::kPropertiesAC1032);
-  if (!known_code(rc)) std::abort();
+  if (!vx::dwg::is_extraction_result(rc)) std::abort();
   return 0;
 }
