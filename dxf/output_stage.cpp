@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <iterator>
 
 #include "common/contract.h"
 #include "dxf/code_mark.h"
@@ -130,9 +131,10 @@ std::vector<uint32_t> select_and_order(Collection& c, const OutputRules& rules) 
   for (const DxfLayer& layer : c.layers)
     if (layer.name != 0) frozen[layer.name] = !layer.visible;
 
-  size_t original = c.texts.size();
-  for (size_t i = 0; i < original; ++i) {
-    DxfText& t = c.texts[i];
+  // The further placements of block texts go to a list of their own and join the collection
+  // after the walk: appending to c.texts while walking it would move the text being read.
+  std::vector<DxfText> copies;
+  for (DxfText& t : c.texts) {
     if (t.section == Section::entities) {
       t.selected = !frozen[t.layer];
       continue;
@@ -144,18 +146,19 @@ std::vector<uint32_t> select_and_order(Collection& c, const OutputRules& rules) 
       t.position = add(at[0], t.relative);
       t.selected = true;
       for (size_t k = 1; k < at.size() && budget > 0; ++k, --budget) {
-        DxfText copy = c.texts[i];
-        copy.position = add(at[k], copy.relative);
-        c.texts.push_back(copy);
+        copies.push_back(t);
+        copies.back().position = add(at[k], t.relative);
       }
     } else if (dimension_count[t.owner_block] > 0) {
       t.selected = true;
       for (uint32_t k = 1; k < dimension_count[t.owner_block] && budget > 0; ++k, --budget)
-        c.texts.push_back(c.texts[i]);
+        copies.push_back(t);
     } else if (rules.newer_rules && is_paper_space_block(c.names.name(t.owner_block))) {
       t.selected = true;
     }
   }
+  c.texts.insert(c.texts.end(), std::make_move_iterator(copies.begin()),
+                 std::make_move_iterator(copies.end()));
 
   std::vector<uint32_t> order;
   for (uint32_t i = 0; i < c.texts.size(); ++i)

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Every test, twice: a normal build in build/ and an AddressSanitizer + UndefinedBehaviorSanitizer
-# build in build-asan/. Installs the build packages first when they are missing.
+# Every test, twice: a normal build in build/ (gcc) and an AddressSanitizer + UndefinedBehaviorSanitizer
+# build in build-asan/ (clang). Installs the build packages first when they are missing.
 # VELLUMEX_JOBS sets the parallel jobs (default 2).
 set -uo pipefail
 
@@ -25,9 +25,14 @@ build_and_test() {
 
 status=0
 build_and_test "$root/build" || status=1
-ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}" \
-UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}" \
-  build_and_test "$root/build-asan" -DVELLUMEX_SANITIZE=ON || status=1
+# The sanitizer build uses the other compiler: clang keeps loads that gcc's optimiser moves out of
+# loops, so a read through a reference into a vector that has since grown is caught there.
+(
+  export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}"
+  export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
+  export CC=clang CXX=clang++
+  build_and_test "$root/build-asan" -DVELLUMEX_SANITIZE=ON
+) || status=1
 
 if [ "$status" -eq 0 ]; then
   echo "test.sh: all tests passed in build/ and build-asan/"

@@ -1,4 +1,7 @@
 // Text extraction: which texts are collected, how they are cleaned, which are shown, in which order.
+#include <map>
+#include <sstream>
+
 #include "tests/dxf/dxf_test_util.h"
 
 namespace vx::dxf::test {
@@ -239,6 +242,28 @@ TEST(TextOutput, CodePageTextInEveryForm) {
         got.erase(0, 2);
       EXPECT_EQ(got, expected16) << c.native << " UTF-16";
     }
+  }
+}
+
+TEST(TextOutput, DimensionBlockSharedByTwoDimensionsGivesItsTextsOncePerDimension) {
+  // Enough block texts that adding the second dimension's copies grows the text list.
+  constexpr int kTexts = 40;
+  for (const DxfVariant* variant : {&kOvkDxf14, &kOvkDxf15}) {
+    DxfWriter w;
+    w.section("BLOCKS").block("*D1");
+    for (int i = 0; i < kTexts; ++i) w.mtext({"t" + std::to_string(i)}, i, 5);
+    w.endblk().endsec().section("ENTITIES");
+    for (int d = 0; d < 2; ++d) {
+      w.str(0, "DIMENSION").str(100, "AcDbEntity").str(8, "0").str(100, "AcDbDimension");
+      w.str(2, "*D1").point(10, 0, 0).point(11, 5, 5);
+    }
+    Result r = extract(*variant, w.endsec().eof().bytes());
+    ASSERT_EQ(r.code, 0);
+    std::map<std::string, int> seen;
+    std::istringstream lines(r.text);
+    for (std::string line; std::getline(lines, line);) ++seen[line];
+    ASSERT_EQ(seen.size(), static_cast<size_t>(kTexts));
+    for (const auto& [text, count] : seen) EXPECT_EQ(count, 2) << text;
   }
 }
 
