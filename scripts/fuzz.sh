@@ -3,7 +3,7 @@
 # runs one target or all of them, each seeded with its fixture seeds and the real drawings of
 # ../shared/corpus/ of its format. Prints per target: executions, coverage (edges), findings.
 #
-#   scripts/fuzz.sh [TARGET|all] [SECONDS]      (default: all, 600 seconds each)
+#   scripts/fuzz.sh [TARGET[,TARGET...]|all] [SECONDS]      (default: all, 600 seconds each)
 #
 # The growing corpus of each target stays in build-fuzz/corpus/<target>/ between runs; crash, leak,
 # timeout and out-of-memory inputs land in build-fuzz/findings/<target>/.
@@ -27,7 +27,7 @@ CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebI
 if [ "$target" = all ]; then
   mapfile -t targets < <(cd "$build/fuzz-seeds" && ls -- *.txt | sed 's/\.txt$//')
 else
-  targets=("$target")
+  IFS=, read -r -a targets <<<"$target"
 fi
 cmake --build "$build" -j"${VELLUMEX_JOBS:-2}" --target "${targets[@]}" >/dev/null || exit 1
 
