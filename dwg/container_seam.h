@@ -15,13 +15,12 @@
 namespace vx::dwg {
 
 // Decodes the sections of a 2004-format drawing ("AC1018", "AC1024") into images; 0 or an error code.
-inline int load_r2004_sections(Source& source, SectionImages& images, bool first_match) {
+inline int load_r2004_sections(Source& source, SectionImages& images) {
 #if defined(VX_DWG_HAVE_R2004)
-  return LoadR2004Sections(source, images, first_match ? NameSearch::kFirstMatch : NameSearch::kSkipQuoted);
+  return LoadR2004Sections(source, images);
 #else
   (void)source;
   (void)images;
-  (void)first_match;
   return 3002;
 #endif
 }

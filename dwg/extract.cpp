@@ -45,9 +45,8 @@ int read_r2000_drawing(DwgContext& ctx) {
 
 // The 2004 format and later: the container leaves the sections as images.
 int read_paged_drawing(DwgContext& ctx) {
-  bool first_match = ctx.variant->section_search_first_match;
-  int rc = ctx.version == 21 ? load_r2007_sections(*ctx.source, ctx.images, first_match)
-                             : load_r2004_sections(*ctx.source, ctx.images, first_match);
+  int rc = ctx.version == 21 ? load_r2007_sections(*ctx.source, ctx.images, ctx.variant->section_search_first_match)
+                             : load_r2004_sections(*ctx.source, ctx.images);
   if (rc) return rc;
   return read_section_images(ctx);
 }

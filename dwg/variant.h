@@ -17,7 +17,7 @@ struct DwgVariant {
   bool reads_ac1021;  // 2007 container, UTF-16 text
   bool reads_ac1024;  // 2004-format container, UTF-16 text, the 2010 object layout
   const char* engine_word;  // "dwg2004" or "dwg2007" in error records
-  bool section_search_first_match;  // accept the first full match of a section name
+  bool section_search_first_match;  // 2007 container: accept the first full match of a section name
   bool stores_count_back;  // GetText5: the final byte count goes back into the EmbedContext
   uint32_t property_versions;  // PropertyVersions bits accepted by GetProperty
   // A reader with a text path of its own (the R13/R14 line): when set, it replaces the version test

@@ -90,16 +90,41 @@ struct Container {
   const container::FileImage& file;
   const std::vector<uint64_t>& pages;
   const std::vector<uint8_t>& section_map;
-  NameSearch search;
 };
 
-// Finds the section's description by its name and decodes its pages into a fresh image.
+// The section map: a 20-byte head, then one description per section, each a 0x60-byte record
+// (section size, page count, largest page size, two words, section id, encryption flag, 64-byte
+// name) followed by its page list of 16 bytes a page (number, data size, offset in the section).
+constexpr uint64_t kMapHead = 0x14;
+constexpr uint64_t kDescriptionSize = 0x60;
+constexpr uint64_t kDescriptionName = 0x20;
+constexpr uint64_t kNameField = 64;
+constexpr uint64_t kPageEntrySize = 16;
+
+// Offset of the description of the section called `name`, found by walking the descriptions from
+// the first one, or -1 when no description has that name or the walk leaves the map. The name
+// bytes are matched as a whole field: a name that only appears inside another record (in a page
+// list, or as the tail of a longer name) is never taken for the section.
+int64_t find_description(const std::vector<uint8_t>& map, size_t map_length, std::string_view name) {
+  uint64_t at = kMapHead;
+  while (inside(at, kDescriptionSize, map_length)) {
+    const uint8_t* field = map.data() + at + kDescriptionName;
+    const uint64_t page_count = le32(map.data() + at + 8);
+    if (std::memcmp(field, name.data(), name.size()) == 0 && (name.size() == kNameField || field[name.size()] == 0))
+      return static_cast<int64_t>(at);
+    if (page_count > (map_length - at - kDescriptionSize) / kPageEntrySize) return -1;
+    at += kDescriptionSize + page_count * kPageEntrySize;
+  }
+  return -1;
+}
+
+// Finds the section's description and decodes its pages into a fresh image.
 int load_named_section(const Container& c, SectionIndex index, SectionImage& image) {
   const std::string_view name = kSectionNames[index];
-  const int64_t found = FindSectionName(c.section_map.data(), c.section_map.size(),
-                                        reinterpret_cast<const uint8_t*>(name.data()), name.size(), c.search);
-  if (found < 0x20) return OVK_ERR_INVALID_DRAWING;  // missing, or no room for the fields before it
-  const uint64_t o = static_cast<uint64_t>(found);
+  // The buffer holds 4 spare bytes after the decoded map; the walk stays inside the map itself.
+  const int64_t found = find_description(c.section_map, c.section_map.size() - 4, name);
+  if (found < 0) return OVK_ERR_INVALID_DRAWING;
+  const uint64_t o = static_cast<uint64_t>(found) + kDescriptionName;
   const uint64_t size = le32(c.section_map.data() + o - 0x20);
   const uint64_t count = le32(c.section_map.data() + o - 0x18);
 
@@ -133,7 +158,7 @@ int load_named_section(const Container& c, SectionIndex index, SectionImage& ima
 
 }  // namespace
 
-int LoadR2004Sections(Source& source, SectionImages& images, NameSearch search) {
+int LoadR2004Sections(Source& source, SectionImages& images) {
   uint8_t start[26];
   if (source.read_at(0, start, sizeof start) != sizeof start) return OVK_ERR_CANT_READ;
   // A drawing saved with a password keeps its pages encrypted: refuse it before reading further.
@@ -157,7 +182,7 @@ int LoadR2004Sections(Source& source, SectionImages& images, NameSearch search) 
   std::vector<uint8_t> section_map;
   if (int rc = load_system_page(file, pages[map_page] - kDataPageHeader, section_map); rc != OVK_OK) return rc;
 
-  const Container c{file, pages, section_map, search};
+  const Container c{file, pages, section_map};
   for (int i = 0; i < kSectionCount; ++i) {
     const auto index = static_cast<SectionIndex>(i);
     if (int rc = load_named_section(c, index, images[index]); rc != OVK_OK) return rc;

@@ -5,7 +5,6 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "dwg/container/section_search.h"
 #include "dwg/section_images.h"
 #include "dwg/source.h"
 
@@ -13,9 +12,9 @@ namespace vx::dwg {
 
 // Returns 0, or: 25 the input cannot be read (also: a drawing protected by a password, whose data
 // pages are encrypted), 3000 the input length is unknown, 12 an allocation failed, 3002 the
-// container is damaged (a page, map or section outside the file or missing).
-// `search`: kSkipQuoted for the "AC1024" reader, kFirstMatch for the "AC1018" reader.
-int LoadR2004Sections(Source& source, SectionImages& images, NameSearch search = NameSearch::kSkipQuoted);
+// container is damaged (a page, map or section outside the file or missing). Sections are found
+// by walking the section map's descriptions.
+int LoadR2004Sections(Source& source, SectionImages& images);
 
 // Decodes one compressed stream of the 2004 format. Never reads past source + source_length nor
 // writes past destination + destination_length; returns the number of bytes written.

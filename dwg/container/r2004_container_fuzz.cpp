@@ -1,4 +1,4 @@
-// Fuzz target: the whole 2004-format container over a memory input, with both name searches.
+// Fuzz target: the whole 2004-format container over a memory input.
 #include <cstdint>
 
 #include "dwg/container/r2004_container.h"
@@ -6,9 +6,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   vx::dwg::MemorySource source(data, size);
-  for (vx::dwg::NameSearch search : {vx::dwg::NameSearch::kSkipQuoted, vx::dwg::NameSearch::kFirstMatch}) {
-    vx::dwg::SectionImages images;
-    vx::dwg::LoadR2004Sections(source, images, search);
-  }
+  vx::dwg::SectionImages images;
+  vx::dwg::LoadR2004Sections(source, images);
   return 0;
 }

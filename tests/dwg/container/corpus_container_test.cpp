@@ -106,8 +106,7 @@ TEST(CorpusContainers, EveryPagedDrawingLoadsSoundImages) {
     SectionImages images;
     for (vx::dwg::NameSearch search : {vx::dwg::NameSearch::kSkipQuoted, vx::dwg::NameSearch::kFirstMatch}) {
       images = {};
-      ASSERT_EQ(d.r2007 ? vx::dwg::LoadR2007Sections(source, images, search)
-                        : vx::dwg::LoadR2004Sections(source, images, search),
+      ASSERT_EQ(d.r2007 ? vx::dwg::LoadR2007Sections(source, images, search) : vx::dwg::LoadR2004Sections(source, images),
                 0);
       if (d.r2007) {
         EXPECT_TRUE(images[vx::dwg::kSectionHeader].bytes.empty());

@@ -56,6 +56,26 @@ TEST(LoadR2004Sections, LoadsEverySectionAcrossPageBoundaries) {
   }
 }
 
+TEST(LoadR2004Sections, FindsSectionsWhateverTheirNeighboursPageNumbers) {
+  // 65 pages for the first section: its last page number, 65, is 0x41, the first byte of every
+  // section name, and stands 48 bytes before the next description's name.
+  const std::vector<size_t> sizes = {65 * 0x7400, 40, 40, 40, 40};
+  const Bytes file = writer_with(sizes).build();
+  SectionImages images;
+  ASSERT_EQ(load(file, images), 0);
+  for (size_t i = 0; i < 5; ++i)
+    EXPECT_EQ(images.images[i].bytes, pattern(sizes[i], static_cast<uint8_t>(3 + 2 * i))) << kNames[i];
+}
+
+TEST(LoadR2004Sections, NamesAreWholeFieldsOfTheirOwnDescription) {
+  // A section called "AcDb:HeaderX" is not "AcDb:Header"; the header then is missing.
+  R2004Writer w;
+  w.add_section({"AcDb:HeaderX", pattern(40, 1)});
+  for (size_t i = 1; i < 5; ++i) w.add_section({kNames[i], pattern(40, 2)});
+  SectionImages images;
+  EXPECT_EQ(load(w.build(), images), OVK_ERR_INVALID_DRAWING);
+}
+
 TEST(LoadR2004Sections, PageMapEntriesWithoutASlotStillMoveTheOffsets) {
   // Numbers 2048 and -5 get no slot but their sizes shift the pages behind them; a negative size
   // moves nothing. The writer leaves a gap of the non-negative sizes before the first real page.
