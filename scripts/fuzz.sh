@@ -6,7 +6,8 @@
 #   scripts/fuzz.sh [TARGET[,TARGET...]|all] [SECONDS]      (default: all, 600 seconds each)
 #
 # The growing corpus of each target stays in build-fuzz/corpus/<target>/ between runs; crash, leak,
-# timeout and out-of-memory inputs land in build-fuzz/findings/<target>/.
+# timeout and out-of-memory inputs land in build-fuzz/findings/<target>/. VELLUMEX_FUZZ_BUILT=1 skips
+# the configure and build steps (for several campaigns at once over one build).
 set -uo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -14,22 +15,26 @@ target="${1:-all}"
 seconds="${2:-600}"
 build="$root/build-fuzz"
 
-"$root/scripts/install-deps.sh" || exit 1
-if ! command -v clang++ >/dev/null; then
-  echo "fuzz.sh: clang++ is needed (Debian package clang)" >&2
-  exit 1
+built="${VELLUMEX_FUZZ_BUILT:-0}"
+if [ "$built" != 1 ]; then
+  "$root/scripts/install-deps.sh" || exit 1
+  if ! command -v clang++ >/dev/null; then
+    echo "fuzz.sh: clang++ is needed (Debian package clang)" >&2
+    exit 1
+  fi
+  CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DVELLUMEX_FUZZ=ON -DVELLUMEX_SANITIZE=ON -DVELLUMEX_UI=OFF -DVELLUMEX_TESTS=OFF \
+    -DVELLUMEX_BENCH=OFF >/dev/null || exit 1
 fi
-
-CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DVELLUMEX_FUZZ=ON -DVELLUMEX_SANITIZE=ON -DVELLUMEX_UI=OFF -DVELLUMEX_TESTS=OFF \
-  -DVELLUMEX_BENCH=OFF >/dev/null || exit 1
 
 if [ "$target" = all ]; then
   mapfile -t targets < <(cd "$build/fuzz-seeds" && ls -- *.txt | sed 's/\.txt$//')
 else
   IFS=, read -r -a targets <<<"$target"
 fi
-cmake --build "$build" -j"${VELLUMEX_JOBS:-2}" --target "${targets[@]}" >/dev/null || exit 1
+if [ "$built" != 1 ]; then
+  cmake --build "$build" -j"${VELLUMEX_JOBS:-2}" --target "${targets[@]}" >/dev/null || exit 1
+fi
 
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
