@@ -16,8 +16,8 @@ constexpr size_t kTimeField = 256;
 
 int load(Source& source, std::vector<uint8_t>& file, Header& header) {
   uint8_t first[6] = {};
-  if (source.read_at(0, first, sizeof first) != sizeof first || !find_version(first))
-    return OVK_ERR_UNSUPPORTED_VERSION;
+  if (source.read_at(0, first, sizeof first) != sizeof first) return OVK_ERR_CANT_READ;
+  if (!find_version(first)) return OVK_ERR_UNSUPPORTED_VERSION;
   if (int rc = load_drawing(source, file); rc != 0) return rc;
   return read_header(file, header);
 }

@@ -223,6 +223,7 @@ uint16_t R12Drawing::add_layer(const std::string& name, uint8_t flags, int16_t c
 }
 
 void R12Drawing::add_entry(int table, const std::string& name, uint8_t flags) {
+  if (table >= table_count()) return;  // this release has no such table
   Bytes e(item_size(table), 0);
   e[0] = flags;
   std::memcpy(e.data() + 1, name.data(), std::min<size_t>(name.size(), 32));

@@ -62,7 +62,8 @@ class R12Drawing {
   uint16_t add_block(const std::string& name, uint8_t flags = 0);
   uint16_t add_layer(const std::string& name, uint8_t flags = 0, int16_t color = 7);
   // Another table (2 styles, 3 linetypes, 4 views, 5 UCS, 6 viewports, 7 application ids,
-  // 8 dimension styles, 9 viewport entities), an entry of the given name.
+  // 8 dimension styles, 9 viewport entities), an entry of the given name; nothing for a table the
+  // release does not have.
   void add_entry(int table, const std::string& name, uint8_t flags = 0);
 
   uint16_t code_page = 0;  // R11 only
