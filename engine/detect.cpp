@@ -20,6 +20,10 @@ constexpr size_t kBinaryDxfSentinelSize = 22;
 
 // DWG file header (the first 0x80 bytes; the same plain layout from R13 to 2010):
 constexpr size_t kDwgCodePageOffset = 0x13;  // u16, index into the DWG code page table
+// Drawings older than R13 have another header: R11/R12 ("AC1009") keep the code page index among
+// the header variables, which end where the entity section (u32 at 0x14) starts; older ones have none.
+constexpr size_t kOldDwgCodePageOffset = 0x3F9;
+constexpr size_t kOldDwgEntitiesOffset = 0x14;
 constexpr size_t kDwgSecurityOffset = 0x18;  // u32, 2004 and later: security flags
 constexpr uint32_t kDwgSecurityEncryptData = 0x1;
 constexpr uint32_t kDwgSecurityEncryptProperties = 0x2;
@@ -45,9 +49,15 @@ Detection detect_dwg(const uint8_t* data, size_t size) {
   copy_version(d, version);
   d.row = find_dwg_row(version);
   d.status = d.row ? DetectStatus::drawing : DetectStatus::unsupported_version;
-  if (size >= kDwgCodePageOffset + 2)
-    d.declared_language = language_of_dwg_code_page(u16_at(data, kDwgCodePageOffset));
-  if (version_number(version) >= 1018 && size >= kDwgSecurityOffset + 4) {
+  const int number = version_number(version);
+  if (number >= 1012) {
+    if (size >= kDwgCodePageOffset + 2)
+      d.declared_language = language_of_dwg_code_page(u16_at(data, kDwgCodePageOffset));
+  } else if (number == 1009 && size >= kOldDwgCodePageOffset + 2 &&
+             u32_at(data, kOldDwgEntitiesOffset) >= kOldDwgCodePageOffset + 2) {
+    d.declared_language = language_of_dwg_code_page(u16_at(data, kOldDwgCodePageOffset));
+  }
+  if (number >= 1018 && size >= kDwgSecurityOffset + 4) {
     const uint32_t flags = u32_at(data, kDwgSecurityOffset);
     d.is_protected = (flags & (kDwgSecurityEncryptData | kDwgSecurityEncryptProperties)) != 0;
   }
@@ -71,6 +81,13 @@ Detection from_dxf_scan(const DxfHeaderScan& scan, Family family) {
 
 bool is_digit(uint8_t c) { return c >= '0' && c <= '9'; }
 
+// "AC" and four digits ("AC1015"), or the dotted form of the first releases ("AC2.10", "AC1.2").
+bool is_dwg_version(const uint8_t* data, size_t size) {
+  if (size < 6 || data[0] != 'A' || data[1] != 'C' || !is_digit(data[2])) return false;
+  if (is_digit(data[3])) return is_digit(data[4]) && is_digit(data[5]);
+  return data[3] == '.' && is_digit(data[4]) && (is_digit(data[5]) || data[5] == 0);
+}
+
 }  // namespace
 
 Detection detect_bytes(const uint8_t* data, size_t size, bool complete) {
@@ -84,10 +101,7 @@ Detection detect_bytes(const uint8_t* data, size_t size, bool complete) {
     return from_dxf_scan(scan_binary_dxf(data + kBinaryDxfSentinelSize, size - kBinaryDxfSentinelSize, complete),
                          Family::dxf_binary);
   }
-  if (size >= 6 && data[0] == 'A' && data[1] == 'C' && is_digit(data[2]) && is_digit(data[3]) &&
-      is_digit(data[4]) && is_digit(data[5])) {
-    return detect_dwg(data, size);
-  }
+  if (is_dwg_version(data, size)) return detect_dwg(data, size);
   return from_dxf_scan(scan_ascii_dxf(data, size, complete), Family::dxf_ascii);
 }
 

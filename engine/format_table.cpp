@@ -5,6 +5,16 @@ namespace {
 
 // Format names as the batch program lists them (compared exactly); plug-in per row.
 constexpr FormatRow kRows[] = {
+    // Drawings older than R13: R11 and R12 both write "AC1009"; R2.10 to R2.6 share one layout.
+    {Family::dwg, "AC2.10", DxfEra::gx3, "AutoCAD R2.x DWG", "OvkDwg12"},
+    {Family::dwg, "AC2.21", DxfEra::gx3, "AutoCAD R2.x DWG", "OvkDwg12"},
+    {Family::dwg, "AC2.22", DxfEra::gx3, "AutoCAD R2.x DWG", "OvkDwg12"},
+    {Family::dwg, "AC1001", DxfEra::gx3, "AutoCAD R2.x DWG", "OvkDwg12"},
+    {Family::dwg, "AC1002", DxfEra::gx3, "AutoCAD R2.x DWG", "OvkDwg12"},
+    {Family::dwg, "AC1003", DxfEra::gx3, "AutoCAD R2.x DWG", "OvkDwg12"},
+    {Family::dwg, "AC1004", DxfEra::gx3, "AutoCAD R9 DWG", "OvkDwg12"},
+    {Family::dwg, "AC1006", DxfEra::gx3, "AutoCAD R10 DWG", "OvkDwg12"},
+    {Family::dwg, "AC1009", DxfEra::r12, "AutoCAD R12 DWG", "OvkDwg12"},
     {Family::dwg, "AC1012", DxfEra::r13, "AutoCAD R13/LT95 DWG", "OvkDwg14"},
     {Family::dwg, "AC1014", DxfEra::r14, "AutoCAD R14/LT97 DWG", "OvkDwg14"},
     {Family::dwg, "AC1015", DxfEra::r2000, "AutoCAD 2000/2002/2004/2005/2006 DWG", "OvkDwg15"},

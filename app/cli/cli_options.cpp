@@ -229,8 +229,8 @@ const char* UsageText() {
        vellumex-cli --stdout [--charset NAME] DRAWING
        vellumex-cli --properties [--json] DRAWING...
 
-Extracts the text of AutoCAD drawings (DWG R13/R14, 2000, 2004, 2007, 2010, 2013, 2018; ASCII and
-binary DXF) into one text file per drawing, named after the drawing with ".txt".
+Extracts the text of AutoCAD drawings (DWG R2.x to R12, R13/R14, 2000, 2004, 2007, 2010, 2013, 2018;
+ASCII and binary DXF) into one text file per drawing, named after the drawing with ".txt".
 
 Output folder (one of):
       --beside              beside each drawing (default)

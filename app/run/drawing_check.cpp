@@ -13,7 +13,7 @@
 namespace vx::app {
 
 namespace {
-constexpr std::array<std::string_view, 18> kAcceptedFormats = {
+constexpr std::array<std::string_view, 22> kAcceptedFormats = {
     "AutoCAD R14/LT97 DXF",
     "AutoCAD R14/LT97 DXF BIN",
     "AutoCAD R14/LT97 DWG",
@@ -32,6 +32,10 @@ constexpr std::array<std::string_view, 18> kAcceptedFormats = {
     "AutoCAD GX-5/R12 DWG",
     "AutoCAD GX-5/R12 DXF",
     "AutoCAD GX-5/R12 DXF BIN",
+    "AutoCAD R12 DWG",
+    "AutoCAD R10 DWG",
+    "AutoCAD R9 DWG",
+    "AutoCAD R2.x DWG",
 };
 
 enum class Kind { file, folder, other };

@@ -75,6 +75,9 @@ const Expected kExpected[] = {
     {"acadsharp/sample_AC1024_binary.dxf", kDxf2000Bin},
     {"libredwg/example_2000.dxfb", kDxf2000Bin},
     {"synth/ver_R2018_AC1032_bin.dxf", kDxf2000Bin},
+    {"libredwg/r11/entities-2d.dwg", "AutoCAD R12 DWG"},
+    {"libredwg/r10/entities.dwg", "AutoCAD R10 DWG"},
+    {"libredwg/r2.10/entities.dwg", "AutoCAD R2.x DWG"},
     {"synth/README-does-not-exist.dxf", nullptr},
 };
 
@@ -86,6 +89,7 @@ const std::set<std::string> kAcceptedNames = {
     "AutoCAD R13/LT95 DWG", "AutoCAD R13/LT95 DXF", "AutoCAD R13/LT95 DXF BIN",
     "AutoCAD GX-III DWG", "AutoCAD GX-III DXF", "AutoCAD GX-III DXF BIN",
     "AutoCAD GX-5/R12 DWG", "AutoCAD GX-5/R12 DXF", "AutoCAD GX-5/R12 DXF BIN",
+    "AutoCAD R12 DWG", "AutoCAD R10 DWG", "AutoCAD R9 DWG", "AutoCAD R2.x DWG",
 };
 
 }  // namespace

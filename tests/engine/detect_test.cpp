@@ -98,7 +98,15 @@ TEST(DetectDwg, VersionsNameProtectionAndCodePage) {
       {"AC1027", 30, 0, DetectStatus::drawing, "AutoCAD 2013 DWG", "OvkDwg32", false, OVK_LANG_WESTERN},
       {"AC1032", 38, 1, DetectStatus::drawing, "AutoCAD 2018 DWG", "OvkDwg32", true, OVK_LANG_JAPANESE},
       {"AC1040", 30, 0, DetectStatus::unsupported_version, nullptr, nullptr, false, OVK_LANG_WESTERN},
-      {"AC1009", 30, 0, DetectStatus::unsupported_version, nullptr, nullptr, false, OVK_LANG_WESTERN},
+      // Older headers have other things at 0x13; the code page of R11/R12 lies elsewhere.
+      {"AC1009", 30, 0, DetectStatus::drawing, "AutoCAD R12 DWG", "OvkDwg12", false, 0},
+      {"AC1006", 30, 0, DetectStatus::drawing, "AutoCAD R10 DWG", "OvkDwg12", false, 0},
+      {"AC1004", 30, 0, DetectStatus::drawing, "AutoCAD R9 DWG", "OvkDwg12", false, 0},
+      {"AC1003", 30, 0, DetectStatus::drawing, "AutoCAD R2.x DWG", "OvkDwg12", false, 0},
+      {"AC2.10", 30, 0, DetectStatus::drawing, "AutoCAD R2.x DWG", "OvkDwg12", false, 0},
+      // The first releases are named DWG drawings that no plug-in reads.
+      {"AC1.50", 30, 0, DetectStatus::unsupported_version, nullptr, nullptr, false, 0},
+      {"AC1.40", 30, 0, DetectStatus::unsupported_version, nullptr, nullptr, false, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.version) + " security " + std::to_string(c.security));
@@ -116,6 +124,34 @@ TEST(DetectDwg, VersionsNameProtectionAndCodePage) {
       EXPECT_EQ(d.row, nullptr);
     }
   }
+}
+
+// R11/R12 keep the code page index among the header variables, which end where the entities begin.
+TEST(DetectDwg, OldDrawingCodePageFromTheHeaderVariables) {
+  struct Case {
+    uint32_t entities_start;
+    uint16_t code_page;
+    uint16_t language;
+  };
+  const Case cases[] = {
+      {0x6CF, 38, OVK_LANG_JAPANESE},
+      {0x6CF, 30, OVK_LANG_WESTERN},
+      {0x6CF, 0, 0},
+      {0x3F0, 38, 0},  // a header that ends before the field
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code_page);
+    std::string h(0x700, '\0');
+    h.replace(0, 6, "AC1009");
+    for (int i = 0; i < 4; ++i) h[0x14 + i] = static_cast<char>((c.entities_start >> (8 * i)) & 0xff);
+    h[0x3F9] = static_cast<char>(c.code_page & 0xff);
+    h[0x3FA] = static_cast<char>(c.code_page >> 8);
+    const Detection d = detect(h);
+    ASSERT_EQ(d.status, DetectStatus::drawing);
+    EXPECT_EQ(d.declared_language, c.language);
+  }
+  EXPECT_EQ(detect("AC1.2").status, DetectStatus::unknown);  // too short for a version string
+  EXPECT_EQ(detect(std::string("AC1.2\0\0\0", 8)).status, DetectStatus::unsupported_version);
 }
 
 TEST(DetectDwg, ShortHeaderStillNamesTheVersion) {

@@ -1,5 +1,5 @@
 #pragma once
-// The eight plug-ins and what the contract fixes for each: entry points, log word, the start line
+// The plug-ins and what the contract fixes for each: entry points, log word, the start line
 // of their log, and the code for a source that cannot be opened.
 #include <dlfcn.h>
 
@@ -30,6 +30,7 @@ inline const PluginSpec kPlugins[] = {
     {"OvkDwg21", true, true, "dwg", "Begin Extracting Text From:", 23, 25},
     {"OvkDwg15", true, false, "dwg", "Begin Extracting Text From:", 23, 25},
     {"OvkDwg14", true, false, "dwg", "Begin Extracting Text From:", 23, 25},
+    {"OvkDwg12", true, false, "dwg", "Begin Extracting Text From:", 23, 25},
 };
 
 inline std::set<std::string> expected_exports(const PluginSpec& spec) {

@@ -1,0 +1,81 @@
+#include "dwg/r12/r12_extract.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "dwg/properties.h"
+#include "dwg/r12/r12_code_page.h"
+#include "dwg/r12/r12_reader.h"
+#include "dwg/text_clean.h"
+
+namespace vx::dwg::r12 {
+namespace {
+
+constexpr size_t kTimeField = 256;
+
+int load(Source& source, std::vector<uint8_t>& file, Header& header) {
+  uint8_t first[6] = {};
+  if (source.read_at(0, first, sizeof first) != sizeof first) return OVK_ERR_CANT_READ;
+  if (!find_version(first)) return OVK_ERR_UNSUPPORTED_VERSION;
+  if (int rc = load_drawing(source, file); rc != 0) return rc;
+  return read_header(file, header);
+}
+
+}  // namespace
+
+int extract_r12(DwgContext& ctx) {
+  std::vector<uint8_t> file;
+  Header header;
+  if (int rc = load(*ctx.source, file, header); rc != 0) return rc;
+
+  // The drawing's own code page wins over the language the caller named.
+  if (uint16_t language = language_of_code_page(header.code_page); language != 0 && language != ctx.language) {
+    ctx.language = language;
+    if (int rc = ctx.writer.init(ctx.options, TextForm::kCodePage, ctx.language); rc != 0) return rc;
+  }
+  TextCleaner cleaner;
+  cleaner.form = TextForm::kCodePage;
+  cleaner.language = ctx.language;
+  std::vector<uint8_t> scratch;
+  auto clean = [&](std::string_view raw, TextRole role, std::string& out, bool& wide) {
+    scratch.assign(raw.begin(), raw.end());
+    const TextMode mode = role == TextRole::attribute_value ? TextMode::kAttribute : TextMode::kText;
+    int rc = cleaner.clean(scratch, mode, false, &wide);
+    out.assign(scratch.begin(), scratch.end());
+    return rc;
+  };
+
+  ctx.writer.restart();
+  ctx.log_text("Start Write Text File\n");
+  int rc = extract_r12_text(file, header, clean, [&](std::string_view bytes, bool wide) {
+    return ctx.writer.write_text(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), ctx.sink, wide);
+  });
+  if (rc != 0) return rc;
+  ctx.log_text("Write Text File Completed \n");
+  ctx.log_text("GetDwgText Completed!\n");
+  return 0;
+}
+
+int read_r12_properties(Source& source, const ExtractOptions* options, const SourceInfo* /*info*/,
+                        PropertyRecord* record, OvkLog log) {
+  const uint32_t flags = options->flags;
+  const bool logging = (flags & OVK_FLAG_LOG) && log > 0;
+  if (logging) OvkLogWrite(flags, log, "OvkDwg12 Begin Extracting Property\r\n", 0);
+  std::memset(record, 0, sizeof *record);
+  std::vector<uint8_t> file;
+  Header header;
+  int rc = load(source, file, header);
+  if (rc == 0 && header.has_dates) {
+    const uint32_t* d = header.dates;
+    rc = store_dwg_time_text(format_dwg_date(d[0], d[1]), options, record->created, kTimeField);
+    if (rc == 0)
+      rc = store_dwg_time_text(format_dwg_date(d[2], d[3]), options, record->texts_15444[OVK_PROP_MODIFIED_INDEX],
+                               kTimeField);
+    if (rc == 0) rc = store_dwg_time_text(format_dwg_editing_time(d[4], d[5]), options, record->editing_time, kTimeField);
+  }
+  if (rc == 0 && logging) OvkLogWrite(flags, log, "OvkDwg12 Completed Extracting Property\r\n", 0);
+  return rc;
+}
+
+}  // namespace vx::dwg::r12

@@ -1,0 +1,79 @@
+#pragma once
+// The file header of DWG drawings older than R13 ("AC2.10" to "AC1009"): the version string, the
+// pointers to the three entity sections, the table descriptors and the few header variables this
+// reader uses (code page, dates). The layout comes from the published descriptions of these
+// versions, checked field by field against drawings of R2.10, R10 and R11.
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+namespace vx::dwg::r12 {
+
+// The generations whose layouts differ in what this reader reads.
+enum class Release : uint8_t {
+  r2x,  // "AC2.10" to "AC1003": five tables, one-byte linetype index in entities
+  r9,   // "AC1004"
+  r10,  // "AC1006": adds the UCS and viewport tables (and the application ids late in its life)
+  r11,  // "AC1009" (R11 and R12): every record ends with a CRC, two-byte linetype index, code page
+};
+
+struct VersionInfo {
+  std::string_view text;  // the six characters at the start of the file
+  Release release;
+  bool has_dates;  // the header variables reach the creation and update dates
+};
+
+// The version of a file from its first bytes, or null when it is not a version this reader reads.
+const VersionInfo* find_version(std::span<const uint8_t> first_bytes);
+
+enum TableKind : uint8_t {
+  kBlockTable,
+  kLayerTable,
+  kStyleTable,
+  kLinetypeTable,
+  kViewTable,
+  kUcsTable,
+  kViewportTable,
+  kAppIdTable,
+  kDimStyleTable,
+  kViewportEntityTable,
+  kTableKinds
+};
+
+struct TableDescriptor {
+  bool present = false;
+  uint16_t item_size = 0;
+  uint16_t count = 0;
+  uint32_t start = 0;  // absolute file offset of the first entry
+};
+
+// A run of bytes of the file; `size` 0 means the section is empty.
+struct Section {
+  uint32_t start = 0;
+  uint32_t size = 0;
+};
+
+struct Header {
+  const VersionInfo* version = nullptr;
+  Section entities;  // the model entities
+  Section blocks;    // the entities of block definitions
+  Section extra;     // entities appended by later edits, reached through jumps
+  TableDescriptor tables[kTableKinds];
+  uint16_t code_page = 0;  // code-page index of the drawing; 0 when it declares none
+  bool has_dates = false;
+  uint32_t dates[6] = {};  // creation, update (Julian day, ms) and total editing time (days, ms)
+
+  bool crc_tail() const { return version->release == Release::r11; }
+};
+
+// The section-relative address of entries and jumps: the top byte tells the section.
+inline constexpr uint32_t kAddressMask = 0x00FFFFFF;
+inline constexpr uint32_t kInBlockSection = 0x40000000;
+inline constexpr uint32_t kInExtraSection = 0x80000000;
+
+// Reads the header of a whole file. 0; -1 for a version this reader does not read; 3002 when the
+// header is cut or a section lies outside the file.
+int read_header(std::span<const uint8_t> file, Header& header);
+
+}  // namespace vx::dwg::r12

@@ -1,0 +1,69 @@
+#include "dwg/r12/r12_reader.h"
+
+#include "common/contract.h"
+#include "dwg/r12/r12_select.h"
+#include "dwg/r12/r12_tables.h"
+#include "dwg/resolve.h"
+
+namespace vx::dwg::r12 {
+namespace {
+
+// Every address of these versions is at most 24 bits into a section or 32 bits into the file;
+// sections of 16 MiB each and the tables make drawings far smaller than this.
+constexpr int64_t kLargestDrawing = int64_t{256} << 20;
+constexpr size_t kReadChunk = size_t{1} << 20;
+
+}  // namespace
+
+int load_drawing(Source& source, std::vector<uint8_t>& out) {
+  out.clear();
+  const int64_t size = source.size();
+  if (size < 0) return OVK_ERR_CANT_READ;
+  if (size > kLargestDrawing) return OVK_ERR_INVALID_DRAWING;
+  out.resize(static_cast<size_t>(size));
+  for (size_t at = 0; at < out.size();) {
+    const size_t want = std::min(kReadChunk, out.size() - at);
+    const size_t got = source.read_at(static_cast<int64_t>(at), out.data() + at, want);
+    if (got == 0) return OVK_ERR_CANT_READ;
+    at += got;
+  }
+  return 0;
+}
+
+int extract_r12_text(std::span<const uint8_t> file, const Header& header, const TextClean& clean,
+                     const TextSink& sink) {
+  std::vector<TableEntry> blocks, layers;
+  if (int rc = read_table(file, header, kBlockTable, blocks); rc != 0) return rc;
+  if (int rc = read_table(file, header, kLayerTable, layers); rc != 0) return rc;
+
+  ListWalker walker(file, header);
+  DrawingTexts texts;
+  EntityList model;
+  if (int rc = walker.read_model(texts, model); rc != 0) return rc;
+
+  BlockLists block_lists(walker, blocks, texts);
+  SelectInput in;
+  in.model = &model;
+  in.texts = &texts;
+  in.layers = &layers;
+  in.blocks = &block_lists;
+  in.max_placed = max_output_entries(static_cast<int64_t>(file.size()));
+  std::vector<PlacedText> placed;
+  if (int rc = select_texts(in, placed); rc != 0) return rc;
+
+  // Each stored text is cleaned once, however often block references place it.
+  std::vector<std::string> cleaned(texts.size());
+  std::vector<int8_t> state(texts.size(), -1);  // -1 not yet cleaned, 0 8-bit, 1 UTF-16LE
+  for (const PlacedText& p : placed) {
+    if (state[p.text] < 0) {
+      bool wide = false;
+      if (int rc = clean(texts[p.text].bytes, texts[p.text].role, cleaned[p.text], wide); rc != 0) return rc;
+      state[p.text] = wide ? 1 : 0;
+    }
+    if (cleaned[p.text].empty()) continue;
+    if (int rc = sink(cleaned[p.text], state[p.text] == 1); rc != 0) return rc;
+  }
+  return 0;
+}
+
+}  // namespace vx::dwg::r12

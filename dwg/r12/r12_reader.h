@@ -1,0 +1,32 @@
+#pragma once
+// The pre-R13 text path from the file's bytes to the ordered texts: header, tables, entity lists,
+// selection. Cleaning and writing (conversion, separator, size limit) belong to the caller.
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "dwg/r12/r12_header.h"
+#include "dwg/r12/r12_lists.h"
+#include "dwg/source.h"
+
+namespace vx::dwg::r12 {
+
+// Cleans one stored text (formatting codes, "%%" codes) into `out`; `wide`: the result is UTF-16LE.
+// 0 or 3000.
+using TextClean = std::function<int(std::string_view raw, TextRole role, std::string& out, bool& wide)>;
+// Receives each text in reading order; 0 or the code that ends the call.
+using TextSink = std::function<int(std::string_view bytes, bool wide)>;
+
+// Reads a whole drawing into memory. 0; 25 when the source cannot be read to its end; 3002 when it
+// is larger than any drawing of these versions can be.
+int load_drawing(Source& source, std::vector<uint8_t>& out);
+
+// The texts of a drawing whose header has been read. 0, 3002 (damaged), 3000 (cleaning), or the
+// sink's code.
+int extract_r12_text(std::span<const uint8_t> file, const Header& header, const TextClean& clean,
+                     const TextSink& sink);
+
+}  // namespace vx::dwg::r12

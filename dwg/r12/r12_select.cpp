@@ -1,0 +1,156 @@
+#include "dwg/r12/r12_select.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "common/contract.h"
+
+namespace vx::dwg::r12 {
+
+const EntityList* BlockLists::get(uint16_t block, int& rc) {
+  if (block >= blocks_.size()) return nullptr;
+  if (state_[block] == kUnread) {
+    state_[block] = kMissing;
+    const TableEntry& b = blocks_[block];
+    if (!(b.flags & kBlockExternal)) {
+      int r = walker_.read_block(b.address, texts_, lists_[block]);
+      if (r == 0) state_[block] = kRead;
+      else rc = r;
+    }
+  }
+  return state_[block] == kRead ? &lists_[block] : nullptr;
+}
+
+namespace {
+
+// Nested inserts deeper than this are not followed (real drawings stay far below it).
+constexpr int kMaxDepth = 32;
+
+// A 2D affine map: block coordinates to drawing coordinates.
+struct Transform {
+  double a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;  // x' = a x + c y + tx, y' = b x + d y + ty
+  void apply(double x, double y, double& ox, double& oy) const {
+    ox = a * x + c * y + tx;
+    oy = b * x + d * y + ty;
+  }
+  Transform then(const Transform& inner) const {  // this after inner
+    Transform t;
+    t.a = a * inner.a + c * inner.b;
+    t.b = b * inner.a + d * inner.b;
+    t.c = a * inner.c + c * inner.d;
+    t.d = b * inner.c + d * inner.d;
+    apply(inner.tx, inner.ty, t.tx, t.ty);
+    return t;
+  }
+};
+
+// Insertion point + rotation × scale × (point - base point).
+Transform insert_transform(const InsertRecord& r, const EntityList& block) {
+  const double cs = std::cos(r.rotation), sn = std::sin(r.rotation);
+  Transform t;
+  t.a = cs * r.scale_x;
+  t.b = sn * r.scale_x;
+  t.c = -sn * r.scale_y;
+  t.d = cs * r.scale_y;
+  t.tx = r.x - (t.a * block.base_x + t.c * block.base_y);
+  t.ty = r.y - (t.b * block.base_x + t.d * block.base_y);
+  return t;
+}
+
+class Placer {
+ public:
+  Placer(const SelectInput& in, std::vector<PlacedText>& out) : in_(in), out_(out) {}
+
+  int run() {
+    out_.clear();
+    place(*in_.model, Transform{}, kNoLayer, 0);
+    order();
+    return rc_;
+  }
+
+ private:
+  static constexpr uint32_t kNoLayer = 0xFFFFFFFF;
+
+  bool frozen(uint16_t layer) const {
+    const auto& layers = *in_.layers;
+    return layer < layers.size() && (layers[layer].flags & kLayerFrozen);
+  }
+  // Inside a block, entities on layer "0" take the layer of what places the block.
+  bool frozen_in(uint16_t layer, uint32_t parent_layer) const {
+    const auto& layers = *in_.layers;
+    if (parent_layer != kNoLayer && layer < layers.size() && layers[layer].name == "0")
+      return frozen(static_cast<uint16_t>(parent_layer));
+    return frozen(layer);
+  }
+  uint32_t effective_layer(uint16_t layer, uint32_t parent_layer) const {
+    const auto& layers = *in_.layers;
+    if (parent_layer != kNoLayer && layer < layers.size() && layers[layer].name == "0") return parent_layer;
+    return layer;
+  }
+
+  void emit(uint32_t text, const Transform& t) {
+    if (out_.size() >= in_.max_placed) return;
+    const TextRecord& r = (*in_.texts)[text];
+    PlacedText p;
+    p.text = text;
+    t.apply(r.x, r.y, p.x, p.y);
+    out_.push_back(p);
+  }
+
+  void place(const EntityList& list, const Transform& t, uint32_t parent_layer, int depth) {
+    for (uint32_t i : list.texts)
+      if (!frozen_in((*in_.texts)[i].layer, parent_layer)) emit(i, t);
+    for (const InsertRecord& r : list.inserts) {
+      if (frozen_in(r.layer, parent_layer)) continue;
+      const uint32_t layer = effective_layer(r.layer, parent_layer);
+      for (uint32_t k = 0; k < r.attribute_count; ++k) {
+        const uint32_t i = list.attributes[r.first_attribute + k];
+        if (!frozen_in((*in_.texts)[i].layer, layer)) emit(i, t);
+      }
+      if (depth >= kMaxDepth || on_stack(r.block)) continue;
+      if (const EntityList* block = in_.blocks->get(r.block, rc_)) {
+        stack_.push_back(r.block);
+        place(*block, t.then(insert_transform(r, *block)), layer, depth + 1);
+        stack_.pop_back();
+      }
+    }
+    for (const DimensionRecord& d : list.dimensions) {
+      if (frozen_in(d.layer, parent_layer) || depth >= kMaxDepth || on_stack(d.block)) continue;
+      if (const EntityList* block = in_.blocks->get(d.block, rc_)) {
+        // The block of a dimension is drawn where the dimension stands: no insertion point.
+        Transform shift;
+        shift.tx = -block->base_x;
+        shift.ty = -block->base_y;
+        stack_.push_back(d.block);
+        place(*block, t.then(shift), effective_layer(d.layer, parent_layer), depth + 1);
+        stack_.pop_back();
+      }
+    }
+  }
+
+  bool on_stack(uint16_t block) const { return std::find(stack_.begin(), stack_.end(), block) != stack_.end(); }
+
+  // Top to bottom, then left to right; equal positions keep their reading order. A position that is
+  // not a number sorts last.
+  void order() {
+    auto key_y = [](double v) { return std::isnan(v) ? -std::numeric_limits<double>::infinity() : v; };
+    auto key_x = [](double v) { return std::isnan(v) ? std::numeric_limits<double>::infinity() : v; };
+    std::stable_sort(out_.begin(), out_.end(), [&](const PlacedText& a, const PlacedText& b) {
+      const double ay = key_y(a.y), by = key_y(b.y);
+      if (ay != by) return ay > by;
+      return key_x(a.x) < key_x(b.x);
+    });
+  }
+
+  const SelectInput& in_;
+  std::vector<PlacedText>& out_;
+  std::vector<uint16_t> stack_;
+  int rc_ = 0;
+};
+
+}  // namespace
+
+int select_texts(const SelectInput& in, std::vector<PlacedText>& out) { return Placer(in, out).run(); }
+
+}  // namespace vx::dwg::r12

@@ -1,0 +1,48 @@
+#pragma once
+// Which texts of a pre-R13 drawing are written, where they stand, and in which order: model texts
+// and attribute values where they are, block texts once per insert (nested inserts too), the text
+// of each dimension from its anonymous block; nothing on a frozen layer; top to bottom, then left
+// to right.
+#include <cstdint>
+#include <vector>
+
+#include "dwg/r12/r12_lists.h"
+#include "dwg/r12/r12_tables.h"
+
+namespace vx::dwg::r12 {
+
+struct PlacedText {
+  double x = 0, y = 0;
+  uint32_t text = 0;  // into DrawingTexts
+};
+
+// Reads block definitions on demand, once each.
+class BlockLists {
+ public:
+  BlockLists(ListWalker& walker, const std::vector<TableEntry>& blocks, DrawingTexts& texts)
+      : walker_(walker), blocks_(blocks), texts_(texts), state_(blocks.size(), kUnread), lists_(blocks.size()) {}
+  // The definition of a block-table index, or null (no such block, an external reference, or a
+  // definition that cannot be read). 3002 in `rc` when reading it met a damaged record.
+  const EntityList* get(uint16_t block, int& rc);
+
+ private:
+  enum State : uint8_t { kUnread, kRead, kMissing };
+  ListWalker& walker_;
+  const std::vector<TableEntry>& blocks_;
+  DrawingTexts& texts_;
+  std::vector<State> state_;
+  std::vector<EntityList> lists_;
+};
+
+struct SelectInput {
+  const EntityList* model = nullptr;
+  const DrawingTexts* texts = nullptr;
+  const std::vector<TableEntry>* layers = nullptr;
+  BlockLists* blocks = nullptr;
+  size_t max_placed = 0;  // the output holds at most this many placed texts
+};
+
+// The texts to write, in reading order. 0, or 3002 from reading a block definition.
+int select_texts(const SelectInput& in, std::vector<PlacedText>& out);
+
+}  // namespace vx::dwg::r12

@@ -1,0 +1,22 @@
+#pragma once
+// The OvkDwg12 variant of the DWG call flow: drawings older than R13, with their own text path and
+// property reader, and the word "dwg" in error records.
+#include "dwg/r12/r12_extract.h"
+#include "dwg/variant.h"
+
+namespace vx::dwg::r12 {
+
+inline constexpr DwgVariant kOvkDwg12Variant = {
+    .reads_ac1015 = false,
+    .reads_ac1018 = false,
+    .reads_ac1021 = false,
+    .reads_ac1024 = false,
+    .engine_word = "dwg",
+    .section_search_first_match = true,
+    .stores_count_back = false,
+    .property_versions = 0,
+    .extract = &extract_r12,
+    .read_properties = &read_r12_properties,
+};
+
+}  // namespace vx::dwg::r12

@@ -1,0 +1,53 @@
+#include "tests/dwg/r12/r12_fixtures.h"
+
+#include <cstring>
+#include <span>
+
+#include "dwg/driver.h"
+#include "dwg/r12/r12_reader.h"
+#include "dwg/r12/r12_variant.h"
+#include "dwg/sources.h"
+
+namespace vx::test {
+
+R12Result read_r12(const Bytes& file) {
+  using namespace vx::dwg::r12;
+  R12Result result;
+  Header header;
+  result.code = read_header(std::span<const uint8_t>(file), header);
+  if (result.code != 0) return result;
+  auto keep = [](std::string_view raw, TextRole, std::string& out, bool& wide) {
+    out.assign(raw);
+    wide = false;
+    return 0;
+  };
+  result.code = extract_r12_text(file, header, keep, [&](std::string_view bytes, bool) {
+    result.texts.emplace_back(bytes);
+    return 0;
+  });
+  return result;
+}
+
+namespace {
+int append(void* context, const void* data, size_t length) {
+  static_cast<std::string*>(context)->append(static_cast<const char*>(data), length);
+  return 0;
+}
+}  // namespace
+
+R12Output extract_r12_utf8(const Bytes& file, uint16_t language, uint32_t flags) {
+  ExtractOptions options;
+  std::memset(&options, 0, sizeof options);
+  std::strcpy(options.target_charset, "UTF-8");
+  options.flags = OVK_FLAG_FORM1 | OVK_FLAG_SEPARATOR | flags;
+  options.separator = '\n';
+  SourceInfo info{};
+  info.language_code = language;
+  R12Output out;
+  OvkOutStream stream{&append, &out.text};
+  vx::dwg::MemorySource source(file.data(), file.size());
+  out.code = vx::dwg::extract_to_stream(vx::dwg::r12::kOvkDwg12Variant, source, &stream, &options, &info, nullptr);
+  return out;
+}
+
+}  // namespace vx::test

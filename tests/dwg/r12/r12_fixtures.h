@@ -1,0 +1,29 @@
+#pragma once
+// Helpers of the pre-R13 tests: the reader run on a byte buffer with raw (uncleaned) texts, and the
+// whole plug-in flow run on a buffer to UTF-8.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "common/contract.h"
+#include "tests/support/dwg_r12_writer.h"
+
+namespace vx::test {
+
+struct R12Result {
+  int code = 0;
+  std::vector<std::string> texts;  // in the order written
+};
+
+// Header, tables, lists and selection over `file`; texts as stored.
+R12Result read_r12(const Bytes& file);
+
+// The OvkDwg12 call flow on `file` (as the stream entry point runs it), output as UTF-8, one line
+// per text.
+struct R12Output {
+  int code = 0;
+  std::string text;
+};
+R12Output extract_r12_utf8(const Bytes& file, uint16_t language = OVK_LANG_WESTERN, uint32_t flags = 0);
+
+}  // namespace vx::test
