@@ -548,7 +548,7 @@ int decode_object(DwgContext& ctx, const FramedObject& o) {
     case kTypeOle2Frame: return decode_ole_frame(ctx, o);
     default: break;
   }
-  if (ctx.version >= 21 && o.type >= 500) {
+  if (o.type >= 500) {
     if ((ctx.classes.arc_dimension && o.type == ctx.classes.arc_dimension_class) ||
         (ctx.classes.radial_large && o.type == ctx.classes.radial_large_class))
       return decode_dimension(ctx, o, true);

@@ -3,6 +3,7 @@
 // it ends; nothing is shared between calls.
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/contract.h"
@@ -34,7 +35,11 @@ struct ClassScan {
   uint32_t multileader_class = 0;
   bool table = false;
   uint32_t table_class = 0;
+  bool all_found() const { return arc_dimension && radial_large && multileader && table; }
 };
+
+// Records the number of a class the decoders know by its C++ class name (8-bit class sections).
+void note_class(ClassScan& classes, std::string_view cpp_name, uint32_t number);
 
 struct DwgContext {
   const DwgVariant* variant = nullptr;

@@ -28,14 +28,17 @@ int read_r2000_drawing(DwgContext& ctx) {
   int rc = load_r2000_file(ctx, image);
   if (rc) return rc;
   const R2000Locators& l = ctx.locators;
-  if (ctx.flags & OVK_FLAG_EMBED_EXTRACT) {
-    // Class data: after the 16-byte sentinel and the size field, without CRC and end sentinel.
-    uint64_t start = static_cast<uint64_t>(l.classes_seeker) + 20;
-    if (l.classes_size < 38) return OVK_ERR_CANT_READ;
-    uint64_t length = l.classes_size - 38;
-    if (start > image.size() || length > image.size() - start) return OVK_ERR_CANT_READ;
+  // Class data: after the 16-byte sentinel and the size field, without CRC and end sentinel. They
+  // give the numbers of the class-based objects; a damaged class section ends the request only
+  // when embedded objects are extracted, otherwise those objects are passed over.
+  const bool classes_required = (ctx.flags & OVK_FLAG_EMBED_EXTRACT) != 0;
+  const uint64_t start = static_cast<uint64_t>(l.classes_seeker) + 20;
+  const uint64_t length = l.classes_size >= 38 ? l.classes_size - 38 : 0;
+  if (l.classes_size >= 38 && start <= image.size() && length <= image.size() - start) {
     rc = read_classes_r2000(ctx, {image.data() + start, static_cast<size_t>(length)});
-    if (rc) return rc;
+    if (rc && classes_required) return rc;
+  } else if (classes_required) {
+    return OVK_ERR_CANT_READ;
   }
   if (l.map_seeker > image.size()) return OVK_ERR_CANT_READ;
   rc = read_object_map(ctx, {image.data() + l.map_seeker, image.size() - l.map_seeker}, l.map_seeker);

@@ -215,14 +215,8 @@ void scan_multileader_class_r2004(DwgContext& ctx, const uint8_t* data, size_t l
     uint32_t number = c.read_bs();
     c.skip_bs();  // proxy flags
     if (!read_name(c, end_bits, app) || !read_name(c, end_bits, cpp) || !read_name(c, end_bits, dxf)) return;
-    if (cpp == "AcDbMLeader") {
-      ctx.classes.multileader = true;
-      ctx.classes.multileader_class = number;
-    } else if (cpp == "AcDbTable") {
-      ctx.classes.table = true;
-      ctx.classes.table_class = number;
-    }
-    if (ctx.classes.multileader && ctx.classes.table) return;
+    note_class(ctx.classes, cpp, number);
+    if (ctx.classes.all_found()) return;
     c.read_b();   // zombie
     c.skip_bs();  // item class id
     c.skip_bl();  // instance count

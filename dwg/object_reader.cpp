@@ -1,6 +1,8 @@
 #include "dwg/object_reader.h"
 
 #include <cstring>
+#include <string>
+#include <string_view>
 
 #include "dwg/decoders.h"
 #include "dwg/text_clean.h"
@@ -42,30 +44,48 @@ int load_r2000_file(DwgContext& ctx, std::vector<uint8_t>& image) {
 
 // ---- classes ----
 
+void note_class(ClassScan& classes, std::string_view cpp_name, uint32_t number) {
+  if (cpp_name.starts_with("AcDbArcDimension")) {
+    classes.arc_dimension = true;
+    classes.arc_dimension_class = number;
+  } else if (cpp_name.starts_with("AcDbRadialDimensionLarge")) {
+    classes.radial_large = true;
+    classes.radial_large_class = number;
+  } else if (cpp_name == "AcDbMLeader") {
+    classes.multileader = true;
+    classes.multileader_class = number;
+  } else if (cpp_name == "AcDbTable") {
+    classes.table = true;
+    classes.table_class = number;
+  }
+}
+
 int read_classes_r2000(DwgContext& ctx, SectionView data) {
   BitCursor c(data.data, data.length, static_cast<uint32_t>(data.length));
   uint64_t end_bits = static_cast<uint64_t>(data.length) * 8;
   std::vector<uint8_t> name;
   bool early;
+  bool refused_frame = false;
   while (c.bit_position() < end_bits) {
-    c.read_bs();  // class number
+    const uint32_t number = c.read_bs();
     c.skip_bs();  // proxy flags
     BitCursor probe = c;
     if (probe.read_rc() == 0) break;  // a zero byte under the cursor ends the list
     read_raw_text(c, false, name, early);  // application name
     read_raw_text(c, false, name, early);  // C++ class name
+    note_class(ctx.classes, {reinterpret_cast<const char*>(name.data()), name.size()}, number);
     read_raw_text(c, false, name, early);  // DXF name
     if (name.size() == 9) {
       char upper[9];
       for (int i = 0; i < 9; ++i) upper[i] = static_cast<char>(name[i] >= 'a' && name[i] <= 'z' ? name[i] - 32 : name[i]);
       if (std::memcmp(upper, "OLE2FRAME", 9) == 0 && (ctx.flags & OVK_FLAG_EMBED_REFUSE) &&
           !(ctx.flags & OVK_FLAG_EMBED_EXTRACT))
-        return OVK_ERR_OLE_OUT_OF_LIMIT;
+        refused_frame = true;
     }
     c.read_b();
     c.skip_bs();
   }
-  return 0;
+  return refused_frame ? OVK_ERR_OLE_OUT_OF_LIMIT : 0;
 }
 
 int read_classes_image(DwgContext& ctx, SectionView img) {
@@ -111,18 +131,13 @@ int read_classes_image(DwgContext& ctx, SectionView img) {
       if (n == 1) r.name = std::move(s);
     }
   }
+  std::string ascii;
   for (const auto& r : records) {
     if (r.count < 1) continue;
-    if (r.name.compare(0, 16, u"AcDbArcDimension") == 0 && r.name.size() >= 16) {
-      ctx.classes.arc_dimension = true;
-      ctx.classes.arc_dimension_class = r.number;
-    } else if (r.name.size() >= 24 && r.name.compare(0, 24, u"AcDbRadialDimensionLarge") == 0) {
-      ctx.classes.radial_large = true;
-      ctx.classes.radial_large_class = r.number;
-    } else if (r.name == u"AcDbMLeader") {
-      ctx.classes.multileader = true;
-      ctx.classes.multileader_class = r.number;
-    }
+    // The class names the decoders know are ASCII; any other name matches none of them.
+    ascii.clear();
+    for (char16_t ch : r.name) ascii.push_back(ch < 0x80 ? static_cast<char>(ch) : '\0');
+    note_class(ctx.classes, ascii, r.number);
   }
   return 0;
 }

@@ -139,9 +139,11 @@ inline std::vector<uint8_t> block_header(int v, uint32_t handle, const std::stri
   return o.finish();
 }
 
-// A linear DIMENSION whose anonymous block is `block`, text midpoint (x, y).
-inline std::vector<uint8_t> dimension(int v, uint32_t handle, double x, double y, uint32_t block) {
-  ObjectWriter o(v, vx::dwg::kTypeDimLinear);
+// A linear DIMENSION whose anonymous block is `block`, text midpoint (x, y). With another `type` (a
+// class number), the same common dimension fields under that type and no fields of its own.
+inline std::vector<uint8_t> dimension(int v, uint32_t handle, double x, double y, uint32_t block,
+                                      uint32_t type = vx::dwg::kTypeDimLinear) {
+  ObjectWriter o(v, type);
   o.entity_prefix(handle);
   auto& d = o.data();
   if (v >= 24) d.rc(0);
@@ -163,7 +165,8 @@ inline std::vector<uint8_t> dimension(int v, uint32_t handle, double x, double y
     d.b(0);
   }
   d.rd2(0, 0);
-  for (int i = 0; i < 11; ++i) d.bd(0);
+  if (type == vx::dwg::kTypeDimLinear)
+    for (int i = 0; i < 11; ++i) d.bd(0);
   d.rl(0);  // room after the fields
   auto& h = o.handles();
   h.h(5, 0x10);   // layer
@@ -192,7 +195,7 @@ inline ExtractOptions utf8_options(uint32_t flags = OVK_FLAG_SEPARATOR, uint16_t
 
 // The 2004-format and later path: objects as section images, then resolution and writing.
 inline Result run_images(int version, const Objects& objects, const ExtractOptions& options = utf8_options(),
-                         uint16_t language = OVK_LANG_WESTERN) {
+                         uint16_t language = OVK_LANG_WESTERN, std::vector<uint8_t> classes = {}) {
   static const vx::dwg::DwgVariant variant{true, true, true, true, "dwg2007", false, true, 0};
   vx::dwg::DwgContext ctx;
   Result r;
@@ -204,6 +207,7 @@ inline Result run_images(int version, const Objects& objects, const ExtractOptio
   ctx.version = version;
   build_images(objects, version, ctx.images[vx::dwg::kSectionObjects].bytes,
                ctx.images[vx::dwg::kSectionHandles].bytes);
+  ctx.images[vx::dwg::kSectionClasses].bytes = std::move(classes);
   vx::dwg::MemorySource none(nullptr, 0);
   ctx.source = &none;
   ctx.sink.stream = &stream;
@@ -227,8 +231,9 @@ inline Result run_file_bytes(const std::vector<uint8_t>& file, const ExtractOpti
   return r;
 }
 
-inline std::vector<uint8_t> r2000_file(const Objects& objects) {
+inline std::vector<uint8_t> r2000_file(const Objects& objects, std::vector<uint8_t> class_data = {}) {
   R2000Writer w;
+  w.set_class_data(std::move(class_data));
   for (const auto& [h, data] : objects) w.add_object(h, data);
   return w.build();
 }

@@ -84,6 +84,69 @@ TEST(ObjectLayer, FreeStandingDimensionWritesItsBlockText) {
   }
 }
 
+// Class data naming one class, as the 2000 format stores it: number, proxy flags, the three names,
+// the zombie flag and the item class id.
+std::vector<uint8_t> class_data_r2000(uint32_t number, const std::string& cpp_name) {
+  BitWriter w;
+  w.bs(number);
+  w.bs(0);
+  w.tv("ObjectDBX Classes");
+  w.tv(cpp_name);
+  w.tv("ARC_DIMENSION");
+  w.b(0);
+  w.bs(0x1F2);
+  return w.take();
+}
+
+// The classes section image of the 2004 format naming one class: sentinel, size, the largest class
+// number, the class records (number, proxy flags, three names, then the counts and versions).
+std::vector<uint8_t> class_image_r2004(uint32_t number, const std::string& cpp_name) {
+  BitWriter w;
+  w.bs(number);
+  w.rc(0);
+  w.rc(0);
+  w.b(1);
+  w.bs(number);
+  w.bs(0);
+  for (const std::string& name : {std::string("ObjectDBX Classes"), cpp_name, std::string("ARC_DIMENSION")}) {
+    w.bs(static_cast<uint32_t>(name.size()));
+    for (char ch : name) w.rc(static_cast<uint8_t>(ch));
+  }
+  w.b(0);
+  w.bs(0x1F2);
+  w.bl(1);
+  w.bs(0);
+  w.bs(0);
+  w.bl(0);
+  w.bl(0);
+  std::vector<uint8_t> data = w.take();
+  std::vector<uint8_t> image(20, 0);
+  for (int i = 0; i < 4; ++i) image[16 + i] = static_cast<uint8_t>(data.size() >> (8 * i));
+  image.insert(image.end(), data.begin(), data.end());
+  image.resize(image.size() + 2, 0);
+  return image;
+}
+
+TEST(ObjectLayer, ClassBasedDimensionsOfThe8BitFormatsWriteTheirBlockText) {
+  // Arc-length and large radial dimensions are class objects: their type number comes from the
+  // class section, by class name.
+  constexpr uint32_t kClassNumber = 500;
+  for (const char* cpp_name : {"AcDbArcDimension", "AcDbRadialDimensionLarge"}) {
+    for (int v : {15, 18}) {
+      SCOPED_TRACE(std::to_string(v) + " " + cpp_name);
+      // A text of its own keeps the drawing off the path that writes unplaced blocks.
+      Objects o = {{0x50, text(v, 0x50, 0, 9, "label")},
+                   {0x60, dimension(v, 0x60, 5, 5, 0x70, kClassNumber)},
+                   {0x70, block_header(v, 0x70, "*D1", {0x71})},
+                   {0x71, mtext(v, 0x71, 5, 5, "2675,62")}};
+      Result r = v == 15 ? run_file_bytes(r2000_file(o, class_data_r2000(kClassNumber, cpp_name)))
+                         : run_images(v, o, utf8_options(), OVK_LANG_WESTERN, class_image_r2004(kClassNumber, cpp_name));
+      EXPECT_EQ(r.rc, 0);
+      EXPECT_EQ(r.text, "label|2675,62|");
+    }
+  }
+}
+
 TEST(ObjectLayer, ModelSpaceRecordDoesNotSwallowItsTexts) {
   for (int v : kVersions) {
     SCOPED_TRACE(v);
