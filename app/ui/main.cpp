@@ -5,7 +5,7 @@
 #include "app/run/cleanup_on_signal.h"
 #include "app/run/ovkcore_engine.h"
 #include "app/ui/app_shell.h"
-#include "app/ui/platform/dialogs.h"
+#include "app/ui/platform/system.h"
 #include "app/ui/platform/message_box.h"
 
 int main(int argc, char** argv) {
@@ -19,7 +19,7 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName("Vellumex");
   QApplication::setDesktopFileName("vellumex");
   // Programs the window starts (the text editor, the file manager) get the session's TMPDIR.
-  vx::ui::platform::set_child_temp_dir(temp.had_original(), QString::fromLocal8Bit(temp.original().c_str()));
+  vx::ui::platform::set_session_temp_dir(temp.had_original(), QString::fromLocal8Bit(temp.original().c_str()));
   // For scripts and unattended checks: boxes are answered "OK" at once and printed on stderr.
   if (qEnvironmentVariableIsSet("VELLUMEX_AUTO_ANSWER")) {
     vx::ui::platform::set_message_hook([](const vx::ui::platform::MessageRequest& request) {

@@ -1,5 +1,7 @@
 #include "app/ui/platform/dialogs.h"
 
+#include "app/ui/platform/system.h"
+
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -22,9 +24,7 @@ namespace {
 // Hooks are set by tests on the UI thread before the dialogs are used, and read there only.
 OpenFileHook open_file_hook;
 OpenFilesHook open_files_hook;
-bool child_temp_set = false;
-QString child_temp_dir;
-bool child_temp_known = false;
+
 FolderHook folder_hook;
 ShellOpenHook shell_open_hook;
 }  // namespace
@@ -67,12 +67,6 @@ QString choose_folder(QWidget* owner, const QString& title) {
   return QFileDialog::getExistingDirectory(owner, title, {}, QFileDialog::ShowDirsOnly);
 }
 
-void set_child_temp_dir(bool set, const QString& value) {
-  child_temp_known = true;
-  child_temp_set = set;
-  child_temp_dir = value;
-}
-
 namespace {
 // Starts xdg-open on the path with the environment of the user's session: TMPDIR as it was
 // before the program changed it, and no signal blocked (the program takes its signals on a thread
@@ -85,7 +79,8 @@ bool spawn_xdg_open(const QString& path) {
     if (std::strncmp(*e, "TMPDIR=", 7) == 0) continue;
     env_store.emplace_back(*e);
   }
-  if (child_temp_set) env_store.push_back("TMPDIR=" + QFile::encodeName(child_temp_dir));
+  const SessionTempDir session = session_temp_dir();
+  if (session.set) env_store.push_back("TMPDIR=" + QFile::encodeName(session.value));
   std::vector<char*> envp;
   for (QByteArray& e : env_store) envp.push_back(e.data());
   envp.push_back(nullptr);
@@ -117,7 +112,7 @@ bool spawn_xdg_open(const QString& path) {
 
 bool shell_open(const QString& path) {
   if (shell_open_hook) return shell_open_hook(path);
-  if (child_temp_known && spawn_xdg_open(path)) return true;
+  if (session_temp_dir().known && spawn_xdg_open(path)) return true;
   return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 

@@ -22,9 +22,7 @@ QStringList choose_open_files(QWidget* owner, const QString& title, const QList<
 QString choose_folder(QWidget* owner, const QString& title);
 // Opens a file or folder with the program the desktop associates with it; false when that failed.
 bool shell_open(const QString& path);
-// The value of TMPDIR that programs started by shell_open get (the program itself may use a
-// private temporary folder that ends with it); `set` false: TMPDIR is left out.
-void set_child_temp_dir(bool set, const QString& value);
+// Programs it starts get the session's TMPDIR (see set_session_temp_dir in system.h).
 
 using OpenFileHook = std::function<QString(const QList<FileFilter>&)>;
 using OpenFilesHook = std::function<QStringList(const QList<FileFilter>&)>;

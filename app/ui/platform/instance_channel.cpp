@@ -1,5 +1,7 @@
 #include "app/ui/platform/instance_channel.h"
 
+#include "app/ui/platform/system.h"
+
 #include <QDir>
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -21,9 +23,7 @@ InstanceChannel::~InstanceChannel() {
 }
 
 QString InstanceChannel::socket_path(const QString& name) {
-  QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-  if (folder.isEmpty()) folder = QDir::tempPath();
-  return QDir(folder).filePath(name + ".socket");
+  return QDir(runtime_folder()).filePath(name + ".socket");
 }
 
 bool InstanceChannel::listen() {
