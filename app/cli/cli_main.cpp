@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -12,6 +13,7 @@
 
 #include "app/cli/properties_output.h"
 #include "app/run/batch_run.h"
+#include "app/run/cleanup_on_signal.h"
 #include "app/run/drawing_check.h"
 #include "app/run/engine_errors.h"
 #include "app/run/settings.h"
@@ -179,10 +181,25 @@ int Convert(const CliOptions& o, app::EngineApi& engine, const ConsoleStreams& i
   run.setDiagnostics(o.verbose ? io.out : nullptr);
   run.run();
   host.printSummary(input_errors);
-  const bool all_done = run.succeeded() == host.rowCount();
+  // A drawing without text was read all the same; a failed, refused or unreached one was not.
+  const app::RunSummary& s = run.summary();
+  const bool all_done = s.failed == 0 && s.skipped == 0 && s.not_reached == 0;
   return input_errors == 0 && all_done ? 0 : kExitFailed;
 }
 }  // namespace
+
+int CliMain(int argc, char** argv, app::EngineApi& engine) {
+  // A closed pipe on standard output becomes a write error (code 24) instead of killing the program.
+  std::signal(SIGPIPE, SIG_IGN);
+  // Before any other thread: the private temporary folder changes the environment, and the signal
+  // mask is inherited by the threads started later.
+  app::PrivateTempDir temp;
+  InstallInterruptHandler();
+  ConsoleStreams streams;
+  streams.out_is_terminal = ::isatty(STDOUT_FILENO) == 1;
+  streams.err_is_terminal = ::isatty(STDERR_FILENO) == 1;
+  return RunCli(argc, argv, engine, streams);
+}
 
 int RunCli(int argc, char** argv, app::EngineApi& engine, const ConsoleStreams& io) {
   const int language = app::TextLanguageForLocale(LocaleName());

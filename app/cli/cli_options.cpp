@@ -239,7 +239,8 @@ Output folder (one of):
       --documents           into the documents folder
   -t, --time-stamp          add the local time to each name: NAME_YYYYMMDD_hhmmss.txt
       --overwrite WHEN      when a text file of that name exists: ask, always, never
-                            (default: ask when standard input is a terminal, else never)
+                            (default: ask when standard input is a terminal, else never;
+                            the question takes y, n, a for yes to all, s to skip all)
 Input:
   -r, --recursive           also take the drawings in subfolders of the given folders
 Encoding:
@@ -257,8 +258,14 @@ Other modes:
   -h, --help                this text
   -V, --version             the program's version
 
-Exit status: 0 when every drawing succeeded, 1 when one failed or was not converted, 2 for a
-usage error. Interrupt (Ctrl-C) stops after the current drawing.
+Each text file is written under a hidden part name (".NAME.txt.<digits>.vellumex-part") and renamed
+when the drawing was read whole: a failed or interrupted conversion leaves no text file behind and
+never harms an existing one. Part files of a run that was killed are removed by the next run that
+writes into that folder.
+
+Exit status: 0 when every drawing was converted (a drawing without text included), 1 when one
+failed, was not overwritten or was not reached, 2 for a usage error. Interrupt (Ctrl-C) stops after
+the current drawing; a second interrupt, or SIGTERM, ends at once and removes the unfinished files.
 )";
 }
 

@@ -2,25 +2,29 @@
 
 #include <unistd.h>
 
+#include <csignal>
 #include <cstring>
+
+#include "app/run/batch_run.h"
+#include "app/run/cleanup_on_signal.h"
 
 #include "app/run/texts.h"
 
 namespace vx::cli {
 
-volatile std::sig_atomic_t g_interrupted = 0;
+std::atomic<bool> g_interrupted{false};
 
-namespace {
-void OnInterrupt(int) {
-  g_interrupted = 1;
-  static const char kNote[] = "\nvellumex-cli: stopping after the current drawing (interrupt again to quit)\n";
-  ssize_t ignored = ::write(STDERR_FILENO, kNote, sizeof kNote - 1);
-  (void)ignored;
-  std::signal(SIGINT, SIG_DFL);
+void InstallInterruptHandler() {
+  app::WatchSignals([](int signal) {
+    if (signal == SIGINT && !g_interrupted.exchange(true)) {
+      static const char kNote[] = "\nvellumex-cli: stopping after the current drawing (interrupt again to quit)\n";
+      ssize_t ignored = ::write(STDERR_FILENO, kNote, sizeof kNote - 1);
+      (void)ignored;
+      return;
+    }
+    app::CleanupAndExit(signal);
+  });
 }
-}  // namespace
-
-void InstallInterruptHandler() { std::signal(SIGINT, OnInterrupt); }
 
 ConsoleHost::ConsoleHost(app::FileList& list, const CliOptions& options, Overwrite overwrite,
                          const ConsoleStreams& streams)
@@ -49,11 +53,20 @@ void ConsoleHost::closeProgressLine() {
   line_open_ = false;
 }
 
-void ConsoleHost::setState(int index, int text_number) {
-  list_.setState(static_cast<std::size_t>(index), text_number);
+void ConsoleHost::setState(int index, const app::RowResult& result) {
+  const int text_number = result.state;
+  list_.setResult(static_cast<std::size_t>(index), result.state, result.reason, result.output);
   if (index >= 0 && index < rows_) results_[static_cast<std::size_t>(index)] = text_number;
+  // A failed row is an error: it goes to standard error, also with --quiet.
+  if (text_number == app::kTextFailed) {
+    closeProgressLine();
+    const int reason = result.reason != 0 ? result.reason : app::kTextOtherError;
+    std::fprintf(io_.err, "vellumex-cli: %s: %s: %s\n", entry(index).path().c_str(),
+                 app::LoadText(app::kTextWrong).c_str(), app::LoadText(reason).c_str());
+    std::fflush(io_.err);
+  }
   if (options_.quiet) return;
-  const std::string line = rowLabel(index) + ": " + app::LoadText(text_number);
+  const std::string line = rowLabel(index) + ": " + app::StateText(result.state, result.reason);
   if (text_number == app::kTextConverting) {
     current_ = index;
     // On a terminal the row shows while it converts and is rewritten with its result.
@@ -72,7 +85,7 @@ void ConsoleHost::setState(int index, int text_number) {
   std::fflush(io_.out);
 }
 
-bool ConsoleHost::isRunning() { return running_ && g_interrupted == 0; }
+bool ConsoleHost::isRunning() { return running_ && !g_interrupted.load(); }
 
 void ConsoleHost::setRunning(bool running) { running_ = running; }
 
@@ -82,20 +95,17 @@ app::MessageAnswer ConsoleHost::message(int text_number, int caption_number, app
   using app::MessageAnswer;
   const std::string text = app::LoadText(text_number);
   const std::string caption = app::LoadText(caption_number == 0 ? app::kTextWrong : caption_number);
-  // The closing message of a run: the summary takes its place.
-  if (text_number == app::kTextSuccess && caption_number == app::kTextNotice) return MessageAnswer::ok;
-  // The window's warning about output beside the drawings: once per run, and only to a person.
-  if (text_number == app::kTextBesideWarning && caption_number != app::kTextWrong) {
-    if (!warned_beside_ && !options_.quiet && io_.err_is_terminal) {
+  // The warning about output beside the drawings: only to a person.
+  if (text_number == app::kTextBesideWarning) {
+    if (!options_.quiet && io_.err_is_terminal) {
       closeProgressLine();
       std::fprintf(io_.err, "%s: %s\n", caption.c_str(), text.c_str());
     }
-    warned_beside_ = true;
     return MessageAnswer::ok;
   }
   closeProgressLine();
   const std::string where = current_ >= 0 ? entry(current_).path() + ": " : std::string();
-  if (style != app::MessageStyle::ok_cancel) {
+  if (style != app::MessageStyle::yes_no_all && style != app::MessageStyle::ok_cancel) {
     std::fprintf(io_.err, "vellumex-cli: %s%s: %s\n", where.c_str(), caption.c_str(), text.c_str());
     std::fflush(io_.err);
     return MessageAnswer::ok;
@@ -108,33 +118,38 @@ app::MessageAnswer ConsoleHost::message(int text_number, int caption_number, app
     std::fflush(io_.err);
     return MessageAnswer::cancel;
   }
-  std::fprintf(io_.err, "%s%s [y/N] ", where.c_str(), text.c_str());
+  std::fprintf(io_.err, "%s%s [y/N/a/s] (a: yes to all, s: skip all) ", where.c_str(), text.c_str());
   std::fflush(io_.err);
   char answer[64];
   if (std::fgets(answer, sizeof answer, io_.answers) == nullptr) {
     std::fputc('\n', io_.err);
     return MessageAnswer::cancel;
   }
-  return (answer[0] == 'y' || answer[0] == 'Y') ? MessageAnswer::ok : MessageAnswer::cancel;
+  switch (answer[0]) {
+    case 'y':
+    case 'Y':
+      return MessageAnswer::ok;
+    case 'a':
+    case 'A':
+      return MessageAnswer::yes_to_all;
+    case 's':
+    case 'S':
+      return MessageAnswer::no_to_all;
+    default:
+      return MessageAnswer::cancel;
+  }
 }
 
-void ConsoleHost::endRun() {
+void ConsoleHost::endRun(const app::RunSummary& summary) {
   closeProgressLine();
-  list_.setAllStates(app::kTextWaiting);
+  summary_ = summary;
 }
 
 void ConsoleHost::printSummary(int input_errors) const {
   if (options_.quiet) return;
-  int success = 0, failed = 0, waiting = 0;
-  for (int state : results_) {
-    if (state == app::kTextSuccess) ++success;
-    else if (state == app::kTextWaiting) ++waiting;
-    else ++failed;
-  }
-  std::fprintf(io_.out, "%s: %d, %s: %d", app::LoadText(app::kTextSuccess).c_str(), success,
-               app::LoadText(app::kTextFailed).c_str(), failed + input_errors);
-  if (waiting > 0) std::fprintf(io_.out, ", %s: %d", app::LoadText(app::kTextWaiting).c_str(), waiting);
-  std::fputc('\n', io_.out);
+  app::RunSummary counts = summary_;
+  counts.failed += input_errors;
+  std::fprintf(io_.out, "%s\n", app::SummaryLine(counts).c_str());
   std::fflush(io_.out);
 }
 

@@ -8,6 +8,7 @@
 
 #include "app/run/engine_errors.h"
 #include "app/run/output_name.h"
+#include "app/run/safe_output.h"
 #include "app/run/settings.h"
 #include "app/run/texts.h"
 
@@ -42,8 +43,6 @@ bool SameFile(const std::string& a, const std::string& b) {
   if (::stat(a.c_str(), &sa) != 0 || ::stat(b.c_str(), &sb) != 0) return false;
   return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
-
-constexpr int kCodeLengthOver = OVK_ERR_LENGTH_OVER;
 }  // namespace
 
 ExtractOptions MakeExtractOptions(const RunSettings& settings) {
@@ -77,31 +76,85 @@ int RunErrCallback(OleErr* err) {
 
 void SetErrCallbackStream(std::FILE* stream) { t_diagnostics = stream; }
 
+std::string SummaryLine(const RunSummary& s) {
+  return FormatText(kTextSummaryCounts, {std::to_string(s.converted), std::to_string(s.no_text),
+                                         std::to_string(s.failed), std::to_string(s.skipped),
+                                         std::to_string(s.not_reached)});
+}
+
+std::string SummaryShort(const RunSummary& s) {
+  const int counts[] = {s.converted, s.no_text, s.failed, s.skipped, s.not_reached};
+  const std::string separator = TextLanguage() == kLangEnglish ? ", " : (TextLanguage() == kLangJapanese ? "、" : "，");
+  std::string out;
+  for (int i = 0; i < 5; ++i) {
+    if (counts[i] == 0) continue;
+    if (!out.empty()) out += separator;
+    out += FormatText(kTextCountConverted + i, {std::to_string(counts[i])});
+  }
+  return out;
+}
+
+std::string ClosingMessage(const RunSummary& s) {
+  if (s.all_converted()) return FormatText(kTextAllConverted, {std::to_string(s.converted)});
+  return LoadText(kTextNotAllConverted) + "\n" + SummaryLine(s);
+}
+
 BatchRun::BatchRun(RunHost& host, EngineApi& engine) : host_(host), engine_(engine), clock_(LocalNow) {}
 
+void BatchRun::count(int state) {
+  switch (state) {
+    case kTextSuccess: ++summary_.converted; break;
+    case kTextNoText: ++summary_.no_text; break;
+    case kTextSkipped: ++summary_.skipped; break;
+    case kTextNotReached: ++summary_.not_reached; break;
+    default: ++summary_.failed; break;
+  }
+}
+
 void BatchRun::run() {
-  succeeded_ = 0;
-  failed_ = 0;
+  summary_ = {};
+  replace_all_ = ReplaceAll::ask;
+  warned_beside_ = false;
+  cleaned_folders_.clear();
   std::string settings_file;
   std::FILE* saved_diagnostics = t_diagnostics;
   t_diagnostics = diagnostics_;
+  std::vector<int> rows;
+  std::size_t next = 0;
   try {
     const RunSettings settings = host_.settings();
     settings_file = settings.settings_file;
-    const int count = host_.rowCount();
+    rows = settings.rows;
+    if (rows.empty()) {
+      const int count = host_.rowCount();
+      for (int i = 0; i < count; ++i) rows.push_back(i);
+    }
     const ExtractOptions options = MakeExtractOptions(settings);
-    for (int i = 0; i < count && host_.isRunning(); ++i) {
-      int state = convertRow(i, settings, options);
-      if (state == kTextSuccess) {
-        ++succeeded_;
-      } else {
-        ++failed_;
-      }
-      host_.setState(i, state);
+    for (; next < rows.size() && host_.isRunning(); ++next) {
+      const RowResult result = convertRow(rows[next], settings, options);
+      count(result.state);
+      host_.setState(rows[next], result);
     }
   } catch (...) {
     try {
       host_.message(kTextOtherError, kTextWrong, MessageStyle::ok);
+    } catch (...) {
+    }
+    // The row being converted when it happened counts as failed.
+    if (next < rows.size()) {
+      ++summary_.failed;
+      try {
+        host_.setState(rows[next], {kTextFailed, kTextOtherError, {}});
+      } catch (...) {
+      }
+      ++next;
+    }
+  }
+  // Rows the run did not reach (cancelled) say so.
+  for (; next < rows.size(); ++next) {
+    ++summary_.not_reached;
+    try {
+      host_.setState(rows[next], {kTextNotReached, 0, {}});
     } catch (...) {
     }
   }
@@ -110,67 +163,78 @@ void BatchRun::run() {
   if (!settings_file.empty()) SaveLineStatus(settings_file);
 }
 
-int BatchRun::convertRow(int index, const RunSettings& settings, const ExtractOptions& options) {
-  host_.setState(index, kTextConverting);
+bool BatchRun::replaceExisting() {
+  if (replace_all_ == ReplaceAll::yes) return true;
+  if (replace_all_ == ReplaceAll::no) return false;
+  switch (host_.message(kTextOverwriteQuestion, kTextNotice2, MessageStyle::yes_no_all)) {
+    case MessageAnswer::ok: return true;
+    case MessageAnswer::yes_to_all: replace_all_ = ReplaceAll::yes; return true;
+    case MessageAnswer::no_to_all: replace_all_ = ReplaceAll::no; return false;
+    case MessageAnswer::cancel: return false;
+  }
+  return false;
+}
+
+RowResult BatchRun::convertRow(int index, const RunSettings& settings, const ExtractOptions& options) {
+  host_.setState(index, {kTextConverting, 0, {}});
   const FileEntry entry = host_.entry(index);
   // Paths stay whole however long they are: the engine takes them as NUL-terminated strings.
   const std::string source = WithSlash(entry.folder) + entry.name;
   // An empty output folder would put the text into the program's working directory.
   if (settings.folder_choice != FolderChoice::same && settings.output_folder.empty()) {
-    host_.message(kTextOutputPathEmpty, kTextNotice2, MessageStyle::ok);
-    return kTextFailed;
+    return {kTextFailed, kTextOutputPathEmpty, {}};
   }
   const std::string folder =
       WithSlash(settings.folder_choice == FolderChoice::same ? entry.folder : settings.output_folder);
   const std::string output = folder + OutputName(entry.name, settings.add_time, clock_());
 
-  // A drawing whose name already ends in ".txt" would be its own output: the engine would truncate
-  // the drawing before reading it.
-  if (SameFile(source, output)) {
-    host_.message(kTextBesideWarning, kTextWrong, MessageStyle::ok);
-    return kTextFailed;
-  }
-  const bool existed = Exists(output);
-  if (existed) {
+  // A drawing whose name already ends in ".txt" would be its own output.
+  if (SameFile(source, output)) return {kTextFailed, kTextOutputIsDrawing, {}};
+  // Part files of a run that was killed in this folder are removed before the first output goes
+  // there.
+  if (cleaned_folders_.insert(folder).second) RemoveStaleParts(folder);
+  if (Exists(output)) {
     // Also asked for a time-stamped name: two drawings of one base name converted within the same
     // second would otherwise replace each other's output without a word.
-    if (host_.message(kTextOverwriteQuestion, kTextNotice2, MessageStyle::ok_cancel) == MessageAnswer::cancel) {
-      return kTextFailed;
-    }
-  } else if (!settings.add_time && settings.folder_choice == FolderChoice::same) {
+    if (!replaceExisting()) return {kTextSkipped, kTextNotOverwritten, {}};
+  } else if (!settings.add_time && settings.folder_choice == FolderChoice::same && !warned_beside_) {
+    warned_beside_ = true;
     host_.message(kTextBesideWarning, kTextNotice2, MessageStyle::ok);
   }
 
   const std::time_t start = std::time(nullptr);
-  FormatInfo info;
-  std::memset(&info, 0, sizeof info);
-  if (engine_.detectFormat(source.c_str(), &info) != 0) {
-    host_.message(kTextNotEnoughMemory, kTextWrong, MessageStyle::ok);
+  // The engine writes into a part file; only a complete text replaces the target.
+  PartFile part;
+  if (part.create(output) != 0) return {kTextFailed, kTextCantCreate, {}};
+  const int code = engine_.getText(source.c_str(), part.path().c_str(), &options, RunErrCallback);
+  RowResult result;
+  if (code == 0) {
+    result = part.commit() == 0 ? RowResult{kTextSuccess, 0, output} : RowResult{kTextFailed, kTextCantWrite, {}};
+  } else {
+    part.discard();
+    if (code == OVK_ERR_NO_TEXT) {
+      result = {kTextNoText, 0, {}};
+    } else {
+      const int reason = EngineErrorText(code);
+      result = {kTextFailed, reason != 0 ? reason : kTextOtherError, {}};
+    }
   }
-  const int code = engine_.getText(source.c_str(), output.c_str(), &options, RunErrCallback);
-  // A failed file leaves no output behind (a cut-off output of the size limit is kept).
-  if (code != 0 && code != kCodeLengthOver && !existed && Exists(output)) ::unlink(output.c_str());
-  if (code != 0) ReportEngineError(code, host_);
   const std::time_t end = std::time(nullptr);
   if (diagnostics_ != nullptr) {
     std::fprintf(diagnostics_, "Elapsed time = %.0f seconds\n", std::difftime(end, start));
     std::fflush(diagnostics_);
   }
-  return code == 0 ? kTextSuccess : kTextFailed;
+  return result;
 }
 
 void BatchRun::endRun() {
   // Each step is guarded so that the host is always unlocked, whatever failed before.
   try {
-    host_.message(kTextSuccess, kTextNotice, MessageStyle::ok);
-  } catch (...) {
-  }
-  try {
     host_.setRunning(false);
   } catch (...) {
   }
   try {
-    host_.endRun();
+    host_.endRun(summary_);
   } catch (...) {
   }
 }

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <ctime>
 #include <functional>
+#include <set>
 #include <string>
 
 #include "app/run/engine_api.h"
@@ -22,6 +23,15 @@ int RunErrCallback(OleErr* err);
 // A run sets it to its own diagnostic stream for its duration.
 void SetErrCallbackStream(std::FILE* stream);
 
+// The counts of a run in one line, in the calling thread's text language: "Converted: 9, without
+// text: 1, failed: 2, skipped: 0, not reached: 0".
+std::string SummaryLine(const RunSummary& summary);
+// The counts that are not zero, short: "8 converted, 1 without text, 3 failed".
+std::string SummaryShort(const RunSummary& summary);
+// The closing message of a run: "Success! All files were converted (N)." when every file converted,
+// otherwise a sentence saying not every file was converted, then the counts.
+std::string ClosingMessage(const RunSummary& summary);
+
 class BatchRun {
  public:
   using Clock = std::function<std::tm()>;
@@ -34,25 +44,34 @@ class BatchRun {
   // for none).
   void setDiagnostics(std::FILE* stream) { diagnostics_ = stream; }
 
-  // The whole run on the calling thread: every row while the host is running, then the end of the
-  // run. Never throws; an unexpected failure shows "Other error!" and still ends the run.
+  // The whole run on the calling thread: every row of the run while the host is running, then the
+  // end of the run. Never throws; an unexpected failure shows "Other error!" and still ends the run.
+  // No message stops the run for a single file: a file's failure goes to its row.
   void run();
 
-  // Files converted with code 0 / files that ended "Failed!" in the last run.
-  int succeeded() const { return succeeded_; }
-  int failed() const { return failed_; }
+  // The counts of the last run.
+  const RunSummary& summary() const { return summary_; }
+  int succeeded() const { return summary_.converted; }
+  int failed() const { return summary_.failed; }
 
  private:
-  // One row; returns the state text number it ended with.
-  int convertRow(int index, const RunSettings& settings, const ExtractOptions& options);
+  // One row: its result (state, reason, output).
+  RowResult convertRow(int index, const RunSettings& settings, const ExtractOptions& options);
+  // Asks whether an existing output is replaced, remembering "to all" answers; true: replace.
+  bool replaceExisting();
+  void count(int state);
   void endRun();
 
   RunHost& host_;
   EngineApi& engine_;
   Clock clock_;
   std::FILE* diagnostics_ = stdout;
-  int succeeded_ = 0;
-  int failed_ = 0;
+  RunSummary summary_;
+  // Per run: the answer "Yes to all" / "No to all", the warning about output beside the drawings
+  // (said once), and the folders already cleaned of left-over part files.
+  enum class ReplaceAll { ask, yes, no } replace_all_ = ReplaceAll::ask;
+  bool warned_beside_ = false;
+  std::set<std::string> cleaned_folders_;
 };
 
 // Starts a run on a new detached thread (the host must outlive it; the host's `running` flag must be

@@ -60,9 +60,30 @@ bool FileList::setState(std::size_t index, int text_number) {
   return true;
 }
 
+bool FileList::setResult(std::size_t index, int text_number, int reason, const std::string& output) {
+  std::lock_guard lock(mutex_);
+  if (index >= entries_.size()) return false;
+  entries_[index].state = text_number;
+  entries_[index].reason = reason;
+  entries_[index].output = output;
+  return true;
+}
+
 void FileList::setAllStates(int text_number) {
   std::lock_guard lock(mutex_);
-  for (FileEntry& e : entries_) e.state = text_number;
+  for (FileEntry& e : entries_) {
+    e.state = text_number;
+    e.reason = 0;
+    e.output.clear();
+  }
+}
+
+std::vector<int> FileList::rowsInState(int text_number) const {
+  std::lock_guard lock(mutex_);
+  std::vector<int> rows;
+  for (std::size_t i = 0; i < entries_.size(); ++i)
+    if (entries_[i].state == text_number) rows.push_back(static_cast<int>(i));
+  return rows;
 }
 
 bool FileList::remove(std::size_t index) {
@@ -106,7 +127,7 @@ struct SortKey {
   std::u16string state;
 };
 
-std::u16string StateText(int number, int language) {
+std::u16string StateTextIn(int number, int language) {
   const char* text = TextOf(number, language);
   return ToUtf16(text == nullptr ? "" : text);
 }
@@ -127,8 +148,8 @@ void sort_entries(std::vector<FileEntry>& entries, SortColumn column, bool desce
     key.name_folded = FoldCase(key.name);
     key.folder = ToUtf16(e.folder);
     key.folder_folded = FoldCase(key.folder);
-    if (column == SortColumn::protection) key.state = StateText(e.protection, text_language);
-    if (column == SortColumn::state) key.state = StateText(e.state, text_language);
+    if (column == SortColumn::protection) key.state = StateTextIn(e.protection, text_language);
+    if (column == SortColumn::state) key.state = StateTextIn(e.state, text_language);
     items.emplace_back(std::move(key), std::move(e));
   }
   auto less = [column, descending](const auto& x, const auto& y) {

@@ -18,7 +18,10 @@ struct FileEntry {
   std::string folder;  // folder of the file, always ending with '/'
   int protection = kTextUnencrypted;  // 159 for every entry this program adds
   std::string spare;                  // always empty
-  int state = kTextWaiting;           // 164, 165, 166 or 238
+  int state = kTextWaiting;           // 164 waiting, 165 converting, 166 converted, 238 failed,
+                                      // 400 no text, 401 skipped, 402 not reached
+  int reason = 0;                     // why a row failed or was skipped (a text number), 0 for none
+  std::string output;                 // the text file of a converted row
 
   // folder + name.
   std::string path() const;
@@ -54,8 +57,14 @@ class FileList {
   // '/' gets one.
   std::optional<std::size_t> addEntry(const std::string& folder, const std::string& name);
 
+  // Sets the state alone (reason and output stay).
   bool setState(std::size_t index, int text_number);
+  // Sets state, reason and output of entry i.
+  bool setResult(std::size_t index, int text_number, int reason, const std::string& output);
+  // Sets every entry to the state, without reason or output.
   void setAllStates(int text_number);
+  // Indexes of the entries in the given state, in order.
+  std::vector<int> rowsInState(int text_number) const;
 
   // Removes entry i; false when out of range.
   bool remove(std::size_t index);

@@ -2,6 +2,7 @@
 // The interface through which a batch run reaches its owner (the main window, the console program or
 // a test), and the settings a run reads once when it starts.
 #include <string>
+#include <vector>
 
 #include "app/run/file_list.h"
 
@@ -23,6 +24,28 @@ struct RunSettings {
   int language_group = 0;         // 0..5; gives the language name handed to the engine
   bool little_endian = false;     // already resolved: the little-endian option is enabled and selected
   std::string settings_file;      // setting.ini that receives LineStatus at the end of a run ("" = none)
+  std::vector<int> rows;          // the rows of this run, in order; empty: every row
+};
+
+// How one row ended: its state (a text number: 165 converting, 166 converted, 238 failed, 400 no
+// text, 401 skipped, 402 not reached), the reason in words for a failed or skipped row (a text
+// number, 0 for none), and the text file a converted row was written to.
+struct RowResult {
+  int state = kTextWaiting;
+  int reason = 0;
+  std::string output;
+};
+
+// The counts of a run, for its closing message.
+struct RunSummary {
+  int converted = 0;
+  int no_text = 0;
+  int failed = 0;
+  int skipped = 0;
+  int not_reached = 0;  // left when the run was cancelled
+  int total() const { return converted + no_text + failed + skipped + not_reached; }
+  // "Success!" is said only then.
+  bool all_converted() const { return total() > 0 && converted == total(); }
 };
 
 enum class MessageStyle : int {
@@ -30,9 +53,11 @@ enum class MessageStyle : int {
   ok_cancel,   // OK and Cancel buttons
   info,        // OK with the information icon
   ok_unowned,  // OK button, no owner window (engine error boxes)
+  yes_no_all,  // Yes, Yes to all, No, No to all (the overwrite question)
 };
 
-enum class MessageAnswer : int { ok, cancel };
+// `ok` is also Yes, `cancel` also No.
+enum class MessageAnswer : int { ok, cancel, yes_to_all, no_to_all };
 
 // All operations are called from the run's thread; a host that shows a window must reach it safely.
 class RunHost {
@@ -42,8 +67,8 @@ class RunHost {
   virtual int rowCount() = 0;
   // A copy of entry i.
   virtual FileEntry entry(int index) = 0;
-  // Sets the conversion state (a text number: 164, 165, 166 or 238) of entry i and redraws it.
-  virtual void setState(int index, int text_number) = 0;
+  // Sets the conversion state of entry i (with its reason and output, see RowResult) and redraws it.
+  virtual void setState(int index, const RowResult& result) = 0;
   // The stop request: read before each file.
   virtual bool isRunning() = 0;
   // Cleared by the run when it ends.
@@ -51,9 +76,9 @@ class RunHost {
   virtual RunSettings settings() = 0;
   // A modal message built from two text numbers; returns the button pressed.
   virtual MessageAnswer message(int text_number, int caption_number, MessageStyle style) = 0;
-  // The host's part of the end of a run, after the closing message and after `running` is cleared:
-  // unlock the controls, set every entry to 164 "Waiting conversion" and redraw, show "Start".
-  virtual void endRun() = 0;
+  // The host's part of the end of a run, after `running` is cleared: unlock the controls, show
+  // "Start", and report the counts (the closing message). Rows keep the states the run gave them.
+  virtual void endRun(const RunSummary& summary) = 0;
 };
 
 }  // namespace vx::app

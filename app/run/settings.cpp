@@ -117,10 +117,22 @@ ByteOrderState ApplyByteOrderRule(int group, int charset_index, const std::strin
   return state;
 }
 
-StoredSettings LoadStoredSettings(const std::string& setting_ini) {
-  StoredSettings stored;
+StoredSettings DefaultStoredSettings(int language_id) {
+  StoredSettings s;
+  switch (language_id) {
+    case 1041: s.group = 3; s.charset_index = 4; break;  // Shift_JIS
+    case 2052: s.group = 1; s.charset_index = 0; break;  // ChineseGBK
+    case 1028: s.group = 2; s.charset_index = 0; break;  // ChineseBIG5
+    case 1042: s.group = 5; s.charset_index = 0; break;  // KoreanKSC
+    default: s.group = 0; s.charset_index = 2; break;    // UTF-8
+  }
+  return s;
+}
+
+StoredSettings LoadStoredSettings(const std::string& setting_ini, const StoredSettings& defaults) {
+  StoredSettings stored = defaults;
   IniFile ini;
-  if (!ini.load(setting_ini)) return stored;  // first start: Japanese, Shift_JIS, no time stamp
+  if (!ini.load(setting_ini)) return stored;  // first start
   stored.charset_index = ProfileInt(ini.get(kSection, "pGroupName"), 0);
   stored.group = ProfileInt(ini.get(kSection, "pDefLangName"), 0);
   if (stored.charset_index < 0 || stored.charset_index > kMaxCharsetIndex) stored.charset_index = 0;
@@ -131,7 +143,30 @@ StoredSettings LoadStoredSettings(const std::string& setting_ini) {
   stored.little_endian = ini.get(kSection, "LittleEndian").value_or("0");
   if (stored.big_endian == "0" && stored.little_endian == "0") stored.big_endian = "True";
   stored.add_time = ini.get(kMoreSet, "AddTime").value_or("") == "True";
+  stored.folder_choice = -1;
+  stored.output_path.clear();
+  if (auto choice = ini.get("MainWnd", "FolderChoice")) {
+    const int value = ProfileInt(choice, -1);
+    if (value >= 0 && value <= 3) stored.folder_choice = value;
+  }
+  stored.output_path = ini.get("MainWnd", "FileOutPutPath").value_or("");
   return stored;
+}
+
+bool SaveCharset(const std::string& setting_ini, int charset_index, int group) {
+  IniFile ini;
+  if (!ini.load(setting_ini) && ::access(setting_ini.c_str(), F_OK) == 0) return false;
+  ini.set(kSection, "pGroupName", std::to_string(charset_index));
+  ini.set(kSection, "pDefLangName", std::to_string(group));
+  return ini.save(setting_ini);
+}
+
+bool SaveOutputFolder(const std::string& setting_ini, int folder_choice, const std::string& output_path) {
+  IniFile ini;
+  if (!ini.load(setting_ini) && ::access(setting_ini.c_str(), F_OK) == 0) return false;
+  ini.set("MainWnd", "FolderChoice", std::to_string(folder_choice));
+  ini.set("MainWnd", "FileOutPutPath", output_path);
+  return ini.save(setting_ini);
 }
 
 bool SaveAddTime(const std::string& setting_ini, bool add_time) {

@@ -45,8 +45,17 @@ struct StoredSettings {
   std::string big_endian = "True";
   std::string little_endian = "0";
   bool add_time = false;
+  // The output folder as last chosen (section MainWnd): the choice 0..3 (-1 when never stored) and
+  // the text of the output path (FileOutPutPath; for choice 3 the folder).
+  int folder_choice = -1;
+  std::string output_path;
 };
-StoredSettings LoadStoredSettings(const std::string& setting_ini);
+// The settings of a new user (no setting.ini) in a locale, given as a language identifier: Japanese
+// (1041) Shift_JIS, Simplified Chinese (2052) GBK, Traditional Chinese (1028) BIG5, Korean (1042)
+// KSC, every other locale UTF-8.
+StoredSettings DefaultStoredSettings(int language_id);
+// Reads setting.ini; a missing file gives `defaults`.
+StoredSettings LoadStoredSettings(const std::string& setting_ini, const StoredSettings& defaults = {});
 
 // Writers of setting.ini (results of the writes are not checked by the window; they are returned).
 bool SaveAddTime(const std::string& setting_ini, bool add_time);
@@ -54,6 +63,10 @@ bool SaveByteOrder(const std::string& setting_ini, bool big_endian_selected);
 // Writes FileOutPutPath, pGroupName and pDefLangName; writes nothing when output_path is empty.
 bool SaveOnClose(const std::string& setting_ini, const std::string& output_path, int charset_index, int group);
 bool SaveLineStatus(const std::string& setting_ini);
+// Written whenever they change, so that no way of ending the program loses them: the charset and
+// its group; the output folder choice with the output path text.
+bool SaveCharset(const std::string& setting_ini, int charset_index, int group);
+bool SaveOutputFolder(const std::string& setting_ini, int folder_choice, const std::string& output_path);
 
 // FilePath of section OutputPath in OutPutSet.ini; the desktop folder with a trailing '/' when the
 // file or the key is missing.

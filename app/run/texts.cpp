@@ -79,6 +79,33 @@ std::string LoadText(int number) {
   return text == nullptr ? std::string() : std::string(text);
 }
 
+std::string FormatText(int number, std::initializer_list<std::string> args) {
+  std::string text = LoadText(number);
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '%' && i + 1 < text.size() && text[i + 1] >= '1' && text[i + 1] <= '9') {
+      const std::size_t n = static_cast<std::size_t>(text[i + 1] - '1');
+      if (n < args.size()) {
+        out += *(args.begin() + n);
+        ++i;
+        continue;
+      }
+    }
+    out += text[i];
+  }
+  return out;
+}
+
+std::string StateText(int state, int reason) {
+  std::string text = LoadText(state);
+  if (reason != 0 && (state == kTextFailed || state == kTextSkipped)) {
+    const std::string why = LoadText(reason);
+    if (!why.empty()) text += (TextLanguage() == kLangEnglish ? ": " : "：") + why;
+  }
+  return text;
+}
+
 int TextLanguageForLocale(const char* locale_name) {
   if (locale_name == nullptr) return kLangEnglish;
   if (std::strncmp(locale_name, "ja", 2) == 0) return kLangJapanese;

@@ -2,6 +2,7 @@
 // The program's numbered texts in English, Japanese and Simplified Chinese (UTF-8), and the current
 // text language.
 #include <cstddef>
+#include <initializer_list>
 #include <string>
 
 namespace vx::app {
@@ -42,6 +43,31 @@ inline constexpr int kTextHeapError = 251;
 inline constexpr int kTextSameFolder = 269;
 inline constexpr int kTextAlreadyRunning = 301;
 inline constexpr int kTextMutexFailed = 303;
+inline constexpr int kTextCantCreate = 308;
+inline constexpr int kTextNoTextFound = 319;
+// Texts of this program beyond the original tables.
+inline constexpr int kTextNoText = 400;            // state: the drawing holds no text
+inline constexpr int kTextSkipped = 401;           // state: not converted by the user's choice
+inline constexpr int kTextNotReached = 402;        // state: the run stopped before this row
+inline constexpr int kTextSummaryCounts = 403;     // "Converted: %1, without text: %2, ..."
+inline constexpr int kTextAllConverted = 404;      // "All %1 files were converted."
+inline constexpr int kTextNotAllConverted = 405;
+inline constexpr int kTextYes = 406;
+inline constexpr int kTextYesToAll = 407;
+inline constexpr int kTextNo = 408;
+inline constexpr int kTextNoToAll = 409;
+inline constexpr int kTextOutputIsDrawing = 410;   // reason: the output name is the drawing's own
+inline constexpr int kTextNotOverwritten = 411;    // reason: an output of that name exists
+inline constexpr int kTextRetryFailed = 412;
+inline constexpr int kTextOpenOutputFolder = 413;
+inline constexpr int kTextProgress = 414;          // "%1 of %2"
+inline constexpr int kTextOutputFolderTitle = 415;
+inline constexpr int kTextDropQueued = 416;
+inline constexpr int kTextFilesRejected = 417;
+inline constexpr int kTextAddDrawingsTitle = 418;
+inline constexpr int kTextCountConverted = 419;    // "%1 converted"; 420 to 423 the other counts
+inline constexpr int kTextCountNotReached = 423;
+inline constexpr int kTextCantWrite = 221;
 
 // Process-wide UI language (kUi*), written on user action and read by threads when they start.
 void SetUiLanguage(int ui_language);
@@ -68,6 +94,13 @@ const char* TextOf(int number, int lang_id);
 int LoadText(char* buffer, std::size_t capacity, int number);
 // The same as a string; empty when the number has no text.
 std::string LoadText(int number);
+
+// A text with its placeholders "%1", "%2", ... replaced by the arguments in order.
+std::string FormatText(int number, std::initializer_list<std::string> args);
+
+// The text shown in the state column of a row: the state, and for a failed or skipped row its
+// reason ("Failed!: Invalid AutoCAD file!").
+std::string StateText(int state, int reason);
 
 // The text language for a POSIX locale name ("ja_JP.UTF-8" → Japanese, "zh_CN" → Chinese, anything
 // else English).

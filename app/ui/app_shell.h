@@ -2,6 +2,7 @@
 // Start-up and exit of the window program: the single-instance rule, the skin and UI language
 // from the system locale, the main window, the message loop and the clean-up at exit.
 #include <QString>
+#include <QStringList>
 
 namespace vx::app {
 class EngineApi;
@@ -20,7 +21,12 @@ LocaleChoice ChooseByLocale(int language_id);
 inline constexpr char kInstanceLockName[] = "Vellumex";
 
 // The whole program once a QApplication exists: returns the exit code (0 after the message loop,
-// -1 when another instance runs, 1 when the main window cannot be built).
-int RunApplication(vx::app::EngineApi& engine);
+// -1 when another instance runs and nothing could be handed to it, 0 when the files were handed
+// over, 1 when the main window cannot be built). `files`: drawings and folders of the command line,
+// added to the list (or handed to the running instance).
+int RunApplication(vx::app::EngineApi& engine, const QStringList& files = {});
+
+// The files and folders of a command line (arguments that are not options), made absolute.
+QStringList CommandLineFiles(const QStringList& arguments);
 
 }  // namespace vx::ui

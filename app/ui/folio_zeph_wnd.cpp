@@ -2,6 +2,12 @@
 
 #include <QCloseEvent>
 #include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QKeySequence>
+#include <QScreen>
+#include <QShortcut>
+#include <QTimer>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
@@ -12,6 +18,7 @@
 
 #include "app/run/batch_run.h"
 #include "app/run/drawing_check.h"
+#include "app/run/ini_file.h"
 #include "app/run/settings.h"
 #include "app/run/texts.h"
 #include "app/ui/app_paths.h"
@@ -19,6 +26,7 @@
 #include "app/ui/language_dialog.h"
 #include "app/ui/menus.h"
 #include "app/ui/platform/dialogs.h"
+#include "app/ui/platform/system.h"
 #include "app/ui/scan_thread.h"
 #include "app/ui/ui_texts.h"
 #include "app/ui/window_messages.h"
@@ -60,6 +68,33 @@ QWidget* CPageBuilderCallbackEx::create_control(const QString& tag, PaintManager
 FolioZephWnd::FolioZephWnd(vx::app::EngineApi& engine) : engine_(engine) {
   setObjectName("Vellumex");
   setWindowTitle("Vellumex");
+  install_shortcuts();
+}
+
+void FolioZephWnd::install_shortcuts() {
+  // Window-wide keys; each does what its button or menu item does, and only when that is allowed.
+  auto add = [this](const QKeySequence& keys, auto action) {
+    auto* shortcut = new QShortcut(keys, this);
+    shortcut->setContext(Qt::WindowShortcut);
+    connect(shortcut, &QShortcut::activated, this, action);
+  };
+  add(QKeySequence(Qt::CTRL | Qt::Key_O), [this] {
+    if (!busy()) add_file();
+  });
+  add(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O), [this] {
+    if (!busy()) add_folder();
+  });
+  for (int key : {Qt::Key_Return, Qt::Key_Enter})
+    add(QKeySequence(Qt::CTRL | key), [this] {
+      if (!running_) start_or_cancel();
+    });
+  add(QKeySequence(Qt::Key_Escape), [this] {
+    if (running_) start_or_cancel();
+  });
+  add(QKeySequence(Qt::Key_F1), [this] { open_help(); });
+  add(QKeySequence(Qt::CTRL | Qt::Key_A), [this] {
+    if (list_ && !running_) list_->selectAll();
+  });
 }
 
 FolioZephWnd::~FolioZephWnd() {
@@ -96,7 +131,8 @@ bool FolioZephWnd::lookup_controls() {
   const Need buttons[] = {{"closebtn", &closebtn_},     {"minbtn", &minbtn_},         {"menubtn", &menubtn_},
                           {"btnAddFile", &add_file_},   {"btnAddFolder", &add_folder_}, {"btnRemoveSel", &remove_sel_},
                           {"btnRemoveAll", &remove_all_}, {"btnUp", &up_},            {"btnDown", &down_},
-                          {"btnExcute", &start_},       {"BtnOutPath", &out_path_btn_}};
+                          {"btnExcute", &start_},       {"BtnOutPath", &out_path_btn_},
+                          {"btnRetryFailed", &retry_},  {"btnOpenOutput", &open_output_}};
   QStringList missing;
   for (const Need& n : buttons) {
     *n.button = pm_.find<ButtonUI>(n.name);
@@ -115,6 +151,10 @@ bool FolioZephWnd::lookup_controls() {
   need(add_time_, "opAddTimeToEnd");
   need(big_, "OptionBig");
   need(little_, "OptionLittle");
+  need(progress_, "runprogress");
+  need(run_status_, "runstatus");
+  run_bar_ = pm_.find("runbar");
+  if (!run_bar_) missing << "runbar";
   if (list_) {
     QStringList headers;
     for (int c = 0; c < 4; ++c) headers << list_->header_name(c);
@@ -128,20 +168,67 @@ bool FolioZephWnd::lookup_controls() {
   return true;
 }
 
-bool FolioZephWnd::init_window() {
+bool FolioZephWnd::init_window(const OptionState* keep) {
   setAcceptDrops(true);
   vx::app::ApplyUiLanguage();
   if (!lookup_controls()) return false;
   out_path_->setReadOnly(true);
   pm_.key_handler = [this](int key) { return on_key(key); };
-  load_settings();
+  initialised_ = false;
+  if (keep) {
+    apply_option_state(*keep);
+  } else {
+    load_settings();
+  }
   list_->set_text_callback(this);
   running_ = false;
   sort_flags_.reset();
   list_->remove_all();
-  file_list_.clear();
+  if (keep) {
+    // The list survives a language change: the rows of the new view show the same entries.
+    for (std::size_t i = 0; i < file_list_.size(); ++i) list_->append_row();
+  } else {
+    file_list_.clear();
+    results_shown_ = false;
+  }
   start_->setText(LoadUiText(texts::kTextStart));
+  retry_->setText(LoadUiText(texts::kTextRetryFailed));
+  open_output_->setText(LoadUiText(texts::kTextOpenOutputFolder));
+  update_run_bar();
+  initialised_ = true;
   return true;
+}
+
+FolioZephWnd::OptionState FolioZephWnd::option_state() const {
+  OptionState st;
+  st.folder_choice = folder_set_ ? folder_set_->currentIndex() : -1;
+  if (st.folder_choice == 3 && out_path_ &&
+      out_path_->text().compare(LoadUiText(texts::kTextSpecifiedFolder), Qt::CaseInsensitive) != 0)
+    st.chosen_folder = out_path_->text();
+  st.group = group_ ? group_->currentIndex() : 0;
+  st.charset = charset_ ? charset_->currentIndex() : 0;
+  st.add_time = add_time_ && add_time_->isChecked();
+  st.big = big_ && big_->isChecked();
+  st.little = little_ && little_->isChecked();
+  return st;
+}
+
+void FolioZephWnd::apply_option_state(const OptionState& st) {
+  group_->setCurrentIndex(st.group < 0 ? 0 : st.group);  // refills the charsets
+  if (st.charset >= 0 && st.charset < charset_->count()) charset_->setCurrentIndex(st.charset);
+  apply_byte_order_rule();
+  if (big_->isEnabled()) {
+    big_->setChecked(st.big);
+    little_->setChecked(st.little);
+  }
+  const int choice = st.folder_choice < 0 ? 1 : st.folder_choice;
+  if (folder_set_->currentIndex() == choice) {
+    apply_folder_choice(choice);
+  } else {
+    folder_set_->setCurrentIndex(choice);
+  }
+  if (choice == 3 && !st.chosen_folder.isEmpty()) out_path_->setText(st.chosen_folder);
+  add_time_->setChecked(st.add_time);
 }
 
 // ---- cell texts ----
@@ -156,7 +243,7 @@ QString FolioZephWnd::cell_text(int row, int column) {
     case 1:
       return LoadUiText(e->protection);
     case 2:
-      return LoadUiText(e->state);
+      return QString::fromUtf8(vx::app::StateText(e->state, e->reason));
     case 3:
       return from_native(e->folder);
     default:
@@ -180,7 +267,7 @@ void FolioZephWnd::notify(const Notify& msg) {
 bool FolioZephWnd::refused_while_busy(const Notify& msg) const {
   if (!busy()) return false;
   static const char* const kLockedClicks[] = {"btnAddFile", "btnAddFolder", "btnRemoveSel", "btnRemoveAll",
-                                              "btnUp",      "btnDown",      "BtnOutPath"};
+                                              "btnUp",      "btnDown",      "BtnOutPath",   "btnRetryFailed"};
   if (msg.type == "click") {
     for (const char* name : kLockedClicks)
       if (same_name(msg.sender, name)) return true;
@@ -195,8 +282,7 @@ void FolioZephWnd::on_notify(const Notify& msg) {
   const QString& s = msg.sender;
   if (msg.type == "click") {
     if (same_name(s, "closebtn")) {
-      save_on_close();
-      close();
+      close();  // the close saves the settings
     } else if (same_name(s, "minbtn")) {
       showMinimized();
     } else if (same_name(s, "menubtn")) {
@@ -216,17 +302,27 @@ void FolioZephWnd::on_notify(const Notify& msg) {
     } else if (same_name(s, "btnDown")) {
       move_down();
     } else if (same_name(s, "BtnOutPath")) {
-      const QString folder = platform::choose_folder(this, LoadUiText(texts::kTextAddFolder));
-      if (!folder.isEmpty()) out_path_->setText(without_trailing_separator(native(folder)));
+      const QString folder = platform::choose_folder(this, LoadUiText(texts::kTextOutputFolderTitle));
+      if (!folder.isEmpty()) {
+        out_path_->setText(without_trailing_separator(native(folder)));
+        save_options();
+      }
+    } else if (same_name(s, "btnRetryFailed")) {
+      retry_failed();
+    } else if (same_name(s, "btnOpenOutput")) {
+      open_output_folder();
     }
   } else if (msg.type == "selectchanged") {
+    if (!initialised_) return;  // the stored values being applied
     const std::string ini = native(app_paths().setting_ini());
     if (same_name(s, "opAddTimeToEnd")) {
-      vx::app::SaveAddTime(ini, add_time_->isChecked());
+      save_options();
     } else if (same_name(s, "OptionBig") && big_->isChecked()) {
       vx::app::SaveByteOrder(ini, true);
+      save_options();
     } else if (same_name(s, "OptionLittle") && little_->isChecked()) {
       vx::app::SaveByteOrder(ini, false);
+      save_options();
     }
   } else if (msg.type == "itemselect") {
     if (same_name(s, "ComboUI2")) {
@@ -236,6 +332,7 @@ void FolioZephWnd::on_notify(const Notify& msg) {
     } else if (same_name(s, "cmbFolderSet")) {
       apply_folder_choice(msg.index);
     }
+    save_options();
   } else if (msg.type == "itemactivate" && same_name(s, "filelist")) {
     open_selected();
   } else if (msg.type == "headerclick") {
@@ -289,15 +386,15 @@ void FolioZephWnd::lock_controls(bool locked) {
   on_ui([this, locked] {
     if (!closebtn_) return;
     closebtn_->setEnabled(!locked);
-    // The others keep their look and only stop taking the mouse. Composite controls (the list's
-    // header and viewport, scroll bars) receive the mouse themselves, so they are locked too.
+    // The others keep their look and only stop taking the mouse. The list stays free, so that it
+    // can be scrolled and read during a run; what would change it is refused while busy.
     auto set_mouse = [](QWidget* w, bool off) {
       if (!w) return;
       w->setAttribute(Qt::WA_TransparentForMouseEvents, off);
       for (QWidget* child : w->findChildren<QWidget*>()) child->setAttribute(Qt::WA_TransparentForMouseEvents, off);
     };
-    QWidget* mouse_only[] = {add_file_, add_folder_, remove_sel_, remove_all_, down_,      up_,      charset_,
-                             group_,    out_path_btn_, out_path_, folder_set_, add_time_, list_};
+    QWidget* mouse_only[] = {add_file_, add_folder_, remove_sel_, remove_all_, down_,    up_,
+                             charset_,  group_,      out_path_btn_, out_path_, folder_set_, add_time_, retry_};
     for (QWidget* w : mouse_only) set_mouse(w, locked);
     for (QWidget* w : {static_cast<QWidget*>(big_), static_cast<QWidget*>(little_)})
       set_mouse(w, locked || !w->isEnabled());
@@ -306,46 +403,70 @@ void FolioZephWnd::lock_controls(bool locked) {
 
 void FolioZephWnd::apply_lock() { lock_controls(busy()); }
 
-void FolioZephWnd::begin_scan(bool from_drop) {
-  on_ui([this, from_drop] {
+void FolioZephWnd::begin_scan(bool) {
+  on_ui([this] {
     ++scans_;
-    if (from_drop) setAcceptDrops(false);
     apply_lock();
     if (start_) start_->setEnabled(false);
   });
 }
 
-void FolioZephWnd::end_scan(bool from_drop) {
+void FolioZephWnd::end_scan(bool) {
   // Queued, so that it runs after the rows the scan posted.
   QMetaObject::invokeMethod(
       this,
-      [this, from_drop] {
+      [this] {
         --scans_;
-        if (from_drop) setAcceptDrops(true);
         apply_lock();
         if (start_ && scans_ == 0) start_->setEnabled(true);
+        if (close_pending_ && !busy()) {
+          close();
+          return;
+        }
         if (reload_pending_ && !busy()) post_message(this, MSG_RELOAD_UI);
+        add_queued_paths();
       },
       Qt::QueuedConnection);
+}
+
+void FolioZephWnd::add_queued_paths() {
+  if (busy() || queued_paths_.isEmpty()) return;
+  const QStringList paths = queued_paths_;
+  queued_paths_.clear();
+  update_run_bar();
+  StartScanThread(this, paths, true);
 }
 
 // ---- settings ----
 
 void FolioZephWnd::load_settings() {
-  const vx::app::StoredSettings stored = vx::app::LoadStoredSettings(native(app_paths().setting_ini()));
+  const vx::app::StoredSettings stored = vx::app::LoadStoredSettings(
+      native(app_paths().setting_ini()), vx::app::DefaultStoredSettings(platform::system_language_id()));
   kept_big_ = stored.big_endian;
   kept_little_ = stored.little_endian;
   group_->setCurrentIndex(stored.group);  // refills the charsets, selecting the first
   if (stored.charset_index < charset_->count()) charset_->setCurrentIndex(stored.charset_index);
   apply_byte_order_rule();
-  if (stored.add_time) add_time_->setChecked(true);
-  const std::string path = vx::app::ReadOutputSetPath(native(app_paths().output_set_ini()));
-  const int choice = static_cast<int>(vx::app::FolderChoiceForPath(path));
+  // The output folder: as last chosen (kept in setting.ini), else from OutPutSet.ini.
+  int choice = stored.folder_choice;
+  QString chosen_folder;
+  if (choice == 3) {
+    chosen_folder = from_native(stored.output_path);
+    if (chosen_folder.isEmpty() || !QFileInfo(chosen_folder).isDir()) chosen_folder.clear();
+  }
+  if (choice < 0) {
+    const std::string path = vx::app::ReadOutputSetPath(native(app_paths().output_set_ini()));
+    choice = static_cast<int>(vx::app::FolderChoiceForPath(path));
+  }
   if (folder_set_->currentIndex() == choice) {
     apply_folder_choice(choice);
   } else {
     folder_set_->setCurrentIndex(choice);
   }
+  if (!chosen_folder.isEmpty()) out_path_->setText(without_trailing_separator(native(chosen_folder)));
+  // After the folder choice, which turns the time stamp on for "the same folder": the user may
+  // have turned it off since.
+  add_time_->setChecked(stored.add_time);
 }
 
 void FolioZephWnd::fill_charsets() {
@@ -396,22 +517,93 @@ void FolioZephWnd::save_on_close() {
                        group_->currentIndex());
 }
 
+void FolioZephWnd::save_options() {
+  // Written as they change, all together, so that the file never holds some of them only (a key
+  // that is missing means a different default than a new user's).
+  if (!initialised_ || !folder_set_ || !out_path_ || !charset_ || !group_) return;
+  const std::string ini = native(app_paths().setting_ini());
+  vx::app::SaveCharset(ini, charset_->currentIndex(), group_->currentIndex());
+  vx::app::SaveOutputFolder(ini, folder_set_->currentIndex(), native(out_path_->text()));
+  vx::app::SaveAddTime(ini, add_time_->isChecked());
+}
+
+void FolioZephWnd::save_settings() {
+  if (!initialised_) return;
+  save_on_close();
+  save_options();
+  vx::app::WriteProfileString(native(app_paths().setting_ini()), "MainWnd", "Geometry", geometry_text().toStdString());
+}
+
+QString FolioZephWnd::geometry_text() const {
+  const QRect g = isMaximized() ? normalGeometry() : geometry();
+  return QString("%1,%2,%3,%4").arg(g.x()).arg(g.y()).arg(g.width()).arg(g.height());
+}
+
+bool FolioZephWnd::restore_geometry(const QString& text) {
+  const QStringList parts = text.split(',');
+  if (parts.size() != 4) return false;
+  bool ok[4];
+  const QRect g(parts[0].toInt(&ok[0]), parts[1].toInt(&ok[1]), parts[2].toInt(&ok[2]), parts[3].toInt(&ok[3]));
+  if (!ok[0] || !ok[1] || !ok[2] || !ok[3] || g.width() < minimumWidth() || g.height() < minimumHeight() ||
+      g.width() > 10000 || g.height() > 10000)
+    return false;
+  // Only where a screen shows at least the caption band.
+  bool visible = false;
+  for (QScreen* screen : QGuiApplication::screens())
+    if (screen->availableGeometry().intersects(QRect(g.x(), g.y(), g.width(), 36))) visible = true;
+  if (!visible) return false;
+  setGeometry(g);
+  return true;
+}
+
+void FolioZephWnd::schedule_geometry_save() {
+  // Moving and resizing send many events: the geometry is written once they settle.
+  if (!initialised_ || geometry_save_pending_ || !isVisible()) return;
+  geometry_save_pending_ = true;
+  QTimer::singleShot(800, this, [this] {
+    geometry_save_pending_ = false;
+    vx::app::WriteProfileString(native(app_paths().setting_ini()), "MainWnd", "Geometry",
+                                geometry_text().toStdString());
+  });
+}
+
+void FolioZephWnd::moveEvent(QMoveEvent* e) {
+  WindowBase::moveEvent(e);
+  schedule_geometry_save();
+}
+
+void FolioZephWnd::resizeEvent(QResizeEvent* e) {
+  WindowBase::resizeEvent(e);
+  schedule_geometry_save();
+}
+
 // ---- list ----
 
 void FolioZephWnd::add_file() {
   const QList<platform::FileFilter> filters = {{"AutoCAD Files", {"*.dwg", "*.dxf"}}, {"All", {"*.*"}}};
-  const QString path = platform::choose_open_file(this, filters);
-  if (path.isEmpty()) return;
-  const std::string file = native(path);
-  std::string folder, name;
-  vx::app::SplitPath(file, folder, name);
-  if (file_list_.contains(folder, name)) return;  // a duplicate changes nothing and says nothing
-  if (!vx::app::IsAcceptedDrawing(file, engine_)) {
-    ShowMessage(this, texts::kTextInvalidFile, texts::kTextWrong, platform::MessageStyle::ok);
-    return;
+  const QStringList paths = platform::choose_open_files(this, LoadUiText(texts::kTextAddDrawingsTitle), filters);
+  QStringList rejected;
+  for (const QString& path : paths) {
+    const std::string file = native(path);
+    std::string folder, name;
+    vx::app::SplitPath(file, folder, name);
+    if (file_list_.contains(folder, name)) continue;  // a duplicate changes nothing and says nothing
+    if (!vx::app::IsAcceptedDrawing(file, engine_)) {
+      rejected << path;
+      continue;
+    }
+    if (file_list_.addEntry(folder, name)) post_message(this, MSG_ADD_ROW);
   }
-  if (file_list_.addEntry(folder, name)) post_message(this, MSG_ADD_ROW);
   list_->redraw();
+  if (rejected.size() == 1 && paths.size() == 1) {
+    ShowMessage(this, texts::kTextInvalidFile, texts::kTextWrong, platform::MessageStyle::ok);
+  } else if (!rejected.isEmpty()) {
+    // One message for all of them, naming each.
+    QStringList names;
+    for (const QString& path : rejected) names << QFileInfo(path).fileName();
+    platform::message_box(this, LoadUiText(texts::kTextFilesRejected) + "\n" + names.join("\n"),
+                          LoadUiText(texts::kTextWrong), platform::MessageStyle::ok);
+  }
 }
 
 void FolioZephWnd::add_folder() {
@@ -422,38 +614,61 @@ void FolioZephWnd::add_folder() {
 
 void FolioZephWnd::drop_paths(const QStringList& paths) {
   if (paths.isEmpty()) return;
+  if (busy()) {
+    // Not now: the list is being converted or filled. The paths wait and are added afterwards.
+    queued_paths_ << paths;
+    update_run_bar();
+    return;
+  }
   StartScanThread(this, paths, true);
 }
 
 void FolioZephWnd::remove_selected() {
-  const int sel = list_->cur_sel();
-  if (sel < 0 || sel >= list_->row_count()) return;
-  file_list_.remove(static_cast<std::size_t>(sel));
-  list_->remove_row(sel);
+  QList<int> rows = list_->selected_rows();
+  const int current = list_->cur_sel();
+  if (rows.isEmpty() && current >= 0) rows << current;
+  bool removed = false;
+  for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
+    const int row = *it;
+    if (row < 0 || row >= list_->row_count()) continue;
+    file_list_.remove(static_cast<std::size_t>(row));
+    list_->remove_row(row);
+    removed = true;
+  }
+  if (!removed) return;
   list_->select_item(-1);
+  if (file_list_.empty()) results_shown_ = false;
+  update_run_bar();
 }
 
 void FolioZephWnd::remove_all() {
   file_list_.clear();
   list_->remove_all();
+  results_shown_ = false;
+  update_run_bar();
 }
 
 void FolioZephWnd::move_up() {
-  const int sel = list_->cur_sel();
-  if (sel < 0) return;
-  if (auto moved = file_list_.moveUp(static_cast<std::size_t>(sel))) {
-    list_->redraw();
-    list_->select_item(static_cast<int>(*moved));
-  }
+  QList<int> rows = list_->selected_rows();
+  if (rows.isEmpty() && list_->cur_sel() >= 0) rows << list_->cur_sel();
+  // The selected rows move together; with the first row among them nothing moves.
+  if (rows.isEmpty() || rows.first() < 1) return;
+  QList<int> moved;
+  for (int row : rows)
+    if (auto to = file_list_.moveUp(static_cast<std::size_t>(row))) moved << static_cast<int>(*to);
+  list_->redraw();
+  list_->select_rows(moved);
 }
 
 void FolioZephWnd::move_down() {
-  const int sel = list_->cur_sel();
-  if (sel < 0) return;
-  if (auto moved = file_list_.moveDown(static_cast<std::size_t>(sel))) {
-    list_->redraw();
-    list_->select_item(static_cast<int>(*moved));
-  }
+  QList<int> rows = list_->selected_rows();
+  if (rows.isEmpty() && list_->cur_sel() >= 0) rows << list_->cur_sel();
+  if (rows.isEmpty() || rows.last() >= list_->row_count() - 1) return;
+  QList<int> moved;
+  for (auto it = rows.rbegin(); it != rows.rend(); ++it)
+    if (auto to = file_list_.moveDown(static_cast<std::size_t>(*it))) moved.prepend(static_cast<int>(*to));
+  list_->redraw();
+  list_->select_rows(moved);
 }
 
 void FolioZephWnd::sort_by(const QString& header) {
@@ -479,8 +694,29 @@ void FolioZephWnd::open_selected() {
   const int sel = list_->cur_sel();
   auto e = file_list_.at(static_cast<std::size_t>(sel < 0 ? SIZE_MAX : sel));
   if (sel < 0 || !e) return;
-  // A missing file is reported by the desktop's own open action; the list stays as it is.
-  platform::shell_open(from_native(e->path()));
+  // A converted row opens its text, any other row the drawing. A missing file is reported by the
+  // desktop's own open action; the list stays as it is.
+  if (e->state == texts::kTextSuccess && !e->output.empty()) {
+    platform::shell_open(from_native(e->output));
+  } else {
+    platform::shell_open(from_native(e->path()));
+  }
+}
+
+QString FolioZephWnd::output_folder_to_open() const {
+  const vx::app::FolderChoice choice = static_cast<vx::app::FolderChoice>(folder_set_ ? folder_set_->currentIndex() : 0);
+  if (choice != FolderChoice::same && out_path_) {
+    const QString folder = out_path_->text();
+    if (QFileInfo(folder).isDir()) return folder;
+  }
+  for (const vx::app::FileEntry& e : file_list_.snapshot())
+    if (e.state == texts::kTextSuccess && !e.output.empty()) return QFileInfo(from_native(e.output)).absolutePath();
+  return {};
+}
+
+void FolioZephWnd::open_output_folder() {
+  const QString folder = output_folder_to_open();
+  if (!folder.isEmpty()) platform::shell_open(folder);
 }
 
 void FolioZephWnd::show_file_info() {
@@ -497,6 +733,10 @@ void FolioZephWnd::open_help() { platform::shell_open(app_paths().help_document(
 
 void FolioZephWnd::start_or_cancel() {
   if (!start_->isEnabled()) return;  // a scan is working
+  if (running_) {
+    running_ = false;  // the run stops after the file it is converting
+    return;
+  }
   const QString out = out_path_->text();
   if (out.isEmpty() || out.compare(LoadUiText(texts::kTextSpecifiedFolder), Qt::CaseInsensitive) == 0) {
     ShowMessage(this, texts::kTextOutputPathEmpty, texts::kTextNotice2, platform::MessageStyle::ok);
@@ -506,14 +746,59 @@ void FolioZephWnd::start_or_cancel() {
     ShowMessage(this, texts::kTextListEmpty, texts::kTextNotice2, platform::MessageStyle::ok);
     return;
   }
-  if (running_) {
-    running_ = false;  // the run stops after the file it is converting
+  // A new run: the results of the last one are cleared.
+  file_list_.setAllStates(texts::kTextWaiting);
+  start_run({});
+}
+
+void FolioZephWnd::retry_failed() {
+  if (busy() || !start_->isEnabled()) return;
+  const std::vector<int> failed = file_list_.rowsInState(texts::kTextFailed);
+  if (failed.empty()) return;
+  const QString out = out_path_->text();
+  if (out.isEmpty() || out.compare(LoadUiText(texts::kTextSpecifiedFolder), Qt::CaseInsensitive) == 0) {
+    ShowMessage(this, texts::kTextOutputPathEmpty, texts::kTextNotice2, platform::MessageStyle::ok);
     return;
   }
+  // The other rows keep their results; the failed ones wait again.
+  for (int row : failed) file_list_.setResult(static_cast<std::size_t>(row), texts::kTextWaiting, 0, {});
+  start_run(failed);
+}
+
+void FolioZephWnd::start_run(const std::vector<int>& rows) {
+  run_rows_ = rows;
+  run_total_ = rows.empty() ? list_->row_count() : static_cast<int>(rows.size());
+  run_done_ = 0;
+  results_shown_ = true;
   running_ = true;
+  run_active_ = true;
   start_->setText(LoadUiText(texts::kTextCancel));
+  list_->redraw();
+  update_run_bar();
   apply_lock();
   vx::app::StartRunThread(*this, engine_);
+}
+
+void FolioZephWnd::update_run_bar() {
+  if (!run_bar_) return;
+  // The bar shows from the start of a run until the list is emptied.
+  run_bar_->setVisible(results_shown_ || !queued_paths_.isEmpty());
+  // During a run the progress; afterwards the counts take its place.
+  progress_->setVisible(results_shown_ && running_);
+  progress_->set_progress(run_done_, run_total_,
+                          QString::fromUtf8(vx::app::FormatText(texts::kTextProgress,
+                                                                {std::to_string(run_done_), std::to_string(run_total_)})));
+  QString status;
+  if (!queued_paths_.isEmpty()) {
+    status = LoadUiText(texts::kTextDropQueued);
+  } else if (!running_ && results_shown_ && last_summary_.total() > 0) {
+    status = QString::fromUtf8(vx::app::SummaryShort(last_summary_));
+  }
+  run_status_->setText(status);
+  const bool idle = !running_;
+  retry_->setVisible(idle && results_shown_ && !file_list_.rowsInState(texts::kTextFailed).empty());
+  open_output_->setVisible(idle && results_shown_);
+  open_output_->setEnabled(!output_folder_to_open().isEmpty());
 }
 
 int FolioZephWnd::rowCount() {
@@ -525,10 +810,22 @@ vx::app::FileEntry FolioZephWnd::entry(int index) {
   return e ? *e : vx::app::FileEntry{};
 }
 
-void FolioZephWnd::setState(int index, int text_number) {
-  file_list_.setState(static_cast<std::size_t>(index), text_number);
+void FolioZephWnd::setState(int index, const vx::app::RowResult& result) {
+  file_list_.setResult(static_cast<std::size_t>(index), result.state, result.reason, result.output);
+  const bool finished = result.state != texts::kTextConverting;
   QMetaObject::invokeMethod(
-      this, [this] { if (list_) list_->redraw(); }, Qt::QueuedConnection);
+      this,
+      [this, index, finished] {
+        if (!list_) return;
+        list_->redraw();
+        if (finished) {
+          ++run_done_;
+        } else {
+          list_->show_row(index);  // the row being converted stays in view
+        }
+        update_run_bar();
+      },
+      Qt::QueuedConnection);
 }
 
 vx::app::RunSettings FolioZephWnd::settings() {
@@ -542,27 +839,62 @@ vx::app::RunSettings FolioZephWnd::settings() {
     s.language_group = group_->currentIndex();
     s.little_endian = little_->isEnabled() && little_->isChecked();
     s.settings_file = native(app_paths().setting_ini());
+    s.rows = run_rows_;
     return s;
   });
 }
 
 vx::app::MessageAnswer FolioZephWnd::message(int text_number, int caption_number, vx::app::MessageStyle style) {
+  using vx::app::MessageAnswer;
+  if (style == vx::app::MessageStyle::yes_no_all) {
+    const QStringList buttons = {LoadUiText(texts::kTextYes), LoadUiText(texts::kTextYesToAll),
+                                 LoadUiText(texts::kTextNo), LoadUiText(texts::kTextNoToAll)};
+    const int answer = platform::message_box(this, LoadUiText(text_number),
+                                             LoadUiText(caption_number == 0 ? texts::kTextWrong : caption_number),
+                                             platform::MessageStyle::yes_no_all, buttons);
+    switch (answer) {
+      case platform::kAnswerOk: return MessageAnswer::ok;
+      case platform::kAnswerYesToAll: return MessageAnswer::yes_to_all;
+      case platform::kAnswerNoToAll: return MessageAnswer::no_to_all;
+      default: return MessageAnswer::cancel;
+    }
+  }
   platform::MessageStyle box = platform::MessageStyle::ok;
   if (style == vx::app::MessageStyle::ok_cancel) box = platform::MessageStyle::ok_cancel;
   if (style == vx::app::MessageStyle::info) box = platform::MessageStyle::information;
   QWidget* owner = style == vx::app::MessageStyle::ok_unowned ? nullptr : this;
   const int answer = ShowMessage(owner, text_number, caption_number, box);
-  return answer == platform::kAnswerOk ? vx::app::MessageAnswer::ok : vx::app::MessageAnswer::cancel;
+  return answer == platform::kAnswerOk ? MessageAnswer::ok : MessageAnswer::cancel;
 }
 
-void FolioZephWnd::endRun() {
-  on_ui([this] {
+void FolioZephWnd::endRun(const vx::app::RunSummary& summary) {
+  on_ui([this, summary] {
+    last_summary_ = summary;
+    run_rows_.clear();
     apply_lock();
-    file_list_.setAllStates(texts::kTextWaiting);
     if (list_) list_->redraw();
     if (start_) start_->setText(LoadUiText(texts::kTextStart));
-    if (reload_pending_ && !busy()) post_message(this, MSG_RELOAD_UI);
+    update_run_bar();
   });
+  // The closing message, with the counts; the rows keep their states behind it.
+  const int caption = summary.all_converted() ? texts::kTextNotice : texts::kTextWrong;
+  const platform::MessageStyle style =
+      summary.all_converted() ? platform::MessageStyle::information : platform::MessageStyle::ok;
+  platform::message_box(this, QString::fromUtf8(vx::app::ClosingMessage(summary)), LoadUiText(caption), style);
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        // The run's thread is done with the window.
+        run_active_ = false;
+        apply_lock();
+        if (close_pending_) {
+          close();
+          return;
+        }
+        if (reload_pending_ && !busy()) post_message(this, MSG_RELOAD_UI);
+        add_queued_paths();
+      },
+      Qt::QueuedConnection);
 }
 
 // ---- window messages, drops, close ----
@@ -578,7 +910,9 @@ void FolioZephWnd::handle_message(const WindowMessage& msg) {
       return;
     }
     reload_pending_ = false;
-    if (!build("foliomain+list.xml", &builder_callback_) || !init_window()) {
+    // The new language's layout keeps the list, its results and the options.
+    const OptionState keep = option_state();
+    if (!build("foliomain+list.xml", &builder_callback_) || !init_window(&keep)) {
       error_ = error_.isEmpty() ? build_error() : error_;
       qWarning("%s", qPrintable(error_));
     }
@@ -598,10 +932,14 @@ void FolioZephWnd::dropEvent(QDropEvent* e) {
 }
 
 void FolioZephWnd::closeEvent(QCloseEvent* e) {
+  // However the window is closed (its button, the window manager, Alt+F4, the end of the session),
+  // the settings are kept.
+  save_settings();
   // Background threads use this window until they end: a close during a run asks the run to stop
-  // and waits for it instead of destroying the window under it.
+  // and closes the window once it has ended, instead of destroying the window under it.
   if (busy()) {
     running_ = false;
+    close_pending_ = true;
     e->ignore();
     return;
   }

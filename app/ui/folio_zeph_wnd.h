@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <atomic>
 #include <string>
+#include <vector>
 
 #include "app/run/engine_api.h"
 #include "app/run/file_list.h"
@@ -47,24 +48,36 @@ class FolioZephWnd : public WindowBase, public ListCallback, public vx::app::Run
   // RunHost: called from the run's thread.
   int rowCount() override;
   vx::app::FileEntry entry(int index) override;
-  void setState(int index, int text_number) override;
+  void setState(int index, const vx::app::RowResult& result) override;
   bool isRunning() override { return running_.load(); }
   void setRunning(bool running) override { running_.store(running); }
   vx::app::RunSettings settings() override;
   vx::app::MessageAnswer message(int text_number, int caption_number, vx::app::MessageStyle style) override;
-  void endRun() override;
+  void endRun(const vx::app::RunSummary& summary) override;
 
   vx::app::FileList& file_list() { return file_list_; }
   vx::app::EngineApi& engine() { return engine_; }
-  // True while a run or a folder/drop scan works.
-  bool busy() const { return running_.load() || scans_ > 0; }
+  // True while a run or a folder/drop scan works, until its thread has let go of the window.
+  bool busy() const { return running_.load() || run_active_.load() || scans_ > 0; }
+  // The counts of the last run (valid once a run ended).
+  const vx::app::RunSummary& last_summary() const { return last_summary_; }
+  // Paths dropped or handed over while busy, added when the work ends.
+  const QStringList& queued_paths() const { return queued_paths_; }
 
-  // Called by scan threads (any thread): start and end of a scan; a drop scan stops and
-  // restores the acceptance of drops.
+  // Called by scan threads (any thread): start and end of a scan.
   void begin_scan(bool from_drop);
   void end_scan(bool from_drop);
-  // Scans the dropped paths (files and folders) on a new scan thread.
+  // Adds dropped paths (files and folders) on a new scan thread; while a run or scan works they
+  // wait in a queue and are added when it ends.
   void drop_paths(const QStringList& paths);
+  // Starts a run of the failed rows only.
+  void retry_failed();
+  // The window's size and position as kept in the settings ("x,y,width,height"), and restoring it
+  // (false when the text is not a usable geometry on one of the screens).
+  QString geometry_text() const;
+  bool restore_geometry(const QString& text);
+  // Writes the output options and the window geometry to the settings file.
+  void save_settings();
 
  protected:
   void handle_message(const WindowMessage& msg) override;
@@ -72,15 +85,31 @@ class FolioZephWnd : public WindowBase, public ListCallback, public vx::app::Run
   void dragEnterEvent(QDragEnterEvent* e) override;
   void dropEvent(QDropEvent* e) override;
   void closeEvent(QCloseEvent* e) override;
+  void moveEvent(QMoveEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
 
  private:
-  bool init_window();
+  // What a rebuild after a language change keeps: the output choice, the charset, the options.
+  struct OptionState {
+    int folder_choice = -1;
+    QString chosen_folder;  // the folder of choice 3, empty until one is chosen
+    int group = 0;
+    int charset = 0;
+    bool add_time = false;
+    bool big = false;
+    bool little = false;
+  };
+  // `keep`: a rebuild that keeps the list and the options instead of reading the settings.
+  bool init_window(const OptionState* keep = nullptr);
   bool lookup_controls();
+  void install_shortcuts();
   void on_notify(const Notify& msg);
   bool refused_while_busy(const Notify& msg) const;
   bool on_key(int key);
   void lock_controls(bool locked);
   void apply_lock();
+  OptionState option_state() const;
+  void apply_option_state(const OptionState& state);
 
   // Settings and options.
   void load_settings();
@@ -88,6 +117,8 @@ class FolioZephWnd : public WindowBase, public ListCallback, public vx::app::Run
   void apply_byte_order_rule();
   void apply_folder_choice(int index);
   void save_on_close();
+  void save_options();
+  void schedule_geometry_save();
 
   // List operations.
   void add_file();
@@ -99,8 +130,15 @@ class FolioZephWnd : public WindowBase, public ListCallback, public vx::app::Run
   void sort_by(const QString& header);
   void open_selected();
   void start_or_cancel();
+  void start_run(const std::vector<int>& rows);
   void show_file_info();
   void open_help();
+  void open_output_folder();
+  void add_queued_paths();
+  void update_run_bar();
+  // The folder "Open output folder" shows: the chosen output folder, or the folder of the first
+  // converted row's text file; empty when there is none.
+  QString output_folder_to_open() const;
 
   template <class F>
   auto on_ui(F&& f) -> decltype(f());
@@ -109,19 +147,35 @@ class FolioZephWnd : public WindowBase, public ListCallback, public vx::app::Run
   vx::app::FileList file_list_;
   vx::app::SortFlags sort_flags_;
   std::atomic<bool> running_{false};
+  // From the start of a run until its thread's last use of the window (after `running_` is
+  // cleared, the thread still shows the closing message).
+  std::atomic<bool> run_active_{false};
   int scans_ = 0;              // UI thread only
   bool reload_pending_ = false;  // a language change that waits for the run or scan to end
+  bool close_pending_ = false;   // a close asked for during a run: done when the run ends
+  bool initialised_ = false;
   std::string kept_big_ = "True";
   std::string kept_little_ = "0";
   CPageBuilderCallbackEx builder_callback_;
   QString error_;
+  // Run progress, UI thread: rows of the run, rows finished, whether results are shown.
+  std::vector<int> run_rows_;   // written before the run starts, read by settings()
+  int run_total_ = 0;
+  int run_done_ = 0;
+  bool results_shown_ = false;
+  vx::app::RunSummary last_summary_;
+  QStringList queued_paths_;
+  bool geometry_save_pending_ = false;
 
   QPointer<ButtonUI> closebtn_, minbtn_, menubtn_, add_file_, add_folder_, remove_sel_, remove_all_, up_, down_,
-      start_, out_path_btn_;
+      start_, out_path_btn_, retry_, open_output_;
   QPointer<ListUI> list_;
   QPointer<ComboUI> folder_set_, group_, charset_;
   QPointer<EditUI> out_path_;
   QPointer<QAbstractButton> add_time_, big_, little_;
+  QPointer<ProgressUI> progress_;
+  QPointer<LabelUI> run_status_;
+  QPointer<QWidget> run_bar_;
 };
 
 }  // namespace vx::ui

@@ -2,6 +2,8 @@
 
 #include <QComboBox>
 #include <QPointer>
+#include <QScrollBar>
+#include <QTextCursor>
 #include <QTextEdit>
 #include <QTimer>
 
@@ -23,8 +25,27 @@ Zephlanguage::Choice Zephlanguage::choice_of(int index) {
   }
 }
 
+int Zephlanguage::index_of(int ui_language) {
+  switch (ui_language) {
+    case vx::app::kUiChinese:
+      return 0;
+    case vx::app::kUiJapanese:
+      return 2;
+    default:
+      return 1;  // English, also when no language was chosen (the texts are then English)
+  }
+}
+
 void Zephlanguage::init_window() {
-  if (auto* combo = pm_.find<QComboBox>("LanguageSel")) combo->setCurrentIndex(0);
+  // The language in use is preselected.
+  int ui = vx::app::UiLanguage();
+  if (ui == vx::app::kUiNone) {
+    const int text = vx::app::TextLanguage();
+    ui = text == vx::app::kLangJapanese ? vx::app::kUiJapanese
+         : text == vx::app::kLangChinese ? vx::app::kUiChinese
+                                         : vx::app::kUiEnglish;
+  }
+  if (auto* combo = pm_.find<QComboBox>("LanguageSel")) combo->setCurrentIndex(index_of(ui));
 }
 
 void Zephlanguage::notify(const Notify& msg) {
@@ -69,6 +90,10 @@ void ZephAboutDialog::init_window() {
       view->append(text.toHtmlEscaped());
     }
   }
+  // Opens at its top, with the program's name in view.
+  view->moveCursor(QTextCursor::Start);
+  view->ensureCursorVisible();
+  if (QScrollBar* bar = view->verticalScrollBar()) bar->setValue(bar->minimum());
 }
 
 void ZephAboutDialog::notify(const Notify& msg) {

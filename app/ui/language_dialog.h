@@ -18,6 +18,8 @@ class Zephlanguage : public ZephWindowImplBase {
   };
   // The choice of each item of the language list (0 Chinese, 1 English, 2 Japanese).
   static Choice choice_of(int index);
+  // The item of a UI language (kUi*); English for none.
+  static int index_of(int ui_language);
 
  protected:
   QString window_class_name() const override { return "LanguageChoose"; }

@@ -22,9 +22,10 @@ struct AboutRow {
 // The about dialog's texts; the string tables of the run logic do not carry them.
 constexpr AboutRow kAboutRows[] = {
     {293, "Vellumex", "Vellumex", "Vellumex"},
-    {294, "Turns AutoCAD drawings (DWG R13 to 2010, ASCII and binary DXF) into plain-text files.",
-     "AutoCAD 図面（DWG R13〜2010、ASCII とバイナリの DXF）をテキストファイルに変換します。",
-     "将 AutoCAD 图纸（DWG R13 至 2010、ASCII 与二进制 DXF）转换为纯文本文件。"},
+    {294, "Turns AutoCAD drawings into plain-text files: DWG R13, R14, 2000, 2004, 2007, 2010, 2013 and 2018, "
+          "ASCII and binary DXF.",
+     "AutoCAD 図面をテキストファイルに変換します：DWG R13、R14、2000、2004、2007、2010、2013、2018、ASCII とバイナリの DXF。",
+     "将 AutoCAD 图纸转换为纯文本文件：DWG R13、R14、2000、2004、2007、2010、2013、2018，以及 ASCII 与二进制 DXF。"},
     {295, "Add drawings, choose the output folder and the charset, then press Start.",
      "図面を追加し、出力先と文字コードを選んで「実行」を押してください。",
      "添加图纸，选择输出位置和字符集，然后点击“开始转换”。"},

@@ -16,15 +16,21 @@ struct FileFilter {
 
 // The chosen file (an existing file) or empty when cancelled.
 QString choose_open_file(QWidget* owner, const QList<FileFilter>& filters);
+// Several existing files at once (empty when cancelled), under a title.
+QStringList choose_open_files(QWidget* owner, const QString& title, const QList<FileFilter>& filters);
 // The chosen folder (file-system folders only) or empty when cancelled.
 QString choose_folder(QWidget* owner, const QString& title);
-// Opens a file with the program the desktop associates with it; false when that failed.
+// Opens a file or folder with the program the desktop associates with it; false when that failed.
 bool shell_open(const QString& path);
+// Programs it starts get the session's TMPDIR (see set_session_temp_dir in system.h).
 
 using OpenFileHook = std::function<QString(const QList<FileFilter>&)>;
+using OpenFilesHook = std::function<QStringList(const QList<FileFilter>&)>;
 using FolderHook = std::function<QString(const QString& title)>;
 using ShellOpenHook = std::function<bool(const QString& path)>;
+// A single-file hook also answers choose_open_files (with its one file) unless a files hook is set.
 void set_open_file_hook(OpenFileHook hook);
+void set_open_files_hook(OpenFilesHook hook);
 void set_folder_hook(FolderHook hook);
 void set_shell_open_hook(ShellOpenHook hook);
 

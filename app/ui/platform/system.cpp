@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -58,9 +59,38 @@ void remove_temp_etc() {
   if (etc.exists()) etc.removeRecursively();
 }
 
+namespace {
+SessionTempDir g_session_temp;
+}  // namespace
+
+void set_session_temp_dir(bool set, const QString& value) {
+  g_session_temp.known = true;
+  g_session_temp.set = set;
+  g_session_temp.value = value;
+}
+
+SessionTempDir session_temp_dir() { return g_session_temp; }
+
+QString runtime_folder() {
+  const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+  if (!runtime.isEmpty() && QDir(runtime).exists()) return runtime;
+  // A folder of this user under the session's temporary folder (not the process's private one,
+  // which every start has for itself).
+  QString base = QDir::tempPath();
+  if (g_session_temp.known)
+    base = g_session_temp.set && !g_session_temp.value.isEmpty() && QDir(g_session_temp.value).exists()
+               ? g_session_temp.value
+               : QString("/tmp");
+  const QString folder = QDir(base).filePath(QString("vellumex-runtime-%1").arg(::geteuid()));
+  const QByteArray path = QFile::encodeName(folder);
+  ::mkdir(path.constData(), 0700);
+  struct stat st;
+  if (::lstat(path.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) return base;
+  return folder;
+}
+
 SingleInstanceLock::SingleInstanceLock(const QString& name) {
-  QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-  if (folder.isEmpty()) folder = QDir::tempPath();
+  const QString folder = runtime_folder();
   const QByteArray path = QFile::encodeName(QDir(folder).filePath(name + ".lock"));
   fd_ = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
   if (fd_ < 0) {

@@ -21,6 +21,20 @@ int language_id_of(const QString& locale_name);
 // Removes the folder "etc" in the temporary directory with everything in it; errors are ignored.
 void remove_temp_etc();
 
+// TMPDIR of the session, as it was before the program gave itself a private temporary folder:
+// programs it starts get it back, and folders shared by all starts of the program (the lock and
+// the socket when there is no XDG_RUNTIME_DIR) are found under it.
+struct SessionTempDir {
+  bool known = false;  // set_session_temp_dir was called
+  bool set = false;    // TMPDIR was set
+  QString value;
+};
+void set_session_temp_dir(bool set, const QString& value);
+SessionTempDir session_temp_dir();
+// The folder of the single-instance lock and socket: $XDG_RUNTIME_DIR, else the session's
+// temporary folder.
+QString runtime_folder();
+
 // A lock held for the life of the process: a locked file in the user's runtime directory.
 // The lock ends with the process, also when it crashes.
 class SingleInstanceLock {

@@ -4,6 +4,9 @@
 #include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QPainter>
+#include <QStyle>
+#include <algorithm>
 #include <QSignalBlocker>
 
 #include "app/ui/toolkit/paint_manager.h"
@@ -21,6 +24,45 @@ void ContainerUI::add(QWidget* child) {
   // Size policies decide who takes the free space: lists, edits, spacers and nested layouts grow,
   // buttons and labels keep their natural size.
   layout()->addWidget(child);
+}
+
+void LabelUI::set_elide(bool on) {
+  elide_ = on;
+  // It takes the room its neighbours leave, and gives it back down to nothing.
+  if (on) setSizePolicy(QSizePolicy::Expanding, sizePolicy().verticalPolicy());
+  updateGeometry();
+  update();
+}
+
+QSize LabelUI::minimumSizeHint() const {
+  if (!elide_) return QLabel::minimumSizeHint();
+  return QSize(0, QLabel::minimumSizeHint().height());
+}
+
+void LabelUI::paintEvent(QPaintEvent* e) {
+  if (!elide_) {
+    QLabel::paintEvent(e);
+    return;
+  }
+  QPainter painter(this);
+  const QRect area = contentsRect();
+  const QString shown = fontMetrics().elidedText(text(), Qt::ElideRight, area.width());
+  setToolTip(shown == text() ? QString() : text());
+  style()->drawItemText(&painter, area, Qt::AlignVCenter | Qt::AlignLeft, palette(), isEnabled(), shown,
+                        foregroundRole());
+}
+
+ProgressUI::ProgressUI(QWidget* parent) : QProgressBar(parent) {
+  setTextVisible(true);
+  setAlignment(Qt::AlignCenter);
+  setRange(0, 1);
+  setValue(0);
+}
+
+void ProgressUI::set_progress(int done, int total, const QString& text) {
+  setRange(0, total > 0 ? total : 1);
+  setValue(total > 0 ? std::min(done, total) : 0);
+  setFormat(text);
 }
 
 OptionUI::OptionUI(const QString& group, QWidget* parent) : QRadioButton(parent), group_(group) {
@@ -133,6 +175,34 @@ void ListUI::select_item(int row) {
   QModelIndex index = model_.index(row, 0);
   selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
   scrollTo(index);
+}
+
+void ListUI::set_multi_select(bool on) {
+  setSelectionMode(on ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
+}
+
+QList<int> ListUI::selected_rows() const {
+  QList<int> rows;
+  for (const QModelIndex& index : selectionModel()->selectedRows()) rows << index.row();
+  std::sort(rows.begin(), rows.end());
+  return rows;
+}
+
+void ListUI::select_rows(const QList<int>& rows) {
+  QItemSelection selection;
+  for (int row : rows)
+    if (row >= 0 && row < model_.rowCount()) selection.select(model_.index(row, 0), model_.index(row, model_.columnCount() - 1));
+  if (selection.isEmpty()) {
+    select_item(-1);
+    return;
+  }
+  selectionModel()->setCurrentIndex(model_.index(rows.first(), 0), QItemSelectionModel::NoUpdate);
+  selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  scrollTo(model_.index(rows.first(), 0));
+}
+
+void ListUI::show_row(int row) {
+  if (row >= 0 && row < model_.rowCount()) scrollTo(model_.index(row, 0));
 }
 
 void ListUI::keyPressEvent(QKeyEvent* event) {

@@ -7,6 +7,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTextEdit>
@@ -30,6 +31,25 @@ class LabelUI : public QLabel {
   Q_OBJECT
  public:
   using QLabel::QLabel;
+  // With eliding on, a text wider than the label ends in "…" (the whole text is its tooltip), and
+  // the label never asks for more width than its layout gives it.
+  void set_elide(bool on);
+  QSize minimumSizeHint() const override;
+
+ protected:
+  void paintEvent(QPaintEvent* e) override;
+
+ private:
+  bool elide_ = false;
+};
+
+// A progress bar whose text the program sets ("3 of 12").
+class ProgressUI : public QProgressBar {
+  Q_OBJECT
+ public:
+  explicit ProgressUI(QWidget* parent = nullptr);
+  // Shows `done` of `total` with the text.
+  void set_progress(int done, int total, const QString& text);
 };
 
 class ButtonUI : public QPushButton {
@@ -120,6 +140,14 @@ class ListUI : public QTreeView {
   int cur_sel() const;
   // Selects row (or clears the selection with -1) and sends "itemselect".
   void select_item(int row);
+  // Several rows may be selected (Shift, Ctrl, Ctrl+A).
+  void set_multi_select(bool on);
+  // The selected rows in ascending order.
+  QList<int> selected_rows() const;
+  // Selects exactly these rows; the first becomes the current row.
+  void select_rows(const QList<int>& rows);
+  // Scrolls the row into view.
+  void show_row(int row);
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;

@@ -66,8 +66,10 @@ class Parser {
     if (tag == "Label" || tag == "Text") {
       auto* l = new LabelUI(text);
       if (tag == "Text") l->setWordWrap(true);
+      if (is_true(a.value("endellipsis").toString())) l->set_elide(true);
       return l;
     }
+    if (tag == "Progress") return new ProgressUI;
     if (tag == "Button") return notify_on_click(new ButtonUI(text));
     if (tag == "MenuElement") return new MenuElementUI(text);
     if (tag == "CheckBox" || (tag == "Option" && a.value("group").isEmpty()))
@@ -87,7 +89,11 @@ class Parser {
       r->setReadOnly(true);
       return r;
     }
-    if (tag == "List") return new ListUI;
+    if (tag == "List") {
+      auto* list = new ListUI;
+      if (is_true(a.value("multiselect").toString())) list->set_multi_select(true);
+      return list;
+    }
     if (cb_) return cb_->create_control(tag, pm_);
     return nullptr;
   }
@@ -191,6 +197,8 @@ QWidget* DialogBuilder::create(const QString& file_name, PaintManager& manager, 
     if (caption.size() == 4) wa.caption_height = caption[3];
     wa.round_corner = size_of(a.value("roundcorner").toString());
     wa.title = a.value("title").toString();
+    QList<int> sizebox = numbers(a.value("sizebox").toString());
+    if (sizebox.size() == 4) wa.size_box = QMargins(sizebox[0], sizebox[1], sizebox[2], sizebox[3]);
     wa.style_sheet = a.value("stylesheet").toString();
     if (xml.readNextStartElement()) root = parser.element();
   } else {

@@ -2,6 +2,7 @@
 // The paint manager of one window: holds the control tree built from a layout, finds controls by
 // name, delivers notifications to the registered receivers and keeps the window attributes of
 // the layout (size, caption band, round corners, style sheet).
+#include <QMargins>
 #include <QPointer>
 #include <QSize>
 #include <QString>
@@ -18,6 +19,7 @@ struct WindowAttributes {
   QSize min_size;
   int caption_height = 0;  // the band at the top by which the window can be dragged
   QSize round_corner;      // 0 × 0: square corners
+  QMargins size_box;       // borders by which the window is resized; all 0: a window of fixed size
   QString title;
   QString style_sheet;     // skin file holding the style sheet of the window
 };
@@ -36,6 +38,7 @@ class PaintManager {
   QWidget* root() const { return root_; }
   QWidget* host() const { return host_; }
   WindowAttributes& attributes() { return attributes_; }
+  const WindowAttributes& attributes() const { return attributes_; }
 
   // Case-insensitive look-up by control name; nullptr when absent or of another kind.
   QWidget* find(const QString& name) const;

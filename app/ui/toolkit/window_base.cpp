@@ -7,6 +7,8 @@
 #include <QPainterPath>
 #include <QRegion>
 #include <QScreen>
+#include <QSizeGrip>
+#include <QWindow>
 
 namespace vx::ui {
 
@@ -44,7 +46,32 @@ bool WindowBase::build(const QString& layout, BuilderCallback* callback) {
   pm_.attach(root);
   pm_.add_notifier(this);
   apply_round_corners();
+  if (!pm_.attributes().size_box.isNull()) {
+    if (!size_grip_) size_grip_ = new QSizeGrip(this);
+    size_grip_->show();
+    place_size_grip();
+  } else if (size_grip_) {
+    size_grip_->hide();
+  }
   return true;
+}
+
+void WindowBase::place_size_grip() {
+  if (!size_grip_) return;
+  const QSize hint = size_grip_->sizeHint();
+  size_grip_->setGeometry(width() - hint.width(), height() - hint.height(), hint.width(), hint.height());
+  size_grip_->raise();
+}
+
+Qt::Edges WindowBase::resize_edges(QPoint p) const {
+  const QMargins box = pm_.attributes().size_box;
+  Qt::Edges edges;
+  if (box.isNull() || isMaximized()) return edges;
+  if (p.x() < box.left()) edges |= Qt::LeftEdge;
+  if (p.x() >= width() - box.right()) edges |= Qt::RightEdge;
+  if (p.y() < box.top()) edges |= Qt::TopEdge;
+  if (p.y() >= height() - box.bottom()) edges |= Qt::BottomEdge;
+  return edges;
 }
 
 bool WindowBase::event(QEvent* e) {
@@ -58,6 +85,7 @@ bool WindowBase::event(QEvent* e) {
 void WindowBase::resizeEvent(QResizeEvent* e) {
   QWidget::resizeEvent(e);
   apply_round_corners();
+  place_size_grip();
 }
 
 void WindowBase::apply_round_corners() {
@@ -70,7 +98,15 @@ void WindowBase::apply_round_corners() {
 }
 
 void WindowBase::mousePressEvent(QMouseEvent* e) {
-  // Presses that no control took: inside the caption band they drag the window.
+  // Presses that no control took: on a border they resize the window (where the window system
+  // lets the program start a resize), inside the caption band they drag it.
+  if (e->button() == Qt::LeftButton) {
+    const Qt::Edges edges = resize_edges(e->position().toPoint());
+    if (edges && windowHandle() && windowHandle()->startSystemResize(edges)) {
+      e->accept();
+      return;
+    }
+  }
   const int band = pm_.attributes().caption_height;
   QWidget* under = childAt(e->position().toPoint());
   if (e->button() == Qt::LeftButton && band > 0 && e->position().y() < band && !qobject_cast<QAbstractButton*>(under)) {

@@ -1,8 +1,10 @@
 #pragma once
 // A top-level window drawn entirely by the toolkit: no system frame, a paint manager holding the
 // controls of its layout, a caption band by which it is dragged, round corners when the layout
-// asks for them, and window messages that any thread may post to it.
+// asks for them, borders and a corner grip to resize it when the layout gives a size box, and
+// window messages that any thread may post to it.
 #include <QEvent>
+#include <QPointer>
 #include <QWidget>
 
 #include "app/ui/toolkit/dialog_builder.h"
@@ -54,7 +56,11 @@ class WindowBase : public QWidget, public NotifyReceiver {
 
  private:
   void apply_round_corners();
+  void place_size_grip();
+  // Edges of the window under a point, when the layout makes it resizable.
+  Qt::Edges resize_edges(QPoint point) const;
   QString build_error_;
+  QPointer<QWidget> size_grip_;
   QPoint drag_offset_;
   bool dragging_ = false;
 };

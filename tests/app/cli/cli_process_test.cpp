@@ -97,7 +97,8 @@ TEST_F(CliProcess, ConvertsDrawingsOfEachKindIntoTheOutputFolder) {
     EXPECT_NE(ReadFile(dir_ / name).find(kSampleText), std::string::npos);
   }
   EXPECT_NE(r.out.find("[3/3] "), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find("Success!: 3, Failed!: 0"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("Converted: 3, without text: 0, failed: 0, skipped: 0, not reached: 0"), std::string::npos)
+      << r.out;
 }
 
 TEST_F(CliProcess, OutputBesideTheDrawingAndTheOverwriteAnswers) {
@@ -190,7 +191,7 @@ TEST_F(CliProcess, TextsFollowTheLocale) {
   fs::path drawing = copy("acadsharp/sample_AC1015_ascii.dxf", "plan.dxf");
   Result ja = run({"-o", dir_.string() + "/", drawing.string()}, "", "ja_JP.UTF-8");
   EXPECT_EQ(ja.status, 0) << ja.err;
-  EXPECT_NE(ja.out.find("変換終了: 1"), std::string::npos) << ja.out;
+  EXPECT_NE(ja.out.find("変換: 1、"), std::string::npos) << ja.out;
   Result zh = run({"--overwrite", "never", drawing.string(), "-o", dir_.string()}, "", "zh_CN.UTF-8");
   EXPECT_EQ(zh.status, 1);
   EXPECT_NE(zh.err.find("输出位置有同名文件，是否覆盖？"), std::string::npos) << zh.err;

@@ -66,6 +66,8 @@ TEST(CliRun, OverwriteAnswers) {
       {{"--overwrite", "ask"}, "y\n", 0, true},
       {{"--overwrite", "ask"}, "n\n", 1, false},
       {{"--overwrite", "ask"}, "", 1, false},  // no answer
+      {{"--overwrite", "ask"}, "a\n", 0, true},  // yes to all
+      {{"--overwrite", "ask"}, "s\n", 1, false},  // skip all
       {{}, "y\n", 1, false},                   // answers not from a terminal: never
   };
   for (const Case& c : cases) {
@@ -96,13 +98,24 @@ TEST(CliRun, ExitStatusIsZeroOnlyWhenEveryDrawingSucceeded) {
   Result ok = RunCliWith(engine, {dir.str() + "good.dxf"});
   EXPECT_EQ(ok.status, 0) << ok.err;
   EXPECT_NE(ok.out.find("[1/1] " + dir.str() + "good.dxf: Success!"), std::string::npos) << ok.out;
-  EXPECT_NE(ok.out.find("Success!: 1, Failed!: 0"), std::string::npos) << ok.out;
+  EXPECT_NE(ok.out.find("Converted: 1, without text: 0, failed: 0, skipped: 0, not reached: 0"), std::string::npos)
+      << ok.out;
 
   Result mixed = RunCliWith(engine, {"--overwrite", "always", dir.str() + "good.dxf", dir.str() + "bad.dwg"});
   EXPECT_EQ(mixed.status, 1);
   EXPECT_NE(mixed.err.find(dir.str() + "bad.dwg: Wrong: Invalid AutoCAD file!"), std::string::npos) << mixed.err;
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "bad.txt"));
-  EXPECT_NE(mixed.out.find("Success!: 1, Failed!: 1"), std::string::npos) << mixed.out;
+  EXPECT_NE(mixed.out.find("Converted: 1, without text: 0, failed: 1"), std::string::npos) << mixed.out;
+  EXPECT_NE(mixed.out.find(dir.str() + "bad.dwg: Failed!: Invalid AutoCAD file!"), std::string::npos) << mixed.out;
+
+  // A drawing without text was read: not a failure, and no file is written for it.
+  engine.codes["good.dxf"] = OVK_ERR_NO_TEXT;
+  std::filesystem::remove(dir.path() / "good.txt");
+  Result blank = RunCliWith(engine, {dir.str() + "good.dxf"});
+  EXPECT_EQ(blank.status, 0) << blank.err;
+  EXPECT_NE(blank.out.find("good.dxf: No text"), std::string::npos) << blank.out;
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "good.txt"));
+  engine.codes.erase("good.dxf");
 
   Result refused = RunCliWith(engine, {"--overwrite", "always", dir.str() + "notes.txt", dir.str() + "good.dxf"});
   EXPECT_EQ(refused.status, 1);

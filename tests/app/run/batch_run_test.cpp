@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <thread>
 
 #include "app/run/ini_file.h"
+#include "app/run/safe_output.h"
 #include "app/run/texts.h"
 #include "fakes.h"
 
@@ -55,6 +58,20 @@ class BatchRunTest : public ::testing::Test {
   int failed = 0;
 };
 
+// True when the engine was handed a part file beside `target` instead of the target itself.
+bool IsPartFor(const std::string& handed, const fs::path& target) {
+  const fs::path p(handed);
+  return p.parent_path() == target.parent_path() && IsPartFileName(p.filename().string()) &&
+         p.filename().string().rfind("." + target.filename().string() + ".", 0) == 0;
+}
+
+// Part files left in a folder.
+int PartFiles(const fs::path& folder) {
+  int n = 0;
+  for (const auto& e : fs::directory_iterator(folder)) n += IsPartFileName(e.path().filename().string()) ? 1 : 0;
+  return n;
+}
+
 TEST_F(BatchRunTest, ConvertsEveryRowBesideTheDrawingAndEndsTheRun) {
   addDrawing("plan.dwg");
   addDrawing("a.b.dxf");
@@ -62,25 +79,30 @@ TEST_F(BatchRunTest, ConvertsEveryRowBesideTheDrawingAndEndsTheRun) {
   host.run_settings.settings_file = settings_dir.str() + "setting.ini";
   run();
 
-  EXPECT_EQ(engine.outputs, (std::vector<std::string>{dir.str() + "plan.txt", dir.str() + "a.b.txt"}));
+  ASSERT_EQ(engine.outputs.size(), 2u);
+  EXPECT_TRUE(IsPartFor(engine.outputs[0], dir.path() / "plan.txt")) << engine.outputs[0];
+  EXPECT_TRUE(IsPartFor(engine.outputs[1], dir.path() / "a.b.txt")) << engine.outputs[1];
   EXPECT_EQ(ReadFile(dir.path() / "plan.txt"), "text of " + dir.str() + "plan.dwg\n");
+  EXPECT_EQ(ReadFile(dir.path() / "a.b.txt"), "text of " + dir.str() + "a.b.dxf\n");
+  EXPECT_EQ(PartFiles(dir.path()), 0);
   EXPECT_EQ(host.finalStates(), (std::vector<int>{kTextSuccess, kTextSuccess}));
+  EXPECT_EQ(host.entries[0].output, dir.str() + "plan.txt");
   // Each row goes converting, then its result.
   EXPECT_EQ(host.state_log.front(), (std::pair<int, int>{0, kTextConverting}));
-  // The warning for output beside the drawing, once per file whose output is new.
-  EXPECT_EQ(host.count(kTextBesideWarning), 2);
-  // End: the closing message last, running cleared before the host's part, LineStatus written.
-  ASSERT_FALSE(host.messages.empty());
-  EXPECT_EQ(host.messages.back().text, kTextSuccess);
-  EXPECT_EQ(host.messages.back().caption, kTextNotice);
+  // The warning for output beside the drawing: once per run.
+  EXPECT_EQ(host.count(kTextBesideWarning), 1);
+  EXPECT_EQ(host.messages.size(), 1u) << "no other box";
+  // End: running cleared before the host's part, which gets the counts; LineStatus written.
   EXPECT_EQ(host.end_runs, 1);
   EXPECT_FALSE(host.running_at_end);
+  EXPECT_EQ(host.summary.converted, 2);
+  EXPECT_TRUE(host.summary.all_converted());
   EXPECT_EQ(ReadProfileString(host.run_settings.settings_file, "MoreSet", "LineStatus"), "False");
   EXPECT_EQ(succeeded, 2);
   EXPECT_EQ(failed, 0);
 }
 
-TEST_F(BatchRunTest, CancelFinishesTheCurrentFileAndStartsNoOther) {
+TEST_F(BatchRunTest, CancelFinishesTheCurrentFileAndMarksTheRestNotReached) {
   for (const char* name : {"a.dxf", "b.dxf", "c.dxf", "d.dxf"}) addDrawing(name);
   // The user clicks cancel while row 1 is being converted.
   engine.during_get_text = [&](const std::string& source) {
@@ -88,11 +110,15 @@ TEST_F(BatchRunTest, CancelFinishesTheCurrentFileAndStartsNoOther) {
   };
   run();
   EXPECT_EQ(engine.sources.size(), 2u);
-  EXPECT_EQ(host.finalStates(), (std::vector<int>{kTextSuccess, kTextSuccess, kTextWaiting, kTextWaiting}));
+  EXPECT_EQ(host.finalStates(), (std::vector<int>{kTextSuccess, kTextSuccess, kTextNotReached, kTextNotReached}));
   EXPECT_FALSE(fs::exists(dir.path() / "c.txt"));
-  EXPECT_EQ(host.messages.back().text, kTextSuccess);
   EXPECT_EQ(host.end_runs, 1);
-  for (const FileEntry& e : host.entries) EXPECT_EQ(e.state, kTextWaiting);
+  EXPECT_EQ(host.summary.converted, 2);
+  EXPECT_EQ(host.summary.not_reached, 2);
+  EXPECT_FALSE(host.summary.all_converted());
+  // The rows keep their states after the run.
+  EXPECT_EQ(host.entries[0].state, kTextSuccess);
+  EXPECT_EQ(host.entries[3].state, kTextNotReached);
 }
 
 TEST_F(BatchRunTest, TimeStampAsksNothingWhenOnlyThePlainNameExists) {
@@ -100,7 +126,7 @@ TEST_F(BatchRunTest, TimeStampAsksNothingWhenOnlyThePlainNameExists) {
   WriteFile(dir.path() / "plan.txt", "older output");
   host.run_settings.add_time = true;
   run();
-  EXPECT_TRUE(host.messages.size() == 1) << "only the closing message expected";
+  EXPECT_TRUE(host.messages.empty());
   EXPECT_EQ(ReadFile(dir.path() / "plan.txt"), "older output");
   EXPECT_TRUE(fs::exists(dir.path() / "plan_20210303_090507.txt"));
   EXPECT_EQ(host.finalStates(), std::vector<int>{kTextSuccess});
@@ -116,7 +142,9 @@ TEST_F(BatchRunTest, TimeStampedNameThatExistsIsNotReplacedWithoutAsking) {
   EXPECT_EQ(host.count(kTextOverwriteQuestion), 1);
   EXPECT_EQ(engine.sources.size(), 1u);
   EXPECT_EQ(ReadFile(dir.path() / "a_20210303_090507.txt"), "text of " + dir.str() + "a.dwg\n");
-  EXPECT_EQ(host.finalStates(), (std::vector<int>{kTextSuccess, kTextFailed}));
+  EXPECT_EQ(host.finalStates(), (std::vector<int>{kTextSuccess, kTextSkipped}));
+  EXPECT_EQ(host.entries[1].reason, kTextNotOverwritten);
+  EXPECT_EQ(host.summary.skipped, 1);
 }
 
 TEST_F(BatchRunTest, SecondDrawingOfOneBaseNameAsksBeforeOverwriting) {
@@ -125,7 +153,7 @@ TEST_F(BatchRunTest, SecondDrawingOfOneBaseNameAsksBeforeOverwriting) {
     int second_state;
     const char* a_txt_from;
   };
-  for (const Case& c : {Case{MessageAnswer::ok, kTextSuccess, "a.dxf"}, Case{MessageAnswer::cancel, kTextFailed, "a.dwg"}}) {
+  for (const Case& c : {Case{MessageAnswer::ok, kTextSuccess, "a.dxf"}, Case{MessageAnswer::cancel, kTextSkipped, "a.dwg"}}) {
     SCOPED_TRACE(c.a_txt_from);
     TempDir local;
     FakeEngine eng;
@@ -140,48 +168,151 @@ TEST_F(BatchRunTest, SecondDrawingOfOneBaseNameAsksBeforeOverwriting) {
     batch.setDiagnostics(nullptr);
     batch.run();
     // The first writes a.txt after the warning; the second finds it and asks.
-    ASSERT_GE(h.messages.size(), 3u);
+    ASSERT_EQ(h.messages.size(), 2u);
     EXPECT_EQ(h.messages[0].text, kTextBesideWarning);
     EXPECT_EQ(h.messages[1].text, kTextOverwriteQuestion);
     EXPECT_EQ(h.messages[1].caption, kTextNotice2);
-    EXPECT_EQ(h.messages[1].style, MessageStyle::ok_cancel);
+    EXPECT_EQ(h.messages[1].style, MessageStyle::yes_no_all);
     EXPECT_EQ(h.finalStates(), (std::vector<int>{kTextSuccess, c.second_state}));
     EXPECT_EQ(ReadFile(local.path() / "a.txt"), "text of " + local.str() + c.a_txt_from + "\n");
   }
 }
 
-TEST_F(BatchRunTest, EngineFailureIsReportedMarkedFailedAndLeavesNoOutput) {
+TEST_F(BatchRunTest, YesToAllAndNoToAllAnswerTheRestOfTheRun) {
+  struct Case {
+    MessageAnswer answer;
+    int state;
+    bool replaced;
+  };
+  for (const Case& c : {Case{MessageAnswer::yes_to_all, kTextSuccess, true},
+                        Case{MessageAnswer::no_to_all, kTextSkipped, false}}) {
+    SCOPED_TRACE(c.replaced);
+    TempDir local;
+    FakeEngine eng;
+    TestHost h;
+    for (const char* name : {"a.dwg", "b.dwg", "c.dwg"}) {
+      WriteFile(local.path() / name, "drawing");
+      WriteFile(local.path() / (std::string(name, 1) + ".txt"), "older");
+      eng.formats[name] = "AutoCAD 2000 DXF";
+      h.add(local.str(), name);
+    }
+    h.answers = {c.answer};
+    BatchRun batch(h, eng);
+    batch.setDiagnostics(nullptr);
+    batch.run();
+    EXPECT_EQ(h.count(kTextOverwriteQuestion), 1) << "asked once";
+    EXPECT_EQ(h.finalStates(), (std::vector<int>(3, c.state)));
+    for (const char* txt : {"a.txt", "b.txt", "c.txt"}) EXPECT_EQ(ReadFile(local.path() / txt) != "older", c.replaced);
+    EXPECT_EQ(h.summary.converted + h.summary.skipped, 3);
+    // The answer lasts for one run only.
+    h.answers = {MessageAnswer::cancel};
+    h.running = true;
+    batch.run();
+    EXPECT_EQ(h.count(kTextOverwriteQuestion), 4);
+  }
+}
+
+TEST_F(BatchRunTest, FailuresGoToTheRowsWithoutABoxAndLeaveNoOutput) {
   addDrawing("bad.dwg");
   addDrawing("odd.dwg");
   addDrawing("cut.dwg");
   addDrawing("good.dwg");
+  addDrawing("blank.dwg");
   engine.codes["bad.dwg"] = OVK_ERR_INVALID_DRAWING;
   engine.codes["odd.dwg"] = 17;  // a code without a message
   engine.codes["cut.dwg"] = OVK_ERR_LENGTH_OVER;
+  engine.codes["blank.dwg"] = OVK_ERR_NO_TEXT;
+  host.run_settings.add_time = true;  // no warning box either
   run();
-  EXPECT_EQ(host.finalStates(), (std::vector<int>{kTextFailed, kTextFailed, kTextFailed, kTextSuccess}));
-  EXPECT_EQ(host.count(144), 1);  // "Invalid AutoCAD file!"
-  EXPECT_EQ(host.count(321), 1);  // "FileLengthOver"
-  for (const auto& m : host.messages) {
-    if (m.text == 144) {
-      EXPECT_EQ(m.caption, kTextWrong);
-      EXPECT_EQ(m.style, MessageStyle::ok_unowned);
-    }
-  }
-  EXPECT_FALSE(fs::exists(dir.path() / "bad.txt"));
-  EXPECT_FALSE(fs::exists(dir.path() / "odd.txt"));
-  EXPECT_TRUE(fs::exists(dir.path() / "cut.txt")) << "a cut-off output is kept";
-  EXPECT_EQ(engine.sources.size(), 4u) << "the run goes on after a failure";
+  EXPECT_EQ(host.finalStates(),
+            (std::vector<int>{kTextFailed, kTextFailed, kTextFailed, kTextSuccess, kTextNoText}));
+  EXPECT_TRUE(host.messages.empty()) << "no box for a single file";
+  EXPECT_EQ(host.entries[0].reason, 144);  // "Invalid AutoCAD file!"
+  EXPECT_EQ(host.entries[1].reason, kTextOtherError);
+  EXPECT_EQ(host.entries[2].reason, 321);  // "FileLengthOver"
+  EXPECT_EQ(host.entries[4].reason, 0);
+  int outputs = 0;
+  for (const auto& e : fs::directory_iterator(dir.path())) outputs += e.path().extension() == ".txt" ? 1 : 0;
+  EXPECT_EQ(outputs, 1) << "only the good drawing's text";
+  EXPECT_EQ(PartFiles(dir.path()), 0);
+  EXPECT_EQ(engine.sources.size(), 5u) << "the run goes on after a failure";
   EXPECT_EQ(failed, 3);
   EXPECT_EQ(succeeded, 1);
+  EXPECT_EQ(host.summary.no_text, 1);
+  EXPECT_EQ(SummaryLine(host.summary), "Converted: 1, without text: 1, failed: 3, skipped: 0, not reached: 0");
+  EXPECT_EQ(SummaryShort(host.summary), "1 converted, 1 without text, 3 failed");
+  EXPECT_EQ(ClosingMessage(host.summary),
+            "Not every file was converted.\nConverted: 1, without text: 1, failed: 3, skipped: 0, not reached: 0");
 }
 
-TEST_F(BatchRunTest, DetectionFailureAtRunTimeWarnsAndStillExtracts) {
-  addDrawing("gone.dwg");
-  engine.detect_failure = OVK_ERR_CANT_OPEN;
+TEST_F(BatchRunTest, AFailedConversionKeepsTheOlderGoodOutput) {
+  addDrawing("plan.dwg");
+  addDrawing("blank.dwg");
+  WriteFile(dir.path() / "plan.txt", "older good text");
+  WriteFile(dir.path() / "blank.txt", "older text of blank");
+  engine.codes["plan.dwg"] = OVK_ERR_INVALID_DRAWING;  // the fake writes a partial output first
+  engine.codes["blank.dwg"] = OVK_ERR_NO_TEXT;
+  host.answers = {MessageAnswer::yes_to_all};
   run();
-  ASSERT_GE(host.count(kTextNotEnoughMemory), 1);
-  EXPECT_EQ(engine.sources.size(), 1u);
+  EXPECT_EQ(host.finalStates(), (std::vector<int>{kTextFailed, kTextNoText}));
+  EXPECT_EQ(ReadFile(dir.path() / "plan.txt"), "older good text");
+  EXPECT_EQ(ReadFile(dir.path() / "blank.txt"), "older text of blank");
+  EXPECT_EQ(PartFiles(dir.path()), 0);
+}
+
+TEST_F(BatchRunTest, ConvertedOutputGetsTheModeOfANewFile) {
+  addDrawing("plan.dwg");
+  run();
+  struct stat st;
+  ASSERT_EQ(::stat((dir.path() / "plan.txt").c_str(), &st), 0);
+  const mode_t mask = ::umask(022);
+  ::umask(mask);
+  EXPECT_EQ(st.st_mode & 0777, 0666 & ~mask);
+}
+
+TEST_F(BatchRunTest, PartFilesOfAKilledRunAreRemovedByTheNextRunInThatFolder) {
+  addDrawing("plan.dwg");
+  // Left by a run that was killed: nobody holds them.
+  WriteFile(dir.path() / ".plan.txt.0123456789abcdef.vellumex-part", "half");
+  WriteFile(dir.path() / ".other.txt.fedcba9876543210.vellumex-part", "half");
+  // Not ours: names of other programs, or one that only looks similar.
+  WriteFile(dir.path() / ".plan.txt.swp", "editor");
+  WriteFile(dir.path() / "notes.vellumex-part", "not a part file");
+  // Held by a living writer (another run in this folder).
+  PartFile held;
+  ASSERT_EQ(held.create(dir.str() + "busy.txt"), 0);
+  host.run_settings.add_time = true;
+  run();
+  EXPECT_FALSE(fs::exists(dir.path() / ".plan.txt.0123456789abcdef.vellumex-part"));
+  EXPECT_FALSE(fs::exists(dir.path() / ".other.txt.fedcba9876543210.vellumex-part"));
+  EXPECT_TRUE(fs::exists(dir.path() / ".plan.txt.swp"));
+  EXPECT_TRUE(fs::exists(dir.path() / "notes.vellumex-part"));
+  EXPECT_TRUE(fs::exists(held.path()));
+}
+
+TEST_F(BatchRunTest, ARunOfChosenRowsLeavesTheOthersAlone) {
+  addDrawing("a.dwg");
+  addDrawing("b.dwg");
+  addDrawing("c.dwg");
+  host.entries[0].state = kTextSuccess;
+  host.run_settings.rows = {1};
+  host.run_settings.add_time = true;
+  run();
+  EXPECT_EQ(engine.sources, std::vector<std::string>{dir.str() + "b.dwg"});
+  EXPECT_EQ(host.entries[0].state, kTextSuccess);
+  EXPECT_EQ(host.entries[1].state, kTextSuccess);
+  EXPECT_EQ(host.entries[2].state, kTextWaiting);
+  EXPECT_EQ(host.summary.total(), 1);
+  EXPECT_EQ(ClosingMessage(host.summary), "Success! All files were converted (1).");
+}
+
+TEST_F(BatchRunTest, BesideWarningComesOnceAndSaysWhatHappens) {
+  for (const char* name : {"a.dwg", "b.dwg", "c.dwg"}) addDrawing(name);
+  run();
+  EXPECT_EQ(host.count(kTextBesideWarning), 1);
+  const std::string warning = LoadText(kTextBesideWarning);
+  EXPECT_EQ(warning.find("Date"), std::string::npos) << "no date is added";
+  EXPECT_NE(warning.find("folder of each drawing"), std::string::npos);
 }
 
 TEST_F(BatchRunTest, OutputFolderSettingAndOptionsRecord) {
@@ -193,7 +324,9 @@ TEST_F(BatchRunTest, OutputFolderSettingAndOptionsRecord) {
   host.run_settings.language_group = 0;
   host.run_settings.little_endian = true;
   run();
-  EXPECT_EQ(engine.outputs, std::vector<std::string>{out.str() + "plan.txt"});
+  ASSERT_EQ(engine.outputs.size(), 1u);
+  EXPECT_TRUE(IsPartFor(engine.outputs[0], out.path() / "plan.txt")) << engine.outputs[0];
+  EXPECT_TRUE(fs::exists(out.path() / "plan.txt"));
   EXPECT_EQ(host.count(kTextBesideWarning), 0);
   ASSERT_EQ(engine.options.size(), 1u);
   const ExtractOptions& o = engine.options[0];
@@ -212,8 +345,9 @@ TEST_F(BatchRunTest, EmptyOutputFolderFailsInsteadOfWritingToTheWorkingDirectory
   host.run_settings.output_folder = "";
   run();
   EXPECT_TRUE(engine.sources.empty());
-  EXPECT_EQ(host.count(kTextOutputPathEmpty), 1);
+  EXPECT_TRUE(host.messages.empty());
   EXPECT_EQ(host.finalStates(), std::vector<int>{kTextFailed});
+  EXPECT_EQ(host.entries[0].reason, kTextOutputPathEmpty);
 }
 
 TEST(MakeExtractOptions, LanguageNameAndByteOrderFollowTheSettings) {
@@ -241,6 +375,8 @@ TEST_F(BatchRunTest, DrawingNamedLikeItsOutputIsNeverTruncated) {
   EXPECT_TRUE(engine.sources.empty());
   EXPECT_EQ(ReadFile(dir.path() / "notes.txt"), "drawing");
   EXPECT_EQ(host.finalStates(), std::vector<int>{kTextFailed});
+  EXPECT_EQ(host.entries[0].reason, kTextOutputIsDrawing);
+  EXPECT_TRUE(host.messages.empty());
 }
 
 TEST_F(BatchRunTest, LongPathsReachTheEngineWhole) {
@@ -261,12 +397,13 @@ TEST_F(BatchRunTest, HostFailureShowsOtherErrorAndStillEndsTheRun) {
   addDrawing("plan.dwg");
   host.throw_in_entry = true;
   run();
-  ASSERT_GE(host.messages.size(), 2u);
+  ASSERT_EQ(host.messages.size(), 1u);
   EXPECT_EQ(host.messages[0].text, kTextOtherError);
   EXPECT_EQ(host.messages[0].caption, kTextWrong);
-  EXPECT_EQ(host.messages.back().text, kTextSuccess);
   EXPECT_EQ(host.end_runs, 1);
   EXPECT_FALSE(host.running);
+  EXPECT_EQ(host.summary.failed, 1);
+  EXPECT_FALSE(host.summary.all_converted());
 }
 
 TEST_F(BatchRunTest, DiagnosticLinesAndErrorCallback) {

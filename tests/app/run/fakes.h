@@ -63,6 +63,8 @@ class FakeEngine : public EngineApi {
     WriteFile(output_path, std::string("text of ") + source_path + "\n");
     if (call_back) return call_back(callback);
     auto it = codes.find(NameOf(source_path));
+    // A drawing without text leaves no output, as the plug-ins do.
+    if (it != codes.end() && it->second == OVK_ERR_NO_TEXT) std::filesystem::remove(output_path);
     return it == codes.end() ? 0 : it->second;
   }
   int getTextStream(const char* source_path, OvkOutStream* stream, const ExtractOptions* opts,
@@ -101,7 +103,9 @@ class TestHost : public RunHost {
   std::vector<Message> messages;
   std::deque<MessageAnswer> answers;
   std::vector<std::pair<int, int>> state_log;  // (row, text number)
+  std::vector<RowResult> results;              // every result, in order
   std::atomic<int> end_runs{0};
+  RunSummary summary;                          // the counts handed to endRun
   bool running_at_end = true;
   bool throw_in_entry = false;
 
@@ -110,24 +114,29 @@ class TestHost : public RunHost {
     if (throw_in_entry) throw std::runtime_error("host failure");
     return entries.at(static_cast<std::size_t>(index));
   }
-  void setState(int index, int text_number) override {
-    entries.at(static_cast<std::size_t>(index)).state = text_number;
-    state_log.emplace_back(index, text_number);
+  void setState(int index, const RowResult& result) override {
+    FileEntry& e = entries.at(static_cast<std::size_t>(index));
+    e.state = result.state;
+    e.reason = result.reason;
+    e.output = result.output;
+    state_log.emplace_back(index, result.state);
+    results.push_back(result);
   }
   bool isRunning() override { return running; }
   void setRunning(bool value) override { running = value; }
   RunSettings settings() override { return run_settings; }
   MessageAnswer message(int text, int caption, MessageStyle style) override {
     messages.push_back({text, caption, style});
-    if (style != MessageStyle::ok_cancel || answers.empty()) return MessageAnswer::ok;
+    if ((style != MessageStyle::ok_cancel && style != MessageStyle::yes_no_all) || answers.empty())
+      return MessageAnswer::ok;
     MessageAnswer a = answers.front();
     answers.pop_front();
     return a;
   }
-  void endRun() override {
+  void endRun(const RunSummary& counts) override {
     ++end_runs;
     running_at_end = running;
-    for (FileEntry& e : entries) e.state = 164;
+    summary = counts;
   }
 
   void add(const std::string& folder, const std::string& name) {
@@ -141,7 +150,7 @@ class TestHost : public RunHost {
     for (const Message& m : messages) n += m.text == text ? 1 : 0;
     return n;
   }
-  // Final state of each row as set by the run (before the end of the run resets them).
+  // Final state of each row as set by the run.
   std::vector<int> finalStates() const {
     std::vector<int> out(entries.size(), 164);
     for (auto [row, text] : state_log) out.at(static_cast<std::size_t>(row)) = text;

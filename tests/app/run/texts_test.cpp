@@ -27,7 +27,34 @@ TEST(LoadText, TextsOfEachLanguage) {
     EXPECT_STREQ(buffer, c.text) << c.lang << " " << c.number;
   }
   SetTextLanguage(kLangEnglish);
-  EXPECT_EQ(LoadText(236).find("overwrite the source file.\nThe file"), 27u) << "line breaks are real";
+  // The warning about output beside the drawings says what happens, and no more.
+  EXPECT_EQ(LoadText(236).find("Date"), std::string::npos);
+  EXPECT_EQ(LoadText(236).find("overwrite"), std::string::npos);
+}
+
+TEST(LoadText, PlaceholdersAndStateTexts) {
+  SetTextLanguage(kLangEnglish);
+  EXPECT_EQ(FormatText(kTextProgress, {"3", "12"}), "3 of 12");
+  EXPECT_EQ(FormatText(kTextProgress, {"3"}), "3 of %2") << "a missing argument leaves its placeholder";
+  EXPECT_EQ(StateText(kTextFailed, 144), "Failed!: Invalid AutoCAD file!");
+  EXPECT_EQ(StateText(kTextSkipped, kTextNotOverwritten), "Skipped: an output of that name exists");
+  EXPECT_EQ(StateText(kTextSuccess, 144), "Success!") << "a reason only for failed and skipped rows";
+  SetTextLanguage(kLangJapanese);
+  EXPECT_EQ(FormatText(kTextProgress, {"3", "12"}), "3 / 12 件");
+  EXPECT_EQ(StateText(kTextFailed, 144), "変換は失敗：無効なAutoCADファイル");
+  SetTextLanguage(kLangChinese);
+  EXPECT_EQ(StateText(kTextNoText, 0), "无文字");
+  SetTextLanguage(kLangEnglish);
+}
+
+TEST(LoadText, EveryNewTextExistsInAllThreeLanguages) {
+  for (int number = kTextNoText; number <= kTextCountNotReached; ++number) {
+    for (int lang : {kLangEnglish, kLangJapanese, kLangChinese}) {
+      const char* text = TextOf(number, lang);
+      ASSERT_NE(text, nullptr) << number << " " << lang;
+      EXPECT_GT(std::strlen(text), 0u) << number << " " << lang;
+    }
+  }
 }
 
 TEST(LoadText, MissingNumberGivesAnEmptyBuffer) {

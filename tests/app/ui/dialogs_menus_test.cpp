@@ -4,10 +4,13 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QScreen>
+#include <QScrollBar>
+#include <QTest>
 #include <QTextEdit>
 
 #include "app/ui/docinfo_page.h"
 #include "app/ui/language_dialog.h"
+#include "app/run/settings.h"
 #include "app/ui/menus.h"
 #include "ui_test_support.h"
 
@@ -73,15 +76,23 @@ TEST_F(Dialogs, FileInformationShowsTheSelectedDrawingsProperties) {
 
 TEST_F(Dialogs, LanguageChooserRebuildsTheWindowInJapanese) {
   AddFile(MakeFile("in/a.dxf"));
+  AddFile(MakeFile("in/b.dxf"));
+  // Options and results that the switch keeps.
+  Find<ComboUI>("ComboUI2")->setCurrentIndex(1);
+  Find<ComboUI>("ComboUI1")->setCurrentIndex(1);  // GB18030
+  Find<ComboUI>("cmbFolderSet")->setCurrentIndex(2);
+  Window().file_list().setResult(1, vx::app::kTextFailed, 144, {});
   // Cancel first: nothing changes and the window takes input again.
   ClickItem(OpenMenuOf<CZephSysMenuWnd>(Find<ButtonUI>("menubtn"), false), "menu_Language");
   Zephlanguage* chooser = OpenDialog<Zephlanguage>();
   ASSERT_NE(chooser, nullptr);
-  EXPECT_EQ(chooser->paint_manager().find<ComboUI>("LanguageSel")->currentIndex(), 0);
+  // The language in use is preselected.
+  EXPECT_EQ(chooser->paint_manager().find<ComboUI>("LanguageSel")->currentIndex(), 1);
+  EXPECT_EQ(chooser->windowTitle(), QString::fromUtf8("Language — Vellumex"));
   chooser->paint_manager().find<ButtonUI>("cancelbtn")->click();
   ASSERT_TRUE(WaitUntil([&] { return OpenDialog<Zephlanguage>() == nullptr; }));
   EXPECT_TRUE(Window().isEnabled());
-  EXPECT_EQ(List()->row_count(), 1);
+  EXPECT_EQ(List()->row_count(), 2);
   EXPECT_EQ(vx::app::UiLanguage(), vx::app::kUiEnglish);
 
   ClickItem(OpenMenuOf<CZephSysMenuWnd>(Find<ButtonUI>("menubtn"), false), "menu_Language");
@@ -96,17 +107,32 @@ TEST_F(Dialogs, LanguageChooserRebuildsTheWindowInJapanese) {
   }));
   EXPECT_EQ(SkinStore::instance().archive(), "FolioSkin+icon_jp.zip");
   EXPECT_EQ(vx::app::UiLanguage(), vx::app::kUiJapanese);
-  EXPECT_EQ(List()->row_count(), 0);
-  EXPECT_TRUE(Window().file_list().empty());
   EXPECT_TRUE(Window().isEnabled());
   EXPECT_TRUE(Window().isVisible());
+  // The list, its results, the output choice and the charset are kept; the texts are Japanese.
+  EXPECT_EQ(Names(), QStringList({"a.dxf", "b.dxf"}));
+  EXPECT_EQ(Cell(0, 2), QString::fromUtf8("変換待ち"));
+  EXPECT_EQ(Cell(1, 2), QString::fromUtf8("変換は失敗：無効なAutoCADファイル"));
+  EXPECT_EQ(Find<ComboUI>("ComboUI2")->currentIndex(), 1);
+  EXPECT_EQ(Find<ComboUI>("ComboUI1")->currentText(), "GB18030");
+  EXPECT_EQ(Find<ComboUI>("cmbFolderSet")->currentIndex(), 2);
+  EXPECT_EQ(Find<EditUI>("edOutPath")->text(), QString::fromStdString(vx::app::DocumentsFolder()));
 
   // The rebuilt controls reach the same window, and its messages are Japanese now.
+  Find<ButtonUI>("btnRemoveAll")->click();
   Find<ButtonUI>("btnExcute")->click();
   auto shown = messages_.shown();
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0].text, QString::fromUtf8("処理したいAutoCADファイルを添加ください!"));
   EXPECT_EQ(shown[0].caption, QString::fromUtf8("提示"));
+
+  // The chooser opened again preselects Japanese.
+  ClickItem(OpenMenuOf<CZephSysMenuWnd>(Find<ButtonUI>("menubtn"), false), "menu_Language");
+  chooser = OpenDialog<Zephlanguage>();
+  ASSERT_NE(chooser, nullptr);
+  EXPECT_EQ(chooser->paint_manager().find<ComboUI>("LanguageSel")->currentIndex(), 2);
+  chooser->paint_manager().find<ButtonUI>("cancelbtn")->click();
+  ASSERT_TRUE(WaitUntil([&] { return OpenDialog<Zephlanguage>() == nullptr; }));
 }
 
 TEST_F(Dialogs, SystemMenuOpensHelpAndAbout) {
@@ -120,15 +146,28 @@ TEST_F(Dialogs, SystemMenuOpensHelpAndAbout) {
   ClickItem(OpenMenuOf<CZephSysMenuWnd>(Find<ButtonUI>("menubtn"), false), "menu_Help");
   vx::app::SetTextLanguage(vx::app::kLangEnglish);
   ASSERT_EQ(opened.size(), 2);
-  EXPECT_EQ(opened[0], app_paths().program_dir + "/doc/Vellumex_En.doc");
-  EXPECT_EQ(opened[1], app_paths().program_dir + "/doc/Vellumex_JP.doc");
+  EXPECT_EQ(opened[0], app_paths().program_dir + "/doc/Vellumex_En.html");
+  EXPECT_EQ(opened[1], app_paths().program_dir + "/doc/Vellumex_JP.html");
+  // F1 opens the help as well.
+  QApplication::setActiveWindow(&Window());
+  QTest::keyClick(&Window(), Qt::Key_F1);
+  ASSERT_EQ(opened.size(), 3);
+  EXPECT_EQ(opened[2], opened[0]);
 
   ClickItem(OpenMenuOf<CZephSysMenuWnd>(Find<ButtonUI>("menubtn"), false), "menu_About");
   ZephAboutDialog* about = OpenDialog<ZephAboutDialog>();
   ASSERT_NE(about, nullptr);
-  const QString text = about->paint_manager().find<QTextEdit>("view_richedit")->toPlainText();
+  auto* view = about->paint_manager().find<QTextEdit>("view_richedit");
+  const QString text = view->toPlainText();
   EXPECT_TRUE(text.startsWith("Vellumex"));
   EXPECT_TRUE(text.contains("plain-text files"));
+  // Every version the program reads, 2013 and 2018 included.
+  for (const char* version : {"R13", "R14", "2000", "2004", "2007", "2010", "2013", "2018", "DXF"})
+    EXPECT_TRUE(text.contains(version)) << version;
+  // It opens at its top.
+  EXPECT_EQ(view->verticalScrollBar()->value(), view->verticalScrollBar()->minimum());
+  EXPECT_EQ(view->textCursor().position(), 0);
+  EXPECT_EQ(about->windowTitle(), "About Vellumex");
   EXPECT_FALSE(Window().isEnabled());
   about->paint_manager().find<ButtonUI>("closebtn")->click();
   EXPECT_TRUE(WaitUntil([&] { return OpenDialog<ZephAboutDialog>() == nullptr; }));

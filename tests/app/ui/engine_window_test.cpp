@@ -7,6 +7,8 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <csignal>
+
 #include "app/run/ovkcore_engine.h"
 #include "app/ui/docinfo_page.h"
 #include "ui_test_support.h"
@@ -68,8 +70,14 @@ TEST_F(EngineRun, CorpusDrawingsRunToTheEndThroughTheWindow) {
   window.paint_manager().find<ComboUI>("ComboUI2")->setCurrentIndex(0);
   window.paint_manager().find<ComboUI>("ComboUI1")->setCurrentIndex(2);  // UTF-8
   window.paint_manager().find<ButtonUI>("btnExcute")->click();
-  ASSERT_TRUE(WaitUntil([&] { return !window.busy() && messages_.texts().contains("Success!"); }, 60000));
-  EXPECT_EQ(messages_.texts(), QStringList({"Success!"}));
+  const QString success = "Success! All files were converted (1).";
+  ASSERT_TRUE(WaitUntil([&] { return !window.busy() && messages_.texts().contains(success); }, 60000))
+      << messages_.texts().join(" | ").toStdString();
+  EXPECT_EQ(messages_.texts(), QStringList({success}));
+  // Only the complete text is in the output folder.
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir_ / "out")) names.push_back(e.path().filename().string());
+  EXPECT_EQ(names, std::vector<std::string>{"ver_R2000_AC1015.txt"});
   const std::string text = ReadFile(dir_ / "out" / "ver_R2000_AC1015.txt");
   EXPECT_NE(text.find("Version test AC1015"), std::string::npos) << text.substr(0, 200);
   EXPECT_NE(text.find("MTEXT line one"), std::string::npos);
@@ -112,8 +120,23 @@ TEST(EngineWindow, SecondStartIsRefusedWithItsMessage) {
   EXPECT_TRUE(second.readAllStandardError().contains("[Notice] Program has been running."));
   EXPECT_EQ(first.state(), QProcess::Running);  // the first one is not touched
 
+  // A second start with files hands them to the running window and ends quietly.
+  const QString drawing = QString::fromStdString((fs::path(VX_SHARED_DIR) / "corpus" / "synth" / "ver_R2000_AC1015.dxf").string());
+  QProcess third;
+  third.setProcessEnvironment(env);
+  third.setWorkingDirectory(runtime.path());
+  third.start(VX_PROGRAM, {drawing});
+  ASSERT_TRUE(third.waitForFinished(20000));
+  EXPECT_EQ(third.exitCode(), 0) << third.readAllStandardError().toStdString();
+  EXPECT_FALSE(third.readAllStandardError().contains("Program has been running."));
+  EXPECT_EQ(first.state(), QProcess::Running);
+
+  // SIGTERM (the end of a session) ends it and leaves no private temporary folder behind.
   first.terminate();
-  first.waitForFinished(10000);
+  ASSERT_TRUE(first.waitForFinished(10000));
+  EXPECT_EQ(first.exitCode(), 128 + SIGTERM);
+  for (const auto& e : fs::directory_iterator(runtime.path().toStdString()))
+    EXPECT_NE(e.path().filename().string().rfind("vellumex-run-", 0), 0u) << e.path();
 }
 
 }  // namespace

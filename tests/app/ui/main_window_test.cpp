@@ -4,10 +4,12 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QScrollBar>
 #include <QTest>
 #include <QUrl>
 #include <future>
 
+#include "app/run/batch_run.h"
 #include "app/run/settings.h"
 #include "ui_test_support.h"
 
@@ -99,10 +101,20 @@ TEST_F(MainWindow, DropListsFilesAndFoldersInDropOrder) {
   EXPECT_TRUE(enter.isAccepted());
   QDropEvent drop(QPointF(20, 120), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(&w, &drop);
-  EXPECT_FALSE(w.acceptDrops());  // no second drop while this one is scanned
-  ASSERT_TRUE(WaitUntil([&] { return !w.busy() && List()->row_count() == 3; }));
-  EXPECT_EQ(Names(), QStringList({"two.dxf", "one.dwg", "three.dwg"}));
+  // A second drop while the first is scanned waits and is added afterwards, never dropped.
+  const fs::path four = MakeFile("d3/four.dwg");
+  QMimeData second;
+  second.setUrls({url(four)});
+  QDragEnterEvent enter2(QPoint(20, 120), Qt::CopyAction, &second, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(&w, &enter2);
+  EXPECT_TRUE(enter2.isAccepted());
+  QDropEvent drop2(QPointF(20, 120), Qt::CopyAction, &second, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(&w, &drop2);
   EXPECT_TRUE(w.acceptDrops());
+  ASSERT_TRUE(WaitUntil([&] { return !w.busy() && List()->row_count() == 4; }))
+      << Names().join(",").toStdString() << " queued " << w.queued_paths().join(",").toStdString() << " busy " << w.busy();
+  EXPECT_EQ(Names(), QStringList({"two.dxf", "one.dwg", "three.dwg", "four.dwg"}));
+  EXPECT_TRUE(w.queued_paths().isEmpty());
   EXPECT_EQ(messages_.count(), 0u);
 }
 
@@ -111,12 +123,28 @@ class RunTest : public UiTest {
   void ChooseOutputFolder() {
     fs::create_directories(dir_ / "out");
     const QString out = QString::fromStdString((dir_ / "out").string());
-    platform::set_folder_hook([out](const QString&) { return out + "/"; });
+    platform::set_folder_hook([out](const QString& title) {
+      EXPECT_EQ(title, QString::fromUtf8(vx::app::LoadText(vx::app::kTextOutputFolderTitle)));
+      return out + "/";
+    });
     Find<ComboUI>("cmbFolderSet")->setCurrentIndex(3);
     Find<ButtonUI>("BtnOutPath")->click();
     ASSERT_EQ(Find<EditUI>("edOutPath")->text(), out);  // shown without the trailing separator
   }
-  bool RunEnded() { return !Window().busy() && messages_.texts().contains("Success!"); }
+  // The run ended and its closing message was shown (clear the messages before a second run).
+  bool RunEnded() {
+    const vx::app::RunSummary& summary = Window().last_summary();
+    return !Window().busy() && summary.total() > 0 &&
+           messages_.texts().contains(QString::fromUtf8(vx::app::ClosingMessage(summary))) &&
+           Find<ButtonUI>("btnExcute")->text() == QString::fromUtf8(vx::app::LoadText(vx::app::kTextStart));
+  }
+  // Files in the output folder.
+  QStringList OutputNames() {
+    QStringList names;
+    for (const auto& e : fs::directory_iterator(dir_ / "out")) names << QString::fromStdString(e.path().filename().string());
+    names.sort();
+    return names;
+  }
 };
 
 TEST_F(RunTest, RunConvertsEveryRowAndReportsOnce) {
@@ -128,28 +156,51 @@ TEST_F(RunTest, RunConvertsEveryRowAndReportsOnce) {
   EXPECT_FALSE(Find<ButtonUI>("closebtn")->isEnabled());
   EXPECT_TRUE(Find<ButtonUI>("btnAddFile")->testAttribute(Qt::WA_TransparentForMouseEvents));
   EXPECT_TRUE(Find<ButtonUI>("btnExcute")->isEnabled());  // it is the cancel button now
-  EXPECT_TRUE(List()->viewport()->testAttribute(Qt::WA_TransparentForMouseEvents));
-  EXPECT_TRUE(List()->header()->viewport()->testAttribute(Qt::WA_TransparentForMouseEvents));
+  // The list can be scrolled and read during the run.
+  EXPECT_FALSE(List()->viewport()->testAttribute(Qt::WA_TransparentForMouseEvents));
+  EXPECT_FALSE(List()->verticalScrollBar()->testAttribute(Qt::WA_TransparentForMouseEvents));
+  EXPECT_TRUE(Find<QWidget>("runbar")->isVisible());
 
   ASSERT_TRUE(WaitUntil([&] { return RunEnded(); }));
   auto shown = messages_.shown();
   ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].text, "Success! All files were converted (2).");
   EXPECT_EQ(shown[0].caption, "Notice");
   EXPECT_EQ(engine_.converted(), (std::vector<std::string>{"a.dwg", "b.dxf"}));
   EXPECT_EQ(ReadFile(dir_ / "out" / "a.txt"), "text of " + (dir_ / "in" / "a.dwg").string() + "\n");
-  EXPECT_TRUE(fs::exists(dir_ / "out" / "b.txt"));
-  EXPECT_STREQ(engine_.last_options().target_charset, "Shift_JIS");
+  EXPECT_EQ(OutputNames(), QStringList({"a.txt", "b.txt"}));
+  EXPECT_STREQ(engine_.last_options().target_charset, "UTF-8");
   EXPECT_STREQ(engine_.last_options().language, "Japanese");
 
-  WaitUntil([&] { return Cell(1, 2) == "Waiting conversion"; }, 2000);
-  EXPECT_EQ(Cell(0, 2), "Waiting conversion");
-  EXPECT_EQ(Cell(1, 2), "Waiting conversion");
+  // The rows keep their results; the bar shows the progress and the way to the texts.
+  ASSERT_TRUE(WaitUntil([&] { return Find<ProgressUI>("runprogress")->text() == "2 of 2"; }, 2000));
+  EXPECT_EQ(Find<LabelUI>("runstatus")->text(), "2 converted");
+  EXPECT_EQ(Cell(0, 2), "Success!");
+  EXPECT_EQ(Cell(1, 2), "Success!");
   EXPECT_EQ(Find<ButtonUI>("btnExcute")->text(), "Start");
   EXPECT_TRUE(Find<ButtonUI>("closebtn")->isEnabled());
   EXPECT_FALSE(Find<ButtonUI>("btnAddFile")->testAttribute(Qt::WA_TransparentForMouseEvents));
+  EXPECT_FALSE(Find<ButtonUI>("btnRetryFailed")->isVisible());
+  EXPECT_TRUE(Find<ButtonUI>("btnOpenOutput")->isVisible());
   EXPECT_TRUE(WaitUntil([&] {
     return ReadFile(dir_ / "program" / "setting.ini").find("LineStatus=False") != std::string::npos;
   }));
+
+  // The output folder, and a converted row's text on a double click.
+  QStringList opened;
+  platform::set_shell_open_hook([&](const QString& path) {
+    opened << path;
+    return true;
+  });
+  Find<ButtonUI>("btnOpenOutput")->click();
+  List()->select_item(1);
+  emit List()->activated(List()->model()->index(1, 0));
+  EXPECT_EQ(opened, QStringList({QString::fromStdString((dir_ / "out").string()),
+                                 QString::fromStdString((dir_ / "out" / "b.txt").string())}));
+
+  // Removing every row ends the display of the results.
+  Find<ButtonUI>("btnRemoveAll")->click();
+  EXPECT_FALSE(Find<QWidget>("runbar")->isVisible());
 }
 
 TEST_F(RunTest, CancelStopsAfterTheCurrentFileAndKeysAreIgnored) {
@@ -165,6 +216,7 @@ TEST_F(RunTest, CancelStopsAfterTheCurrentFileAndKeysAreIgnored) {
   WaitUntil([&] { return Cell(1, 2) == "converting"; }, 2000);
   EXPECT_EQ(Cell(1, 2), "converting");
   EXPECT_EQ(Cell(2, 2), "Waiting conversion");
+  EXPECT_TRUE(WaitUntil([&] { return Find<ProgressUI>("runprogress")->text() == "1 of 3"; }, 2000));
 
   List()->select_item(0);
   QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
@@ -172,16 +224,165 @@ TEST_F(RunTest, CancelStopsAfterTheCurrentFileAndKeysAreIgnored) {
   EXPECT_EQ(List()->row_count(), 3);  // keys do nothing during a run
   Find<ButtonUI>("btnRemoveAll")->click();  // as Space on the focused button would
   emit List()->header()->sectionClicked(0);
+  QApplication::setActiveWindow(&Window());
+  QTest::keyClick(&Window(), Qt::Key_O, Qt::ControlModifier);  // no file dialog during a run
   EXPECT_EQ(Names(), QStringList({"a.dwg", "b.dwg", "c.dwg"}));
 
-  Find<ButtonUI>("btnExcute")->click();  // cancel
+  QTest::keyClick(&Window(), Qt::Key_Escape);  // cancel
+  EXPECT_FALSE(Window().isRunning());
   release.set_value();
   ASSERT_TRUE(WaitUntil([&] { return RunEnded(); }));
   EXPECT_EQ(engine_.converted(), (std::vector<std::string>{"a.dwg", "b.dwg"}));
-  EXPECT_EQ(messages_.texts(), QStringList({"Success!"}));
-  WaitUntil([&] { return Cell(1, 2) == "Waiting conversion"; }, 2000);
-  for (int r = 0; r < 3; ++r) EXPECT_EQ(Cell(r, 2), "Waiting conversion");
+  EXPECT_EQ(messages_.texts(),
+            QStringList({"Not every file was converted.\n"
+                         "Converted: 2, without text: 0, failed: 0, skipped: 0, not reached: 1"}));
+  EXPECT_EQ(messages_.shown()[0].caption, "Wrong");
+  WaitUntil([&] { return Cell(2, 2) == "Not reached"; }, 2000);
+  EXPECT_EQ(Cell(0, 2), "Success!");
+  EXPECT_EQ(Cell(1, 2), "Success!");
+  EXPECT_EQ(Cell(2, 2), "Not reached");
   EXPECT_EQ(Find<ButtonUI>("btnExcute")->text(), "Start");
+  EXPECT_EQ(OutputNames(), QStringList({"a.txt", "b.txt"}));
+}
+
+// A batch with damaged drawings, older outputs and the overwrite question, in each language: the
+// closing message counts, the rows keep their states with the reasons, "Yes to all" asks once,
+// failed rows leave no text and no part file while the older good text is kept, "Retry failed"
+// converts the failed rows only.
+TEST_F(RunTest, BatchWithDamagedFilesInEachLanguage) {
+  struct Lang {
+    const char* archive;
+    int ui;
+    int text;
+  };
+  const Lang langs[] = {{"FolioSkin+icon_en.zip", vx::app::kUiEnglish, vx::app::kLangEnglish},
+                        {"FolioSkin+icon_jp.zip", vx::app::kUiJapanese, vx::app::kLangJapanese},
+                        {"FolioSkin+icon_cn.zip", vx::app::kUiChinese, vx::app::kLangChinese}};
+  for (const Lang& l : langs) {
+    SCOPED_TRACE(l.archive);
+    window_.reset();
+    messages_.clear();
+    fs::remove_all(dir_ / "in");
+    fs::remove_all(dir_ / "out");
+    SkinStore::instance().set_archive(l.archive);
+    vx::app::SetUiLanguage(l.ui);
+    vx::app::SetTextLanguage(l.text);
+    auto text = [](int number) { return QString::fromUtf8(vx::app::LoadText(number)); };
+    auto state = [](int number, int reason) { return QString::fromUtf8(vx::app::StateText(number, reason)); };
+
+    AddFile(MakeFile("in/good1.dwg"));
+    AddFile(MakeFile("in/broken.dwg", "DAMAGED"));
+    AddFile(MakeFile("in/blank.dxf", "EMPTY"));
+    AddFile(MakeFile("in/good2.dwg"));
+    AddFile(MakeFile("in/cracked.dwg", "DAMAGED"));
+    ChooseOutputFolder();
+    // Texts of an earlier run: good2's is replaced, cracked's (whose drawing is now damaged) kept.
+    WriteFile(dir_ / "out" / "good2.txt", "older text of good2\n");
+    WriteFile(dir_ / "out" / "cracked.txt", "older good text of cracked\n");
+    messages_.answer_next(platform::kAnswerYesToAll);
+    Find<ButtonUI>("btnExcute")->click();
+    ASSERT_TRUE(WaitUntil([&] { return RunEnded(); }));
+
+    auto shown = messages_.shown();
+    ASSERT_EQ(shown.size(), 2u) << messages_.texts().join(" | ").toStdString();
+    // The overwrite question, once, with its four answers.
+    EXPECT_EQ(shown[0].text, text(vx::app::kTextOverwriteQuestion));
+    EXPECT_EQ(shown[0].style, platform::MessageStyle::yes_no_all);
+    // The closing message with the counts.
+    EXPECT_EQ(shown[1].text, text(vx::app::kTextNotAllConverted) + "\n" +
+                                 QString::fromUtf8(vx::app::FormatText(vx::app::kTextSummaryCounts,
+                                                                       {"2", "1", "2", "0", "0"})));
+    // The rows keep their states, failed ones with their reason.
+    WaitUntil([&] { return Cell(4, 2) == state(vx::app::kTextFailed, 144); }, 2000);
+    EXPECT_EQ(Cell(0, 2), text(vx::app::kTextSuccess));
+    EXPECT_EQ(Cell(1, 2), state(vx::app::kTextFailed, 144));
+    EXPECT_EQ(Cell(2, 2), text(vx::app::kTextNoText));
+    EXPECT_EQ(Cell(3, 2), text(vx::app::kTextSuccess));
+    EXPECT_EQ(Cell(4, 2), state(vx::app::kTextFailed, 144));
+    // Only complete texts: no text for the failed and empty drawings, no part file, the older good
+    // text of the damaged drawing kept.
+    EXPECT_EQ(OutputNames(), QStringList({"cracked.txt", "good1.txt", "good2.txt"}));
+    EXPECT_EQ(ReadFile(dir_ / "out" / "cracked.txt"), "older good text of cracked\n");
+    EXPECT_EQ(ReadFile(dir_ / "out" / "good2.txt"), "text of " + (dir_ / "in" / "good2.dwg").string() + "\n");
+    EXPECT_TRUE(Find<ButtonUI>("btnRetryFailed")->isVisible());
+    EXPECT_EQ(Find<LabelUI>("runstatus")->text(), QString::fromUtf8(vx::app::SummaryShort(Window().last_summary())));
+    EXPECT_FALSE(Find<ProgressUI>("runprogress")->isVisible());
+
+    // The drawings are mended; "Retry failed" converts those two only and asks about cracked.txt.
+    WriteFile(dir_ / "in" / "broken.dwg", "DRAWING");
+    WriteFile(dir_ / "in" / "cracked.dwg", "DRAWING");
+    messages_.clear();
+    const std::size_t converted_before = engine_.converted().size();
+    Find<ButtonUI>("btnRetryFailed")->click();
+    ASSERT_TRUE(WaitUntil([&] { return RunEnded(); }));
+    const auto retried = engine_.converted();
+    EXPECT_EQ(std::vector<std::string>(retried.begin() + static_cast<std::ptrdiff_t>(converted_before), retried.end()),
+              (std::vector<std::string>{"broken.dwg", "cracked.dwg"}));
+    EXPECT_EQ(messages_.texts().last(), QString::fromUtf8(vx::app::FormatText(vx::app::kTextAllConverted, {"2"})));
+    WaitUntil([&] { return Cell(4, 2) == text(vx::app::kTextSuccess); }, 2000);
+    EXPECT_EQ(Cell(1, 2), text(vx::app::kTextSuccess));
+    EXPECT_EQ(Cell(2, 2), text(vx::app::kTextNoText));
+    EXPECT_EQ(Cell(4, 2), text(vx::app::kTextSuccess));
+    EXPECT_EQ(OutputNames(), QStringList({"broken.txt", "cracked.txt", "good1.txt", "good2.txt"}));
+    EXPECT_FALSE(Find<ButtonUI>("btnRetryFailed")->isVisible());
+  }
+}
+
+TEST_F(RunTest, NoToAllKeepsEveryExistingText) {
+  for (const char* name : {"a.dwg", "b.dwg", "c.dwg"}) AddFile(MakeFile(fs::path("in") / name));
+  ChooseOutputFolder();
+  WriteFile(dir_ / "out" / "a.txt", "older a\n");
+  WriteFile(dir_ / "out" / "c.txt", "older c\n");
+  messages_.answer_next(platform::kAnswerNoToAll);
+  Find<ButtonUI>("btnExcute")->click();
+  ASSERT_TRUE(WaitUntil([&] { return RunEnded(); }));
+  EXPECT_EQ(messages_.count(), 2u) << "asked once";
+  EXPECT_EQ(ReadFile(dir_ / "out" / "a.txt"), "older a\n");
+  EXPECT_EQ(ReadFile(dir_ / "out" / "c.txt"), "older c\n");
+  WaitUntil([&] { return Cell(2, 2) != "converting"; }, 2000);
+  EXPECT_EQ(Cell(0, 2), "Skipped: an output of that name exists");
+  EXPECT_EQ(Cell(1, 2), "Success!");
+  EXPECT_EQ(Cell(2, 2), "Skipped: an output of that name exists");
+  EXPECT_EQ(engine_.converted(), std::vector<std::string>{"b.dwg"});
+}
+
+TEST_F(RunTest, SameFolderWarningComesOncePerRunAndIsTrue) {
+  for (const char* name : {"a.dwg", "b.dwg", "c.dwg"}) AddFile(MakeFile(fs::path("in") / name));
+  Find<ComboUI>("cmbFolderSet")->setCurrentIndex(0);
+  Find<QAbstractButton>("opAddTimeToEnd")->setChecked(false);
+  Find<ButtonUI>("btnExcute")->click();
+  ASSERT_TRUE(WaitUntil([&] { return RunEnded(); }));
+  const QStringList texts = messages_.texts();
+  EXPECT_EQ(texts.count(QString::fromUtf8(vx::app::LoadText(vx::app::kTextBesideWarning))), 1) << texts.join(" | ").toStdString();
+  EXPECT_FALSE(texts.join(" ").contains("Date"));
+  EXPECT_TRUE(fs::exists(dir_ / "in" / "a.txt"));
+  EXPECT_TRUE(fs::exists(dir_ / "in" / "c.txt"));
+}
+
+TEST_F(RunTest, DropsDuringARunAreAddedWhenItEnds) {
+  AddFile(MakeFile("in/a.dwg"));
+  ChooseOutputFolder();
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  engine_.during_get_text = [released](const std::string&) { released.wait(); };
+  Find<ButtonUI>("btnExcute")->click();
+  ASSERT_TRUE(WaitUntil([&] { return engine_.converted().size() == 1; }));
+  const fs::path late = MakeFile("late/late.dwg");
+  QMimeData mime;
+  mime.setUrls({QUrl::fromLocalFile(QString::fromStdString(late.string()))});
+  QDragEnterEvent enter(QPoint(20, 120), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(&Window(), &enter);
+  EXPECT_TRUE(enter.isAccepted());
+  QDropEvent drop(QPointF(20, 120), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(&Window(), &drop);
+  EXPECT_EQ(Window().queued_paths().size(), 1);
+  EXPECT_EQ(Find<LabelUI>("runstatus")->text(), "A conversion is running: the dropped files will be added when it ends.");
+  EXPECT_EQ(List()->row_count(), 1);
+  release.set_value();
+  ASSERT_TRUE(WaitUntil([&] { return !Window().busy() && List()->row_count() == 2; }));
+  EXPECT_EQ(Names(), QStringList({"a.dwg", "late.dwg"}));
+  EXPECT_EQ(engine_.converted().size(), 1u) << "not converted in the run that was going on";
+  EXPECT_EQ(Cell(1, 2), "Waiting conversion");
 }
 
 TEST_F(MainWindow, HeaderClickSortsNamesByCodeUnitThenFlips) {
@@ -233,6 +434,68 @@ TEST_F(MainWindow, ReorderAndRemoveFollowTheSelection) {
   }
 }
 
+TEST_F(MainWindow, SeveralFilesAtOnceSeveralRowsAtOnceAndTheKeyboard) {
+  // Several files from one dialog; the ones that are no drawings are named in one message.
+  const QStringList picked = {QString::fromStdString(MakeFile("in/a.dwg").string()),
+                              QString::fromStdString(MakeFile("in/b.dwg").string()),
+                              QString::fromStdString(MakeFile("in/notes.txt", "words").string()),
+                              QString::fromStdString(MakeFile("in/c.dwg").string()),
+                              QString::fromStdString(MakeFile("in/d.dwg").string())};
+  platform::set_open_files_hook([&](const QList<platform::FileFilter>&) { return picked; });
+  Window();
+  QApplication::setActiveWindow(&Window());
+  QTest::keyClick(&Window(), Qt::Key_O, Qt::ControlModifier);  // Ctrl+O: add files
+  ASSERT_TRUE(WaitUntil([&] { return List()->row_count() == 4; }));
+  platform::set_open_files_hook(nullptr);
+  EXPECT_EQ(Names(), QStringList({"a.dwg", "b.dwg", "c.dwg", "d.dwg"}));
+  ASSERT_EQ(messages_.count(), 1u);
+  EXPECT_EQ(messages_.shown()[0].text,
+            "These files are not unprotected AutoCAD drawings and were not added:\nnotes.txt");
+
+  // Two rows move together and stay selected; Delete removes both.
+  List()->select_rows({1, 2});
+  Find<ButtonUI>("btnUp")->click();
+  EXPECT_EQ(Names(), QStringList({"b.dwg", "c.dwg", "a.dwg", "d.dwg"}));
+  EXPECT_EQ(List()->selected_rows(), QList<int>({0, 1}));
+  Find<ButtonUI>("btnUp")->click();  // the first row is among them: nothing moves
+  EXPECT_EQ(Names(), QStringList({"b.dwg", "c.dwg", "a.dwg", "d.dwg"}));
+  Find<ButtonUI>("btnDown")->click();
+  EXPECT_EQ(Names(), QStringList({"a.dwg", "b.dwg", "c.dwg", "d.dwg"}));
+  EXPECT_EQ(List()->selected_rows(), QList<int>({1, 2}));
+  QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+  QApplication::sendEvent(List(), &del);
+  EXPECT_EQ(Names(), QStringList({"a.dwg", "d.dwg"}));
+  EXPECT_EQ(Window().file_list().size(), 2u);
+
+  // Ctrl+A selects every row.
+  QTest::keyClick(&Window(), Qt::Key_A, Qt::ControlModifier);
+  EXPECT_EQ(List()->selected_rows(), QList<int>({0, 1}));
+
+  // Ctrl+Shift+O asks for a folder; Ctrl+Enter starts, Esc stops.
+  QStringList titles;
+  platform::set_folder_hook([&](const QString& title) {
+    titles << title;
+    return QString();
+  });
+  QTest::keyClick(&Window(), Qt::Key_O, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(titles, QStringList({"Add folder:"}));
+  fs::create_directories(dir_ / "out");
+  platform::set_folder_hook([&](const QString&) { return QString::fromStdString((dir_ / "out").string()); });
+  Find<ComboUI>("cmbFolderSet")->setCurrentIndex(3);
+  Find<ButtonUI>("BtnOutPath")->click();
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  engine_.during_get_text = [released](const std::string&) { released.wait(); };
+  QTest::keyClick(&Window(), Qt::Key_Return, Qt::ControlModifier);
+  EXPECT_TRUE(Window().isRunning());
+  ASSERT_TRUE(WaitUntil([&] { return engine_.converted().size() == 1; }));
+  QTest::keyClick(&Window(), Qt::Key_Escape);
+  EXPECT_FALSE(Window().isRunning());
+  release.set_value();
+  ASSERT_TRUE(WaitUntil([&] { return !Window().busy(); }));
+  EXPECT_EQ(engine_.converted().size(), 1u);
+}
+
 TEST_F(MainWindow, OpeningARowUsesTheShellAndKeepsTheList) {
   const fs::path drawing = MakeFile("in/gone.dwg");
   AddFile(drawing);
@@ -249,7 +512,20 @@ TEST_F(MainWindow, OpeningARowUsesTheShellAndKeepsTheList) {
   EXPECT_EQ(messages_.count(), 0u);
 }
 
+TEST_F(MainWindow, ANewUserInANonCjkLocaleStartsWithUtf8) {
+  Window();
+  EXPECT_EQ(Find<ComboUI>("ComboUI2")->currentIndex(), 0);
+  EXPECT_EQ(Find<ComboUI>("ComboUI1")->currentText(), "UTF-8");
+  EXPECT_FALSE(Find<QAbstractButton>("OptionBig")->isEnabled());
+  window_.reset();
+  fs::remove(dir_ / "program" / "setting.ini");
+  qputenv("LC_ALL", "zh_CN.UTF-8");
+  Window();
+  EXPECT_EQ(Find<ComboUI>("ComboUI1")->currentText(), "ChineseGBK");
+}
+
 TEST_F(MainWindow, FirstStartDefaultsAndByteOrderRule) {
+  qputenv("LC_ALL", "ja_JP.UTF-8");  // a Japanese user starts with Shift_JIS
   FolioZephWnd& w = Window();
   auto* group = Find<ComboUI>("ComboUI2");
   auto* charset = Find<ComboUI>("ComboUI1");
@@ -326,6 +602,7 @@ TEST_F(StoredSettings, AreAppliedWhenTheWindowInitialises) {
        "GB18030", false, false, false, 2},
       {"any other stored folder", "", "/srv/drawings/", 3, "Shift_JIS", false, false, false, 3},
   };
+  qputenv("LC_ALL", "ja_JP.UTF-8");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     window_.reset();

@@ -2,6 +2,7 @@
 // information dialog and the list menu, as PNG files under the build folder.
 #include <QDir>
 #include <QPixmap>
+#include <future>
 
 #include "app/ui/docinfo_page.h"
 #include "app/ui/menus.h"
@@ -51,6 +52,62 @@ TEST_F(Screenshots, MainWindowInEachLanguage) {
     window_.reset();
     Fill();
     Save(&Window(), l.file);
+  }
+}
+
+// The main window during and after a batch with damaged drawings, in each language, at the size a
+// new user gets and at the smallest size.
+TEST_F(Screenshots, MainWindowDuringAndAfterARunInEachLanguage) {
+  struct Lang {
+    const char* archive;
+    int ui;
+    int text;
+    const char* tag;
+  };
+  const Lang langs[] = {{"FolioSkin+icon_en.zip", vx::app::kUiEnglish, vx::app::kLangEnglish, "en"},
+                        {"FolioSkin+icon_jp.zip", vx::app::kUiJapanese, vx::app::kLangJapanese, "jp"},
+                        {"FolioSkin+icon_cn.zip", vx::app::kUiChinese, vx::app::kLangChinese, "cn"}};
+  const char* drawings[][2] = {
+      {"site_plan.dwg", "DRAWING"},     {"floor_1F.dwg", "DRAWING"},      {"floor_2F.dxf", "DAMAGED"},
+      {"details_A3.dwg", "DRAWING"},    {"legend.dxf", "EMPTY"},          {"section_B-B.dwg", "DRAWING"},
+      {"roof.dwg", "DAMAGED"},          {"elevation_north.dwg", "DRAWING"}, {"elevation_south.dwg", "DRAWING"},
+      {"stairs.dxf", "DRAWING"},        {"old_survey.dwg", "DAMAGED"},    {"title_block.dxf", "DRAWING"}};
+  for (const Lang& l : langs) {
+    for (QSize size : {QSize(680, 420), QSize(600, 320)}) {
+      SCOPED_TRACE(std::string(l.tag) + " " + std::to_string(size.width()));
+      window_.reset();
+      messages_.clear();
+      fs::remove_all(dir_ / "drawings");
+      fs::remove_all(dir_ / "out");
+      SkinStore::instance().set_archive(l.archive);
+      vx::app::SetUiLanguage(l.ui);
+      vx::app::SetTextLanguage(l.text);
+      for (const auto& d : drawings) AddFile(MakeFile(fs::path("drawings") / d[0], d[1]));
+      Window().resize(size);
+      fs::create_directories(dir_ / "out");
+      const QString out = QString::fromStdString((dir_ / "out").string());
+      platform::set_folder_hook([out](const QString&) { return out; });
+      Find<ComboUI>("cmbFolderSet")->setCurrentIndex(3);
+      Find<ButtonUI>("BtnOutPath")->click();
+      // The run stops on the eighth drawing until the picture is taken.
+      std::promise<void> release;
+      std::shared_future<void> released = release.get_future().share();
+      engine_.during_get_text = [released](const std::string& name) {
+        if (name == "elevation_north.dwg") released.wait();
+      };
+      Find<ButtonUI>("btnExcute")->click();
+      ASSERT_TRUE(WaitUntil([&] { return Find<ProgressUI>("runprogress")->value() == 7; }));
+      QApplication::processEvents();
+      const std::string suffix = std::string(l.tag) + (size.width() == 600 ? "_small" : "") + ".png";
+      Save(&Window(), ("run_during_" + suffix).c_str());
+      release.set_value();
+      ASSERT_TRUE(WaitUntil([&] { return !Window().busy() && Window().last_summary().total() == 12; }));
+      WaitUntil([&] { return Find<ProgressUI>("runprogress")->value() == 12; }, 2000);
+      List()->select_item(-1);
+      QApplication::processEvents();
+      Save(&Window(), ("run_after_" + suffix).c_str());
+      engine_.during_get_text = nullptr;
+    }
   }
 }
 

@@ -4,6 +4,8 @@
 #include <thread>
 
 #include "app/ui/app_shell.h"
+#include "app/run/ini_file.h"
+#include "app/ui/platform/instance_channel.h"
 #include "app/ui/platform/system.h"
 #include "app/ui/ui_texts.h"
 #include "ui_test_support.h"
@@ -86,6 +88,82 @@ TEST(Startup, BackgroundThreadsWaitForTheAnswer) {
   asker.join();
   EXPECT_EQ(answer, platform::kAnswerCancel);
   EXPECT_EQ(messages.shown()[0].text, "Output position have the same file, whether to cover?");
+}
+
+TEST(Startup, ALaterStartHandsItsFilesToTheRunningWindow) {
+  const QString name = QString("vx_channel_test_%1").arg(::getpid());
+  platform::InstanceChannel channel(name);
+  ASSERT_TRUE(channel.listen());
+  QList<QStringList> received;
+  QObject::connect(&channel, &platform::InstanceChannel::received, [&](const QStringList& paths) { received << paths; });
+  // The sender waits for the confirmation while the receiver's loop runs.
+  bool sent = false;
+  const QStringList files = {"/drawings/plan 1.dwg", QString::fromUtf8("/図面/平面図.dxf"), "/odd/new\nline.dwg"};
+  std::thread sender([&] { sent = platform::InstanceChannel::send(name, files, 5000); });
+  ASSERT_TRUE(WaitUntil([&] { return received.size() == 1; }));
+  sender.join();
+  EXPECT_TRUE(sent);
+  EXPECT_EQ(received[0], files);
+  // Nothing listens under another name.
+  EXPECT_FALSE(platform::InstanceChannel::send(name + "_none", files, 500));
+}
+
+TEST(Startup, CommandLineFilesAreMadeAbsolute) {
+  const QString here = QDir::currentPath();
+  EXPECT_EQ(CommandLineFiles({"vellumex", "plan.dwg", "-platform", "/abs/b.dxf", "--", "-odd.dwg"}),
+            QStringList({here + "/plan.dwg", "/abs/b.dxf", here + "/-odd.dwg"}));
+}
+
+TEST_F(UiTest, SettingsGoToTheConfigurationFolderWhenTheProgramFolderIsReadOnly) {
+  const fs::path program = dir_ / "program";
+  const fs::path config = dir_ / "config";
+  app_paths().config_dir = QString::fromStdString(config.string());
+  // An older setting.ini beside the program is taken over.
+  WriteFile(program / "setting.ini", "[Setting]\r\npDefLangName=1\r\npGroupName=1\r\n");
+  fs::permissions(program, fs::perms::owner_read | fs::perms::owner_exec);
+  fs::permissions(program / "setting.ini", fs::perms::owner_read);
+  if (::access(program.c_str(), W_OK) == 0) app_paths().program_dir_writable = false;  // root writes anywhere
+  EXPECT_EQ(app_paths().setting_ini(), QString::fromStdString((config / "setting.ini").string()));
+  Window();
+  EXPECT_EQ(Find<ComboUI>("ComboUI1")->currentText(), "GB18030");
+  Find<ComboUI>("ComboUI1")->setCurrentIndex(0);  // written at once, into the configuration folder
+  EXPECT_NE(ReadFile(config / "setting.ini").find("pGroupName=0"), std::string::npos);
+  EXPECT_NE(ReadFile(program / "setting.ini").find("pGroupName=1"), std::string::npos);
+  window_->close();
+  fs::permissions(program, fs::perms::owner_all);
+  fs::permissions(program / "setting.ini", fs::perms::owner_read | fs::perms::owner_write);
+  app_paths().config_dir.clear();
+  app_paths().program_dir_writable.reset();
+}
+
+TEST_F(UiTest, OptionsAndGeometrySurviveEveryWayOfClosing) {
+  fs::create_directories(dir_ / "out");
+  const QString out = QString::fromStdString((dir_ / "out").string());
+  platform::set_folder_hook([out](const QString&) { return out; });
+  Window();
+  Find<ComboUI>("cmbFolderSet")->setCurrentIndex(3);
+  Find<ButtonUI>("BtnOutPath")->click();
+  Find<ComboUI>("ComboUI2")->setCurrentIndex(4);  // ISO-8859-1
+  Window().setGeometry(40, 50, 700, 450);
+  // Closed by the window manager (not by the close button).
+  Window().close();
+  window_.reset();
+  Window();
+  EXPECT_EQ(Find<ComboUI>("cmbFolderSet")->currentIndex(), 3);
+  EXPECT_EQ(Find<EditUI>("edOutPath")->text(), out);
+  EXPECT_EQ(Find<ComboUI>("ComboUI1")->currentText(), "ISO-8859-1");
+  const auto geometry = vx::app::ReadProfileString((dir_ / "program" / "setting.ini").string(), "MainWnd", "Geometry");
+  ASSERT_TRUE(geometry.has_value());
+  EXPECT_EQ(*geometry, "40,50,700,450");
+  EXPECT_TRUE(Window().restore_geometry(QString::fromStdString(*geometry)));
+  EXPECT_EQ(Window().size(), QSize(700, 450));
+  EXPECT_FALSE(Window().restore_geometry("1,2,3"));
+  EXPECT_FALSE(Window().restore_geometry("0,0,100,100"));  // smaller than the window may be
+  // Killed without any close (the end of a session): what was chosen is already written.
+  Find<ComboUI>("ComboUI2")->setCurrentIndex(5);
+  window_.reset();
+  Window();
+  EXPECT_EQ(Find<ComboUI>("ComboUI1")->currentText(), "KoreanKSC");
 }
 
 }  // namespace

@@ -52,15 +52,18 @@ inline bool WaitUntil(const std::function<bool()>& condition, int limit_ms = 100
   return true;
 }
 
-// Files starting with "DRAWING" are drawings, "LOCKED" protected drawings, anything else is not
-// recognised. Calls may come from the UI, scan and run threads.
+// Files starting with "DRAWING" are drawings, "LOCKED" protected drawings, "DAMAGED" drawings that
+// break off half-way (code 3002, after half of their text was written), "EMPTY" drawings without
+// text (code 3003, nothing written); anything else is not recognised. Calls may come from the UI,
+// scan and run threads.
 class FakeEngine : public vx::app::EngineApi {
  public:
   static constexpr char kFormat[] = "AutoCAD 2000 DXF";
 
   int detectFormat(const char* source_path, FormatInfo* info) override {
     const std::string head = ReadFile(source_path).substr(0, 9);
-    if (head.rfind("DRAWING", 0) == 0 || head.rfind("LOCKED", 0) == 0) {
+    if (head.rfind("DRAWING", 0) == 0 || head.rfind("LOCKED", 0) == 0 || head.rfind("DAMAGED", 0) == 0 ||
+        head.rfind("EMPTY", 0) == 0) {
       std::snprintf(info->name, sizeof info->name, "%s", kFormat);
       info->is_protected = head.rfind("LOCKED", 0) == 0 ? 1 : 0;
       return 0;
@@ -76,6 +79,12 @@ class FakeEngine : public vx::app::EngineApi {
       last_options_ = *options;
     }
     if (during_get_text) during_get_text(fs::path(source_path).filename().string());
+    const std::string head = ReadFile(source_path).substr(0, 9);
+    if (head.rfind("EMPTY", 0) == 0) return 3003;
+    if (head.rfind("DAMAGED", 0) == 0) {
+      WriteFile(output_path, std::string("first half of ") + source_path + "\n");
+      return 3002;
+    }
     WriteFile(output_path, std::string("text of ") + source_path + "\n");
     return 0;
   }
@@ -171,6 +180,8 @@ class UiTest : public ::testing::Test {
     SkinStore::instance().set_archive({});
     vx::app::SetUiLanguage(vx::app::kUiEnglish);
     vx::app::SetTextLanguage(vx::app::kLangEnglish);
+    // The locale decides a new user's charset; tests that need another one set it.
+    qputenv("LC_ALL", "en_US.UTF-8");
   }
 
   void TearDown() override {
