@@ -12,9 +12,7 @@ namespace vx::dwg {
 namespace {
 
 TextCleaner cleaner_for(const DwgContext& ctx) {
-  TextCleaner c;
-  c.form = ctx.utf16() ? TextForm::kUtf16 : TextForm::kCodePage;
-  c.language = ctx.language;
+  TextCleaner c = ctx.text_cleaner();
   c.multibyte_escapes = true;
   return c;
 }

@@ -111,6 +111,8 @@ bool valid_args(const ExtractOptions* options, const SourceInfo* info) { return 
 // The extraction proper, with allocation failures turned into their code.
 int run_extraction(DwgContext& ctx) {
   try {
+    ctx.code_page = &header_code_page(*ctx.source, ctx.language);
+    ctx.writer.set_code_page(*ctx.code_page);
     if (ctx.variant->extract) return ctx.variant->extract(ctx);
     return extract_drawing(ctx);
   } catch (const std::bad_alloc&) {
@@ -123,7 +125,7 @@ int run_extraction(DwgContext& ctx) {
 int prepare_writer(DwgContext& ctx) {
   // The text form is known only after the version test; the separator is prepared now in the
   // 8-bit form and re-prepared by the extraction for UTF-16 drawings (same bytes either way).
-  return ctx.writer.init(ctx.options, TextForm::kCodePage, ctx.language);
+  return ctx.writer.init(ctx.options, TextForm::kCodePage, code_page_of_language(ctx.language));
 }
 
 // Runs the callback protocol of the embedded-level entry points: success is reported with code 0

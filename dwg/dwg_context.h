@@ -6,12 +6,14 @@
 #include <string_view>
 #include <vector>
 
+#include "common/code_page.h"
 #include "common/contract.h"
 #include "common/ovkbase.h"
 #include "dwg/bit_cursor.h"
 #include "dwg/records.h"
 #include "dwg/section_images.h"
 #include "dwg/source.h"
+#include "dwg/text_clean.h"
 #include "dwg/text_writer.h"
 #include "dwg/variant.h"
 
@@ -46,6 +48,9 @@ struct DwgContext {
   const ExtractOptions* options = nullptr;
   uint32_t flags = 0;
   uint16_t language = 0;
+  // The page of the drawing's 8-bit text (R13 to 2004 formats): the file header's, else the
+  // language's. Set when the extraction starts.
+  const CodePage* code_page = nullptr;
   ErrCallback callback = nullptr;
 
   Source* source = nullptr;
@@ -70,6 +75,16 @@ struct DwgContext {
   TextWriter writer;
 
   bool utf16() const { return version >= 21; }
+  const CodePage& text_page() const { return code_page != nullptr ? *code_page : code_page_of_language(language); }
+  // A cleaner for the drawing's text values: their form, their page, the signs of the target.
+  TextCleaner text_cleaner() const {
+    TextCleaner c;
+    c.form = utf16() ? TextForm::kUtf16 : TextForm::kCodePage;
+    c.page = &text_page();
+    c.language = c.page->language;
+    c.diameter = writer.diameter_sign();
+    return c;
+  }
   bool log_on() const { return (flags & OVK_FLAG_LOG) != 0 && log > 0; }
   void log_text(const char* text, int value = 0) const {
     if (log_on()) OvkLogWrite(flags, log, text, value);

@@ -82,7 +82,7 @@ int extract_drawing(DwgContext& ctx) {
                   (version == 27 && v.reads_ac1027) || (version == 32 && v.reads_ac1032);
   if (!accepted) return OVK_ERR_UNSUPPORTED_VERSION;
   ctx.version = version;
-  int rc = ctx.writer.init(ctx.options, ctx.utf16() ? TextForm::kUtf16 : TextForm::kCodePage, ctx.language);
+  int rc = ctx.writer.init(ctx.options, ctx.utf16() ? TextForm::kUtf16 : TextForm::kCodePage, ctx.text_page());
   if (rc) return rc;
   rc = version == 15 ? read_r2000_drawing(ctx) : read_paged_drawing(ctx);
   if (rc) return rc;

@@ -122,9 +122,7 @@ int decode_multileader(DwgContext& ctx, const FramedObject& o) {
   c.skip_bd();  // landing gap
   for (int i = 0; i < 4; ++i) c.skip_bs();  // attachment kinds and text alignment
   if (past_data(c, o) || c.read_b() == 0) return 0;  // no text content
-  TextCleaner cleaner;
-  cleaner.form = ctx.utf16() ? TextForm::kUtf16 : TextForm::kCodePage;
-  cleaner.language = ctx.language;
+  TextCleaner cleaner = ctx.text_cleaner();
   cleaner.multibyte_escapes = true;
   std::vector<uint8_t> text;
   bool wide = false;

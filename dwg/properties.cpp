@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "dwg/properties_text.h"
+#include "dwg/sources.h"
 
 namespace vx::dwg {
 
@@ -96,7 +97,11 @@ int read_summary(Source& source, bool utf16, const ExtractOptions* options, cons
   if (offset < kSummaryMinimumOffset) return OVK_ERR_NO_TEXT;
 
   SummaryText kind{utf16, "UTF-16", false};
-  if (!utf16) kind.charset = properties::charset_for_language(info ? info->language_code : 0, kind.multibyte);
+  if (!utf16) {
+    const CodePage& page = header_code_page(source, info ? info->language_code : 0);
+    kind.charset = page.charset;
+    kind.multibyte = page.multibyte();
+  }
 
   Reader reader(source, offset);
   char* const fields[] = {record->title,    record->subject,  record->author, record->keywords,

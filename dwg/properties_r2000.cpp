@@ -6,6 +6,7 @@
 #include "dwg/bit_cursor.h"
 #include "dwg/properties.h"
 #include "dwg/properties_text.h"
+#include "dwg/sources.h"
 
 namespace vx::dwg::properties {
 
@@ -106,8 +107,9 @@ int read_summary_block(Source& source, const ExtractOptions* options, const Sour
   }
   if (!found) return OVK_ERR_OTHER;
 
-  bool multibyte = false;
-  const char* charset = charset_for_language(info ? info->language_code : 0, multibyte);
+  const CodePage& page = header_code_page(source, info ? info->language_code : 0);
+  const char* charset = page.charset;
+  const bool multibyte = page.multibyte();
   char* const fields[] = {record->title,    record->subject,  record->author,
                           record->comments, record->keywords, record->text_11304};
   at += 20;

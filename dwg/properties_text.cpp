@@ -7,23 +7,6 @@
 
 namespace vx::dwg::properties {
 
-const char* charset_for_language(uint16_t language_code, bool& multibyte) {
-  multibyte = true;
-  switch (language_code) {
-    case OVK_LANG_JAPANESE:
-      return "WINDOWS31J";
-    case OVK_LANG_SIMPLIFIED_CHINESE:
-      return "ChineseGBK";
-    case OVK_LANG_TRADITIONAL_CHINESE:
-      return "ChineseBIG5";
-    case OVK_LANG_KOREAN:
-      return "KoreanKSC";
-    default:
-      multibyte = false;
-      return "ISO-8859-1";
-  }
-}
-
 namespace {
 
 uint32_t encoding_form(uint32_t flags) {

@@ -10,9 +10,6 @@
 
 namespace vx::dwg::properties {
 
-// The 8-bit charset of drawing text for a language code, and whether it is a double-byte one.
-const char* charset_for_language(uint16_t language_code, bool& multibyte);
-
 // Converts bytes in `source_charset` to the caller's charset. Returns 0 or 3000.
 int convert(const char* source_charset, bool multibyte, const uint8_t* bytes, size_t length,
             const ExtractOptions* options, std::string& out);

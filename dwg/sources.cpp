@@ -2,6 +2,13 @@
 
 namespace vx::dwg {
 
+const CodePage& header_code_page(Source& source, uint16_t language) {
+  uint8_t index[2] = {};
+  const CodePage* declared = nullptr;
+  if (source.read_at(0x13, index, 2) == 2) declared = code_page_of_dwg_index(index[0] | (index[1] << 8));
+  return drawing_code_page(declared, language);
+}
+
 int64_t FileSource::size() const { return OvkFileSize(file_); }
 
 size_t FileSource::read_at(int64_t offset, void* buffer, size_t count) {

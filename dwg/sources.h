@@ -3,10 +3,15 @@
 // document, or a memory buffer (tests and fuzzing).
 #include <cstring>
 
+#include "common/code_page.h"
 #include "common/ovkbase.h"
 #include "dwg/source.h"
 
 namespace vx::dwg {
+
+// The page of the drawing's 8-bit text (R13 to 2004 formats): the code-page index at byte 0x13 of
+// the file header, or the page of the caller's language when the index names none.
+const CodePage& header_code_page(Source& source, uint16_t language);
 
 class FileSource final : public Source {
  public:

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "common/text_signs.h"
+
 namespace vx::dwg {
 
 namespace {
@@ -12,8 +14,6 @@ using Unit = uint32_t;
 using Units = std::vector<Unit>;
 constexpr Unit kPair = 0x10000;
 constexpr Unit kWide = 0x20000;  // 8-bit form: a UTF-16 character the code page cannot hold
-
-constexpr Unit kPhi = 0x03C6, kDegree = 0x00B0, kPlusMinus = 0x00B1;
 
 bool is_alpha_eq(Unit u, char lower) { return u == static_cast<Unit>(lower) || u == static_cast<Unit>(lower - 32); }
 
@@ -52,6 +52,9 @@ class Cleaner {
 
  private:
   bool utf16() const { return s_.form == TextForm::kUtf16; }
+  const CodePage& page() const { return s_.page != nullptr ? *s_.page : code_page_of_language(s_.language); }
+  // A sign of the shared table, with the diameter sign chosen for the target.
+  Unit sign(uint16_t unit) const { return unit == kDiameterSign ? s_.diameter : unit; }
 
   Units to_units(const std::vector<uint8_t>& t) const {
     Units u;
@@ -104,8 +107,8 @@ class Cleaner {
 
   // Code-page units with some wide characters: runs of code-page bytes are converted to UTF-16.
   int to_utf16(const Units& u, std::vector<uint8_t>& t) const {
-    bool multibyte;
-    const char* charset = code_page_charset(s_.language, multibyte);
+    const char* charset = page().charset;
+    const bool multibyte = page().multibyte();
     ExtractOptions to{};
     std::strncpy(to.target_charset, "UTF-16LE", sizeof to.target_charset - 1);
     t.clear();
@@ -148,9 +151,8 @@ class Cleaner {
       out.push_back(cp);
       return;
     }
-    bool multibyte;
     ExtractOptions to{};
-    std::strncpy(to.target_charset, code_page_charset(s_.language, multibyte), sizeof to.target_charset - 1);
+    std::strncpy(to.target_charset, page().charset, sizeof to.target_charset - 1);
     uint8_t src[2] = {static_cast<uint8_t>(cp), static_cast<uint8_t>(cp >> 8)};
     std::vector<char> bytes;
     if (convert_text(&to, src, 2, "UTF-16LE", false, false, bytes) != 0 || bytes.empty() || bytes.size() > 2 ||
@@ -276,16 +278,8 @@ class Cleaner {
       out.push_back('%');
       return i + 3;
     }
-    if (is_alpha_eq(x, 'c')) {
-      emit_char(out, kPhi);
-      return i + 3;
-    }
-    if (is_alpha_eq(x, 'd')) {
-      emit_char(out, kDegree);
-      return i + 3;
-    }
-    if (is_alpha_eq(x, 'p')) {
-      emit_char(out, kPlusMinus);
+    if (uint16_t s = percent_sign(x)) {
+      emit_char(out, sign(s));
       return i + 3;
     }
     if (is_alpha_eq(x, 'o') || is_alpha_eq(x, 'u')) return i + 3;
@@ -314,23 +308,7 @@ class Cleaner {
     out.reserve(a.size());
     for (size_t i = 0; i < a.size();) {
       if (matches(a, i, "\\Fgdt;") && i + 6 < a.size()) {
-        Unit x = a[i + 6];
-        if (utf16()) {
-          switch (x) {
-            case 'l': out.push_back(0xFF2C); break;
-            case 'm': out.push_back(0xFF2D); break;
-            case 'n': out.push_back(kPhi); break;
-            case 'p': out.push_back(0xFF30); break;
-            case 's': out.push_back(0xFF33); break;
-            default: out.push_back(0x3013); break;
-          }
-        } else {
-          switch (x) {
-            case 'l': case 'm': case 'p': case 's': out.push_back(x - 32); break;
-            case 'n': emit_char(out, kPhi); break;
-            default: emit_char(out, 0x3013); break;
-          }
-        }
+        emit_char(out, sign(gdt_sign(a[i + 6])));
         i += 7;
         continue;
       }
@@ -407,13 +385,8 @@ class Cleaner {
           i += 3;
           continue;
         }
-        if (x == 'p') {
-          emit_char(out, kPlusMinus);
-          i += 3;
-          continue;
-        }
-        if (x == 'c') {
-          emit_char(out, kPhi);
+        if (x == 'p' || x == 'c') {
+          emit_char(out, sign(percent_sign(x)));
           i += 3;
           continue;
         }

@@ -14,8 +14,10 @@ enum class TextMode { kText, kMText, kAttribute };
 
 struct TextCleaner {
   TextForm form = TextForm::kUtf16;
-  uint16_t language = OVK_LANG_WESTERN;
-  bool multibyte_escapes = true;  // run the "M+" stage
+  uint16_t language = OVK_LANG_WESTERN;  // two-byte character rules of 8-bit text
+  const CodePage* page = nullptr;        // page of 8-bit text; null: the page of `language`
+  bool multibyte_escapes = true;         // run the "M+" stage
+  uint16_t diameter = 0x2300;            // code unit written for the diameter sign (TextWriter::diameter_sign)
 
   // Cleans `text` in place (UTF-16LE bytes or code-page bytes, no terminator). `stopped_early`: the
   // value ended at three zero bytes, so whatever follows a later '@' is debris and is cut. 0 or 3000.

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "common/text_signs.h"
+
 namespace vx::dwg {
 
 namespace {
@@ -25,17 +27,6 @@ void target_name(const ExtractOptions* options, char (&name)[36]) {
 }
 
 }  // namespace
-
-const char* code_page_charset(uint16_t language, bool& multibyte) {
-  multibyte = true;
-  switch (language) {
-    case OVK_LANG_JAPANESE: return "WINDOWS31J";
-    case OVK_LANG_SIMPLIFIED_CHINESE: return "ChineseGBK";
-    case OVK_LANG_TRADITIONAL_CHINESE: return "ChineseBIG5";
-    case OVK_LANG_KOREAN: return "KoreanKSC";
-    default: multibyte = false; return "ISO-8859-1";
-  }
-}
 
 int convert_text(const ExtractOptions* options, const uint8_t* text, size_t length, const char* source_charset,
                  bool multibyte, bool start_of_output, std::vector<char>& out) {
@@ -97,7 +88,13 @@ int write_bytes(OutputSink& sink, const char* data, size_t length) {
   return OvkFileWrite(data, 1, length, sink.file) == length ? 0 : OVK_ERR_CANT_WRITE;
 }
 
-int TextWriter::init(const ExtractOptions* options, TextForm form, uint16_t language) {
+void TextWriter::set_code_page(const CodePage& page) {
+  if (form_ != TextForm::kCodePage) return;
+  source_charset_ = page.charset;
+  multibyte_ = page.multibyte();
+}
+
+int TextWriter::init(const ExtractOptions* options, TextForm form, const CodePage& page) {
   options_ = options;
   form_ = form;
   started_ = false;
@@ -106,8 +103,16 @@ int TextWriter::init(const ExtractOptions* options, TextForm form, uint16_t lang
     source_charset_ = "UTF-16LE";
     multibyte_ = false;
   } else {
-    source_charset_ = code_page_charset(language, multibyte_);
+    set_code_page(page);
   }
+  diameter_ = choose_diameter_sign([&](uint16_t unit) {
+    // The converter writes '?' for a character the target lacks.
+    const uint8_t units[2] = {static_cast<uint8_t>(unit), static_cast<uint8_t>(unit >> 8)};
+    const uint8_t question[2] = {'?', 0};
+    std::vector<char> sign, replaced;
+    return convert_text(options, units, 2, "UTF-16LE", false, false, sign) == 0 && !sign.empty() &&
+           convert_text(options, question, 2, "UTF-16LE", false, false, replaced) == 0 && sign != replaced;
+  });
   if (!(options->flags & OVK_FLAG_SEPARATOR)) return 0;
   // The separator is one character of 1 to 255, taken as Latin-1 and converted once into the
   // target charset; it never carries a byte-order mark. Other values write no separator.

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "common/code_page.h"
 #include "common/contract.h"
 #include "common/ovkbase.h"
 
@@ -22,8 +23,6 @@ struct OutputSink {
 // How stored texts are encoded: UTF-16 little-endian (2007 format on) or 8-bit code-page bytes.
 enum class TextForm { kUtf16, kCodePage };
 
-// The charset of 8-bit drawing text for a LanguageCode, and whether it has two-byte characters.
-const char* code_page_charset(uint16_t language, bool& multibyte);
 
 // Runs the runtime's converter once: `length` bytes of `text` from source_charset to the target
 // charset of the options. The result is left in `out`. 0 or 3000.
@@ -32,8 +31,13 @@ int convert_text(const ExtractOptions* options, const uint8_t* text, size_t leng
 
 class TextWriter {
  public:
-  // Prepares the separator (flag 0x2000000). 0 or 3000.
-  int init(const ExtractOptions* options, TextForm form, uint16_t language);
+  // Prepares the separator (flag 0x2000000) and chooses the diameter sign for the target charset.
+  // `page`: the page of 8-bit drawing text. 0 or 3000.
+  int init(const ExtractOptions* options, TextForm form, const CodePage& page);
+  // The page of 8-bit drawing text, once the drawing has told it.
+  void set_code_page(const CodePage& page);
+  // The code unit written for the diameter sign: the first of its fallbacks the target holds.
+  uint16_t diameter_sign() const { return diameter_; }
   // The next conversion is the first of the output (it may carry a byte-order mark).
   void restart() { started_ = false; }
   // Converts and writes one stored text. 0, 24, 3000 or 3005 (after writing the part that fits).
@@ -47,6 +51,7 @@ class TextWriter {
   const char* source_charset_ = "UTF-16LE";
   bool multibyte_ = false;
   bool started_ = false;
+  uint16_t diameter_ = 0x2300;
   std::vector<char> separator_;
   std::vector<char> converted_;
 };

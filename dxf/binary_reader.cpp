@@ -23,7 +23,9 @@ uint64_t little_endian(const char* p, size_t n) {
 }  // namespace
 
 ValueKind value_kind(int code) {
-  if (in(code, 0, 9) || code == 100 || code == 102 || code == 105 || in(code, 300, 309) || in(code, 320, 369) ||
+  // 101 is the "Embedded Object" marker of 2013-format drawings (the ACDSDATA section, column data
+  // of multi-line text): a string, as AutoCAD writes it.
+  if (in(code, 0, 9) || in(code, 100, 102) || code == 105 || in(code, 300, 309) || in(code, 320, 369) ||
       in(code, 390, 399) || in(code, 410, 419) || in(code, 430, 439) || in(code, 470, 481) || in(code, 999, 1003) ||
       in(code, 1005, 1009))
     return ValueKind::string;

@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "common/text_signs.h"
+
 namespace vx::dxf {
 
 inline constexpr char kCodeMark = '\0';
@@ -30,11 +32,11 @@ inline uint16_t code_mark_unit(std::string_view text, size_t i) {
   return static_cast<uint16_t>(static_cast<uint8_t>(text[i + 1]) | (static_cast<uint8_t>(text[i + 2]) << 8));
 }
 
-// Unicode values of the signs that drawings write as "%%c", "%%d", "%%p".
-inline constexpr uint16_t kDegreeSign = 0x00B0;
-inline constexpr uint16_t kPlusMinusSign = 0x00B1;
-// The diameter sign. The output channel writes the first of these that the target charset holds.
-inline constexpr uint16_t kDiameterSign = 0x2300;
-inline constexpr uint16_t kDiameterFallbacks[] = {0x2300, 0x00D8, 0x03C6, 0x2205};
+// The signs of "%%c", "%%d", "%%p" and the GDT font, shared with the DWG readers. The output
+// channel writes the diameter sign as the first of its fallbacks that the target charset holds.
+using vx::kDegreeSign;
+using vx::kDiameterFallbacks;
+using vx::kDiameterSign;
+using vx::kPlusMinusSign;
 
 }  // namespace vx::dxf

@@ -7,6 +7,7 @@
 #include "common/ovkbase.h"
 #include "dxf/ascii_reader.h"
 #include "dxf/binary_reader.h"
+#include "dxf/code_page_scan.h"
 #include "dxf/embedded_ole.h"
 #include "dxf/output_stage.h"
 #include "dxf/properties.h"
@@ -55,6 +56,11 @@ int fuzz_extract(const uint8_t* data, size_t size, bool binary) {
   OvkOutStream stream{discard, nullptr};
   TextChannel channel(&options, language, false);
   channel.set_stream(&stream);
+  {
+    // The drawing's own page, as the plug-ins look it up before reading.
+    Memory head{data, size, binary ? std::min(size, kBinarySentinelSize) : 0};
+    channel.set_code_page(drawing_code_page(scan_declared_code_page(read_memory, &head, binary), language));
+  }
   OvkFile* no_temp = nullptr;
   OleTarget target;
   target.options = &options;
@@ -66,7 +72,7 @@ int fuzz_extract(const uint8_t* data, size_t size, bool binary) {
   WalkRules rules;
   rules.ascii = !binary;
   rules.newer_rules = newer;
-  rules.clean.rule = byte_rule_for(language);
+  rules.clean.rule = byte_rule_for(channel.code_page().language);
   rules.clean.big_font_escapes = newer;
   TextWalker walker(rules, channel, ole);
   Memory memory{data, size, 0};
@@ -76,7 +82,7 @@ int fuzz_extract(const uint8_t* data, size_t size, bool binary) {
     code = BinaryReader(read_memory, &memory).run(walker);
   } else {
     AsciiReaderOptions ro;
-    ro.rule = newer ? ByteRule::both_high : byte_rule_for(language);
+    ro.rule = newer ? ByteRule::both_high : byte_rule_for(channel.code_page().language);
     code = AsciiReader(read_memory, &memory, ro).run(walker);
   }
   if (code == 0) {

@@ -94,14 +94,8 @@ void stable_order(std::vector<uint32_t>& items, const std::vector<DxfText>& text
 }
 
 uint16_t gdt_sign(char letter, uint16_t diameter) {
-  switch (letter) {
-    case 'l': return 0xFF2C;
-    case 'm': return 0xFF2D;
-    case 'n': return diameter;
-    case 'p': return 0xFF30;
-    case 's': return 0xFF33;
-    default: return 0x3013;
-  }
+  const uint16_t sign = vx::gdt_sign(static_cast<uint8_t>(letter));
+  return sign == kDiameterSign ? diameter : sign;
 }
 
 bool is_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }

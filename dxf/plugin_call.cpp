@@ -9,6 +9,7 @@
 #include "common/ovkbase.h"
 #include "dxf/ascii_reader.h"
 #include "dxf/binary_reader.h"
+#include "dxf/code_page_scan.h"
 #include "dxf/code_mark.h"
 #include "dxf/embedded_ole.h"
 #include "dxf/output_stage.h"
@@ -69,10 +70,21 @@ void close_logged(OvkFile*& file, const Log& log, const char* closed, const char
 // Drawings of 2007 and later store their strings in UTF-8; the engine marks them.
 bool utf8_drawing(const SourceInfo* info) { return info->utf8_mark == OVK_UTF8_MARK; }
 
+// The page of the drawing's 8-bit text: the one its header declares, else that of the caller's
+// language. The source is left at its start.
+const CodePage& find_code_page(const DxfVariant& variant, OvkFile* source, const SourceInfo* info) {
+  const CodePage* declared = nullptr;
+  if (OvkFileSeek(source, variant.binary ? static_cast<int64_t>(kBinarySentinelSize) : 0, 0) == 0)
+    declared = scan_declared_code_page(AsciiReader::read_file, source, variant.binary);
+  OvkFileSeek(source, 0, 0);
+  return drawing_code_page(declared, info->language_code);
+}
+
 int read_and_write(const TextCall& call, OvkFile* source, OvkFile* output, OvkFile*& temp, const char* temp_path,
                    TextChannel& channel, const Log& log) {
   const DxfVariant& v = call.variant;
-  const uint16_t language = call.info->language_code;
+  // The two-byte character rules follow the page of the drawing's text.
+  const uint16_t language = channel.code_page().language;
   const bool utf8 = utf8_drawing(call.info);
 
   OleTarget target;
@@ -159,6 +171,7 @@ int run_text_call(const TextCall& call) {
   else channel.set_stream(call.stream);
   if (code == OVK_OK) {
     try {
+      channel.set_code_page(find_code_page(call.variant, source, call.info));
       code = read_and_write(call, source, output, temp, temp_path, channel, log);
     } catch (const std::bad_alloc&) {
       code = OVK_ERR_NO_MEMORY;
@@ -206,6 +219,7 @@ int get_property(const DxfVariant& variant, const char* source_path, const Extra
   try {
     TextChannel channel(options, info->language_code, utf8_drawing(info));
     channel.mark_started();
+    channel.set_code_page(find_code_page(variant, source, info));
     PropertyWalker walker(variant, info->language_code, channel, *record);
     if (variant.binary) {
       if (OvkFileSeek(source, static_cast<int64_t>(kBinarySentinelSize), 0) != 0) {
@@ -216,7 +230,8 @@ int get_property(const DxfVariant& variant, const char* source_path, const Extra
       }
     } else {
       AsciiReaderOptions ro;
-      ro.rule = variant.newer_rules || utf8_drawing(info) ? ByteRule::both_high : byte_rule_for(info->language_code);
+      ro.rule = variant.newer_rules || utf8_drawing(info) ? ByteRule::both_high
+                                                          : byte_rule_for(channel.code_page().language);
       ro.flags = options->flags;
       ro.log = log.handle();
       ro.log_row_numbers = variant.log_row_numbers;

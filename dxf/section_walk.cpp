@@ -146,7 +146,9 @@ int TextWalker::object_start(std::string_view value) {
   } else if (value == "MTEXT") {
     es_.is_mtext = es_.text_ready = true;
   } else if (value == "ATTRIB") {
-    if (!in_blocks) es_.is_attrib = es_.text_ready = true;
+    // In BLOCKS an attribute belongs to an insert inside a block definition (a title block inside a
+    // frame, a layout that is not current): its value is a text of that block.
+    es_.is_attrib = es_.text_ready = true;
   } else if (value == "ATTDEF") {
     es_.is_attdef = true;
     if (in_blocks) es_.text_ready = true;
@@ -177,7 +179,7 @@ int TextWalker::on_marker(std::string_view value) {
   }
   const bool in_blocks = section_ == Section::blocks;
   if (value == "AcDbText") {
-    if (es_.is_text || (in_blocks && es_.is_attdef) || (!in_blocks && es_.is_attrib)) es_.text_ready = true;
+    if (es_.is_text || (in_blocks && es_.is_attdef) || es_.is_attrib) es_.text_ready = true;
   } else if (value == "AcDbMText") {
     if (es_.is_mtext || es_.is_attrib) es_.text_ready = true;
     else if (rules_.ascii && in_blocks) return OVK_ERR_INVALID_DRAWING;
@@ -313,7 +315,11 @@ int TextWalker::blocks(const Pair& pair) {
     case 70:
       if (ss_.in_block) {
         int32_t flags = pair.as_int();
-        if (flags & 4) {
+        if (es_.last_from_attrib) {
+          // The flags of an attribute: an invisible one leaves no text.
+          if ((flags & 1) && !c_.texts.empty()) c_.texts.pop_back();
+          es_.last_from_attrib = false;
+        } else if (flags & 4) {
           es_.is_xref = true;
         } else if (!(flags & 2)) {
           // An attribute definition that is not constant is not text of the block.
@@ -347,7 +353,10 @@ int TextWalker::entities(const Pair& pair) {
       }
       return OVK_OK;
     case 8:
-      if (es_.is_text || es_.is_mtext || es_.is_tolerance || multileader_.active()) layer_name_ = c_.names.intern(v);
+      // Texts take the layer of their own entity, attribute values included; other entities leave
+      // the layer of the last text as it is.
+      if (es_.is_text || es_.is_mtext || es_.is_tolerance || es_.is_attrib || es_.is_attdef || multileader_.active())
+        layer_name_ = c_.names.intern(v);
       return OVK_OK;
     case 10: case 20: case 30:
       if (es_.insert_ready) {

@@ -16,7 +16,10 @@ bool separator_allowed(uint16_t c) { return c == 9 || c == 10 || c == 13 || (c >
 }  // namespace
 
 TextChannel::TextChannel(const ExtractOptions* options, uint16_t language, bool utf8_source)
-    : options_(options), language_(language), utf8_source_(utf8_source) {
+    : options_(options),
+      page_(&code_page_of_language(language)),
+      language_page_(page_),
+      utf8_source_(utf8_source) {
   size_t n = strnlen(options->target_charset, kTargetNameMax);
   std::memcpy(target_, options->target_charset, n);
   target_[n] = '\0';
@@ -31,31 +34,21 @@ uint32_t TextChannel::encoding_form() const {
 }
 
 void TextChannel::source_charset(SourceForm form, char* name, uint32_t* multibyte) const {
-  const char* fixed = nullptr;
   *multibyte = 0;
   if (form == SourceForm::code_units) {
     if (OvkCharsetDefault(2, name, 33) != 0) std::strcpy(name, "UTF-16LE");
     return;
   }
-  if (utf8_source_) {
-    fixed = "UTF-8";
-  } else {
-    switch (language_) {
-      // Western drawings are written in the Windows ANSI code page, which places signs such as the
-      // euro in 0x80-0x9F where ISO-8859-1 has control codes.
-      case OVK_LANG_WESTERN: fixed = "CP1252"; break;
-      case OVK_LANG_SIMPLIFIED_CHINESE: fixed = "ChineseGBK"; *multibyte = 1; break;
-      case OVK_LANG_TRADITIONAL_CHINESE: fixed = "ChineseBIG5"; *multibyte = 1; break;
-      case OVK_LANG_KOREAN: fixed = "KoreanKSC"; *multibyte = 1; break;
-      default: break;
-    }
-  }
-  if (fixed != nullptr) {
-    std::strcpy(name, fixed);
+  // Windows pages are read as Windows pages: a Western drawing places signs such as the euro in
+  // 0x80-0x9F, where ISO-8859-1 has control codes.
+  const CodePage& page = form == SourceForm::plain ? *language_page_ : *page_;
+  if (form == SourceForm::drawing && utf8_source_) {
+    std::strcpy(name, "UTF-8");
     return;
   }
-  if (OvkCharsetDefault(3, name, 33) != 0) std::strcpy(name, "WINDOWS31J");
-  *multibyte = 1;
+  std::strncpy(name, page.charset, 32);
+  name[32] = '\0';
+  *multibyte = page.multibyte() ? 1 : 0;
 }
 
 int TextChannel::convert_between(std::string_view bytes, const char* from, bool from_multibyte, const char* to,
@@ -166,7 +159,7 @@ int TextChannel::emit_converted(std::string_view bytes, SourceForm form) {
   return write_out(converted_.data(), static_cast<int32_t>(converted_.size()));
 }
 
-int TextChannel::emit_line_break() { return emit_converted("\r\n", SourceForm::drawing); }
+int TextChannel::emit_line_break() { return emit_converted("\r\n", SourceForm::plain); }
 
 int TextChannel::emit_separator() {
   if (!(options_->flags & OVK_FLAG_SEPARATOR)) return OVK_OK;
@@ -174,7 +167,7 @@ int TextChannel::emit_separator() {
   uint16_t c = options_->separator;
   if (!separator_allowed(c)) return OVK_ERR_OTHER;
   char byte = static_cast<char>(c);
-  return emit_converted(std::string_view(&byte, 1), SourceForm::drawing);
+  return emit_converted(std::string_view(&byte, 1), SourceForm::plain);
 }
 
 // The first diameter sign that the target charset can hold (the converter writes '?' for the

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/code_page.h"
 #include "common/contract.h"
 #include "common/ovkbase.h"
 
@@ -14,11 +15,18 @@ namespace vx::dxf {
 enum class SourceForm : uint8_t {
   drawing,     // bytes in the drawing's charset
   code_units,  // UTF-16 code units in host order
+  plain,       // ASCII text of the channel itself (line breaks, separators), in the language's page
 };
 
 class TextChannel {
  public:
+  // `language`: the LanguageCode of the request; the drawing's text is read in the page of that
+  // language until set_code_page names the drawing's own page.
   TextChannel(const ExtractOptions* options, uint16_t language, bool utf8_source);
+
+  // The page the drawing's 8-bit text is in (see common/code_page.h).
+  void set_code_page(const CodePage& page) { page_ = &page; }
+  const CodePage& code_page() const { return *page_; }
 
   void set_file(OvkFile* file) { file_ = file; }
   void set_stream(OvkOutStream* stream) { stream_ = stream; }
@@ -47,7 +55,8 @@ class TextChannel {
   uint16_t diameter_unit();
 
   const ExtractOptions* options_;
-  uint16_t language_;
+  const CodePage* page_;
+  const CodePage* language_page_;
   bool utf8_source_;
   bool started_ = false;
   int32_t written_ = 0;

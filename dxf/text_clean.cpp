@@ -45,10 +45,11 @@ bool is_kept_code(char c) {
 size_t clean_percent(std::string_view in, size_t i, const CleanContext& cx, std::string& out) {
   if (i + 2 < in.size()) {
     char c = in[i + 2];
+    if (uint16_t sign = vx::percent_sign(static_cast<uint8_t>(c))) {
+      append_code_mark(out, sign == kDiameterSign ? cx.diameter : sign);
+      return 3;
+    }
     switch (c) {
-      case 'c': case 'C': append_code_mark(out, cx.diameter); return 3;
-      case 'd': case 'D': append_code_mark(out, kDegreeSign); return 3;
-      case 'p': case 'P': append_code_mark(out, kPlusMinusSign); return 3;
       case 'o': case 'O': case 'u': case 'U': return 3;
       case '%': out.push_back('%'); return 3;
       case 'v':

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "common/code_page.h"
+
 namespace vx::engine {
 namespace {
 
@@ -28,17 +30,6 @@ struct NamedLanguage {
   uint16_t language;
 };
 
-// Double-byte code pages by the names drawings use for them; every other declared name is a
-// single-byte (Western-style) code page.
-constexpr NamedLanguage kDxfCodePages[] = {
-    {"ANSI_932", OVK_LANG_JAPANESE},           {"DOS932", OVK_LANG_JAPANESE},
-    {"CP932", OVK_LANG_JAPANESE},              {"ANSI_936", OVK_LANG_SIMPLIFIED_CHINESE},
-    {"GB2312", OVK_LANG_SIMPLIFIED_CHINESE},   {"ANSI_950", OVK_LANG_TRADITIONAL_CHINESE},
-    {"BIG5", OVK_LANG_TRADITIONAL_CHINESE},    {"ANSI_949", OVK_LANG_KOREAN},
-    {"CP949", OVK_LANG_KOREAN},                {"ANSI_1361", OVK_LANG_KOREAN},
-    {"JOHAB", OVK_LANG_KOREAN},                {"KSC5601", OVK_LANG_KOREAN},
-};
-
 constexpr NamedLanguage kOptionLanguages[] = {
     {"Japanese", OVK_LANG_JAPANESE},
     {"Simplified Chinese", OVK_LANG_SIMPLIFIED_CHINESE},
@@ -49,35 +40,17 @@ constexpr NamedLanguage kOptionLanguages[] = {
 }  // namespace
 
 uint16_t language_of_dwg_code_page(uint16_t code_page) {
-  // Index numbers of the DWG code page table of the published format description:
-  // 22 DOS932, 24 BIG5, 25 CP949, 26 JOHAB, 31 GB2312, 38 ANSI_932, 39 ANSI_936, 40 ANSI_949,
-  // 41 ANSI_950, 42 ANSI_1361; 1..44 otherwise are single-byte pages (30 = ANSI_1252).
-  // 0 and the "undefined" marker declare nothing.
-  switch (code_page) {
-    case 22:
-    case 38:
-      return OVK_LANG_JAPANESE;
-    case 31:
-    case 39:
-      return OVK_LANG_SIMPLIFIED_CHINESE;
-    case 24:
-    case 41:
-      return OVK_LANG_TRADITIONAL_CHINESE;
-    case 25:
-    case 26:
-    case 40:
-    case 42:
-      return OVK_LANG_KOREAN;
-    default:
-      return (code_page >= 1 && code_page <= 44) ? OVK_LANG_WESTERN : 0;
-  }
+  // 0 declares nothing (drawings of other tools, and the "undefined" marker of older ones); an index
+  // of the published table that names no 8-bit page (43, UTF-16) is read as a Western page.
+  if (const CodePage* page = code_page_of_dwg_index(code_page)) return page->language;
+  return (code_page >= 1 && code_page <= 44) ? OVK_LANG_WESTERN : 0;
 }
 
 uint16_t language_of_dxf_code_page(std::string_view name) {
   name = trim(name);
   if (name.empty()) return 0;
-  for (const NamedLanguage& entry : kDxfCodePages)
-    if (same_text(entry.name, name)) return entry.language;
+  // A name the table does not know is still a declared page: its text is read as code page 1252.
+  if (const CodePage* page = code_page_of_dxf_name(name)) return page->language;
   return OVK_LANG_WESTERN;
 }
 

@@ -4,12 +4,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/cli/properties_output.h"
 #include "app/run/batch_run.h"
@@ -18,6 +20,7 @@
 #include "app/run/engine_errors.h"
 #include "app/run/settings.h"
 #include "app/run/texts.h"
+#include "common/code_page.h"
 
 #ifndef VX_VERSION
 #define VX_VERSION "0"
@@ -134,6 +137,16 @@ void ListCharsets(const ConsoleStreams& io) {
     for (const char* name : app::GroupCharsets(group)) std::fprintf(io.out, " %s", name);
     std::fputc('\n', io.out);
   }
+  // The 8-bit code pages of drawings, accepted by --charset as well.
+  std::fprintf(io.out, "code pages (%s):", app::GroupLanguageName(kCodePageGroup));
+  std::vector<std::string> listed;
+  for (const CodePage& page : kCodePages) {
+    if (page.multibyte() || app::GroupOfCharset(page.charset) >= 0) continue;
+    if (std::find(listed.begin(), listed.end(), page.charset) == listed.end()) listed.push_back(page.charset);
+  }
+  std::sort(listed.begin(), listed.end());
+  for (const std::string& name : listed) std::fprintf(io.out, " %s", name.c_str());
+  std::fputc('\n', io.out);
 }
 
 int Convert(const CliOptions& o, app::EngineApi& engine, const ConsoleStreams& io) {

@@ -4,6 +4,7 @@
 
 #include "app/run/settings.h"
 #include "app/run/text_compare.h"
+#include "common/code_page.h"
 
 namespace vx::cli {
 
@@ -23,6 +24,14 @@ bool SplitAttached(const std::string& arg, std::string& name, std::string& value
   return true;
 }
 }  // namespace
+
+const char* CodePageCharset(const std::string& name) {
+  for (const CodePage& page : kCodePages)
+    if (!page.multibyte() && app::SameText(name, page.charset)) return page.charset;
+  // The drawing's own spellings ("ANSI_1251", "DOS866", "ISO8859-7", "windows-1253") as well.
+  const CodePage* page = code_page_of_dxf_name(name);
+  return page != nullptr && !page->multibyte() ? page->charset : nullptr;
+}
 
 int ParseLanguageGroup(const std::string& text) {
   if (text.size() == 1 && text[0] >= '0' && text[0] <= '5') return text[0] - '0';
@@ -195,6 +204,16 @@ bool ParseArgs(int argc, char** argv, CliOptions& o, std::string& error) {
   } else if (o.language_group < 0) {
     o.language_group = app::GroupOfCharset(o.charset);
     if (o.language_group < 0) {
+      if (const char* page = CodePageCharset(o.charset)) {
+        // An 8-bit code page: the drawings' own charsets, written with the Western language.
+        o.charset = page;
+        o.language_group = kCodePageGroup;
+        if (o.byte_order_given) {
+          error = "--byte-order applies to ISO-10646-UCS-2, ISO-10646-UCS-4 and UTF-16 only";
+          return false;
+        }
+        return true;
+      }
       error = "unknown charset '" + o.charset + "' (see --list-charsets)";
       return false;
     }
@@ -244,7 +263,8 @@ Output folder (one of):
 Input:
   -r, --recursive           also take the drawings in subfolders of the given folders
 Encoding:
-  -c, --charset NAME        output charset (default UTF-8; see --list-charsets)
+  -c, --charset NAME        output charset (default UTF-8; see --list-charsets), or an 8-bit
+                            code page of drawings (CP1251, ANSI_1253, DOS866, ISO-8859-7, ...)
   -g, --language-group G    unicode, simplified-chinese, traditional-chinese, japanese,
                             english, korean (or 0-5); with no charset: the group's first one
       --byte-order ORDER    big (default) or little, for ISO-10646-UCS-2, ISO-10646-UCS-4, UTF-16

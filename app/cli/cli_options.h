@@ -38,6 +38,12 @@ app::RunSettings MakeRunSettings(const CliOptions& options);
 
 // "unicode", "simplified-chinese", ... or "0".."5"; -1 when not a group.
 int ParseLanguageGroup(const std::string& text);
+// The output charset name of an 8-bit code page of drawings (common/code_page.h), by that name or by
+// the drawing's spelling of the page ("cp1251", "ANSI_1251" give "CP1251"); null for other names.
+const char* CodePageCharset(const std::string& name);
+// The language group the code-page charsets are written with (English: drawings that declare no
+// page are read as code page 1252).
+inline constexpr int kCodePageGroup = 4;
 
 const char* UsageText();
 

@@ -10,9 +10,8 @@
 namespace vx::dwg::r14 {
 
 int extract_r14(DwgContext& ctx) {
-  vx::dwg::TextCleaner cleaner;
+  vx::dwg::TextCleaner cleaner = ctx.text_cleaner();
   cleaner.form = TextForm::kCodePage;
-  cleaner.language = ctx.language;
   cleaner.multibyte_escapes = false;  // "\M+" escapes stay as written in drawings of this line
 
   ReaderOptions options;

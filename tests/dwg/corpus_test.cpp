@@ -26,7 +26,7 @@ const char* const kDrawings[] = {
     "synth-dwg/cp_ANSI_936_R2000.dwg", "synth-dwg/cp_ANSI_949_R2000.dwg", "synth-dwg/cp_ANSI_950_R2000.dwg",
 };
 
-// Texts that other readers give differently: "%%c" is written as U+03C6 here; the dimension
+// Texts that other readers give differently: "%%c" is written as a diameter sign here; the dimension
 // "2675,62" of example_2000 is not stored in that file at all.
 bool known_difference(const std::string& raw, const std::u32string& s) {
   return raw.find("%%c") != std::string::npos || s.find(U'\u00D8') != std::u32string::npos || s == U"267562";

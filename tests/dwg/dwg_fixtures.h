@@ -212,7 +212,7 @@ inline Result run_images(int version, const Objects& objects, const ExtractOptio
   ctx.source = &none;
   ctx.sink.stream = &stream;
   r.rc = ctx.writer.init(&options, version >= 21 ? vx::dwg::TextForm::kUtf16 : vx::dwg::TextForm::kCodePage,
-                         language);
+                         vx::code_page_of_language(language));
   if (r.rc == 0) r.rc = vx::dwg::read_section_images(ctx);
   if (r.rc == 0) r.rc = vx::dwg::resolve_and_write(ctx);
   return r;

@@ -27,7 +27,7 @@ TEST(ObjectLayer, TextsComeTopToBottomThenLeftToRight) {
                  {0x23, text(v, 0x23, -5, -1, "%%c50")}};
     Result r = run(v, o);
     EXPECT_EQ(r.rc, 0);
-    EXPECT_EQ(r.text, "Hello\r\nWorld|left|right|\xCF\x86" "50|");
+    EXPECT_EQ(r.text, "Hello\r\nWorld|left|right|\xE2\x8C\x80" "50|");  // the diameter sign
   }
 }
 

@@ -55,7 +55,7 @@ TEST(TextClean, Utf16Cases) {
     std::u16string out;
   } cases[] = {
       {"mtext font switch and paragraph", u"{\\fArial|b0;Hello}\\PWorld", TextMode::kMText, u"Hello\r\nWorld"},
-      {"diameter code then digits", u"%%c50", TextMode::kText, u"\u03C650"},
+      {"diameter code then digits", u"%%c50", TextMode::kText, u"\u230050"},
       {"decimal code in text", u"%%065", TextMode::kText, u"A"},
       {"decimal code in mtext stays", u"%%065", TextMode::kMText, u"%%065"},
       {"decimal zero gives nothing", u"a%%000b", TextMode::kText, u"ab"},
@@ -67,7 +67,7 @@ TEST(TextClean, Utf16Cases) {
       {"other code in mtext unchanged", u"%%zq", TextMode::kMText, u"%%zq"},
       {"v removed in attributes", u"a%%vb", TextMode::kAttribute, u"ab"},
       {"unicode escape", u"caf\\U+00E9", TextMode::kMText, u"caf\u00E9"},
-      {"gdt symbol", u"{\\Fgdt;n}", TextMode::kMText, u"\u03C6"},
+      {"gdt symbol", u"{\\Fgdt;n}", TextMode::kMText, u"\u2300"},
       {"gdt other symbol", u"\\Fgdt;j", TextMode::kMText, u"\u3013"},
       {"braces kept then removed in text", u"{x}", TextMode::kText, u"x"},
       {"escaped brace stays", u"\\{a", TextMode::kMText, u"{a"},
@@ -98,8 +98,31 @@ TEST(TextClean, EightBitKeepsTwoByteCharacters) {
   EXPECT_EQ(clean8("\xB0\\P", TextMode::kMText, OVK_LANG_SIMPLIFIED_CHINESE), "\xB0\\P");
   // Western text: every byte is a character, so the paragraph code after an accented letter works.
   EXPECT_EQ(clean8("caf\xE9\\Px", TextMode::kMText, OVK_LANG_WESTERN), "caf\xE9\r\nx");
-  EXPECT_EQ(clean8("{\\Fgdt;p}", TextMode::kMText), "P");
   EXPECT_EQ(clean8("%%065", TextMode::kText), "A");
+}
+
+TEST(TextClean, SignsOfTheSharedTable) {
+  // The diameter sign is the one the writer chose for the target; the GDT font's letters are the
+  // same full-width letters in both text forms. A sign the drawing's page lacks turns the 8-bit
+  // text into UTF-16 so that it is not lost.
+  TextCleaner c;
+  c.form = TextForm::kUtf16;
+  c.diameter = 0x00D8;
+  auto bytes = u16_bytes(u"%%c5 {\\Fgdt;n}{\\Fgdt;p}");
+  ASSERT_EQ(c.clean(bytes, TextMode::kMText, false), 0);
+  EXPECT_EQ(from_bytes(bytes), u"\u00D85 \u00D8\uFF30");
+  TextCleaner c8;
+  c8.form = TextForm::kCodePage;
+  c8.diameter = 0x00D8;
+  std::vector<uint8_t> b8 = {'%', '%', 'c', '5', ' ', '%', '%', 'd'};
+  bool wide = true;
+  ASSERT_EQ(c8.clean(b8, TextMode::kText, false, &wide), 0);
+  EXPECT_FALSE(wide);
+  EXPECT_EQ(std::string(b8.begin(), b8.end()), "\xD8" "5 \xB0");  // code page 1252
+  b8 = {'{', '\\', 'F', 'g', 'd', 't', ';', 'p', '}', 'x'};
+  ASSERT_EQ(c8.clean(b8, TextMode::kMText, false, &wide), 0);
+  EXPECT_TRUE(wide);
+  EXPECT_EQ(from_bytes(b8), u"\uFF30x");
 }
 
 TEST(TextValue, ReadsTvAndTu) {

@@ -188,13 +188,21 @@ TEST(Corpus, TwoEncodingsOfOneDrawingGiveTheSameBytes) {
     const char* binary;
   } pairs[] = {
       {&kOvkDxf14, "acadsharp/sample_AC1009_ascii.dxf", &kOvkDxf14B, "acadsharp/sample_AC1009_binary.dxf"},
-      {&kOvkDxf14, "acadsharp/sample_AC1015_ascii.dxf", &kOvkDxf15B, "acadsharp/sample_AC1015_binary.dxf"},
+      // The 2000-era plug-ins, the ones the engine picks for these versions.
+      {&kOvkDxf15, "acadsharp/sample_AC1015_ascii.dxf", &kOvkDxf15B, "acadsharp/sample_AC1015_binary.dxf"},
+      {&kOvkDxf15, "acadsharp/sample_AC1018_ascii.dxf", &kOvkDxf15B, "acadsharp/sample_AC1018_binary.dxf"},
+      {&kOvkDxf15, "acadsharp/sample_AC1021_ascii.dxf", &kOvkDxf15B, "acadsharp/sample_AC1021_binary.dxf"},
+      {&kOvkDxf15, "acadsharp/sample_AC1024_ascii.dxf", &kOvkDxf15B, "acadsharp/sample_AC1024_binary.dxf"},
       {&kOvkDxf14, "synth/ver_R12_AC1009.dxf", &kOvkDxf14B, "synth/ver_R12_AC1009_bin.dxf"},
   };
   for (const Pair& p : pairs) {
     std::string a = read_file(kShared + "/corpus/" + p.ascii), b = read_file(kShared + "/corpus/" + p.binary);
     if (a.empty() || b.empty()) GTEST_SKIP() << "corpus drawing missing";
-    Result ra = extract(*p.ascii_variant, a), rb = extract(*p.binary_variant, b);
+    // Drawings of 2007 on store UTF-8; the engine marks them so.
+    const std::string name = p.ascii;
+    const bool utf8 = name.find("AC1021") != std::string::npos || name.find("AC1024") != std::string::npos;
+    const SourceInfo info = make_info(OVK_LANG_WESTERN, utf8);
+    Result ra = extract(*p.ascii_variant, a, make_options(), info), rb = extract(*p.binary_variant, b, make_options(), info);
     EXPECT_EQ(ra.code, 0) << p.ascii;
     EXPECT_GT(ra.text.size(), 100u);
     EXPECT_EQ(ra.text, rb.text) << p.ascii << " / " << p.binary;

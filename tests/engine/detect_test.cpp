@@ -333,6 +333,8 @@ TEST(Language, DwgCodePages) {
       {38, OVK_LANG_JAPANESE}, {22, OVK_LANG_JAPANESE}, {39, OVK_LANG_SIMPLIFIED_CHINESE},
       {31, OVK_LANG_SIMPLIFIED_CHINESE}, {41, OVK_LANG_TRADITIONAL_CHINESE}, {24, OVK_LANG_TRADITIONAL_CHINESE},
       {40, OVK_LANG_KOREAN},   {42, OVK_LANG_KOREAN},   {0, 0}, {255, 0}, {45, 0},
+      {26, OVK_LANG_KOREAN},   {29, OVK_LANG_WESTERN},  {32, OVK_LANG_WESTERN}, {37, OVK_LANG_WESTERN},
+      {43, OVK_LANG_WESTERN},  {44, OVK_LANG_WESTERN},  {23, OVK_LANG_WESTERN}, {0xFFFF, 0},
   };
   for (auto [code_page, language] : cases) EXPECT_EQ(language_of_dwg_code_page(code_page), language) << code_page;
 }
@@ -344,6 +346,16 @@ TEST(Language, DxfCodePageNamesAndOptionNames) {
   EXPECT_EQ(language_of_dxf_code_page("ANSI_949"), OVK_LANG_KOREAN);
   EXPECT_EQ(language_of_dxf_code_page("ANSI_1251"), OVK_LANG_WESTERN);
   EXPECT_EQ(language_of_dxf_code_page(""), 0);
+  // Through the shared code-page table: other writers' spellings, and declared pages it does not
+  // know (read as Western).
+  EXPECT_EQ(language_of_dxf_code_page("CP932"), OVK_LANG_JAPANESE);
+  EXPECT_EQ(language_of_dxf_code_page("DOS932"), OVK_LANG_JAPANESE);
+  EXPECT_EQ(language_of_dxf_code_page("GB2312"), OVK_LANG_SIMPLIFIED_CHINESE);
+  EXPECT_EQ(language_of_dxf_code_page("BIG5"), OVK_LANG_TRADITIONAL_CHINESE);
+  EXPECT_EQ(language_of_dxf_code_page("johab"), OVK_LANG_KOREAN);
+  EXPECT_EQ(language_of_dxf_code_page("ANSI_1253"), OVK_LANG_WESTERN);
+  EXPECT_EQ(language_of_dxf_code_page("ANSI_9999"), OVK_LANG_WESTERN);
+  EXPECT_EQ(language_of_dxf_code_page("UTF-7"), OVK_LANG_WESTERN);
 
   const std::pair<const char*, uint16_t> options[] = {
       {"Japanese", OVK_LANG_JAPANESE}, {"Simplified Chinese", OVK_LANG_SIMPLIFIED_CHINESE},

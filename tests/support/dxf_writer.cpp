@@ -150,6 +150,37 @@ DxfWriter& DxfWriter::insert(std::string_view block, double x, double y, bool ma
   return point(10, x, y);
 }
 
+DxfWriter& DxfWriter::insert_with_attributes(std::string_view block, double x, double y, std::string_view layer,
+                                             bool markers) {
+  str(0, "INSERT");
+  if (markers) str(100, "AcDbEntity");
+  str(8, layer);
+  if (markers) str(100, "AcDbBlockReference");
+  int16(66, 1);
+  str(2, block);
+  return point(10, x, y);
+}
+
+DxfWriter& DxfWriter::attrib(std::string_view value, std::string_view tag, double x, double y, std::string_view layer,
+                             int flags, bool markers) {
+  str(0, "ATTRIB");
+  if (markers) str(100, "AcDbEntity");
+  str(8, layer);
+  if (markers) str(100, "AcDbText");
+  point(10, x, y);
+  real(40, 2.5);
+  str(1, value);
+  if (markers) str(100, "AcDbAttribute");
+  str(2, tag);
+  return int16(70, flags);
+}
+
+DxfWriter& DxfWriter::seqend(bool markers) {
+  str(0, "SEQEND");
+  if (markers) str(100, "AcDbEntity");
+  return str(8, "0");
+}
+
 DxfWriter& DxfWriter::block(std::string_view name, bool markers, int flags) {
   str(0, "BLOCK");
   if (markers) str(100, "AcDbEntity");

@@ -32,6 +32,14 @@ class DxfWriter {
   DxfWriter& text(std::string_view value, double x, double y, std::string_view layer = "0", bool markers = true);
   DxfWriter& mtext(std::initializer_list<std::string_view> chunks, double x, double y, bool markers = true);
   DxfWriter& insert(std::string_view block, double x, double y, bool markers = true);
+  // An INSERT whose attributes follow (group 66), on the given layer.
+  DxfWriter& insert_with_attributes(std::string_view block, double x, double y, std::string_view layer = "0",
+                                    bool markers = true);
+  // An ATTRIB of the insert before it: value, tag and flags (1: invisible).
+  DxfWriter& attrib(std::string_view value, std::string_view tag, double x, double y, std::string_view layer = "0",
+                    int flags = 0, bool markers = true);
+  // The end of an insert's attributes.
+  DxfWriter& seqend(bool markers = true);
   DxfWriter& block(std::string_view name, bool markers = true, int flags = 0);
   DxfWriter& endblk(bool markers = true);
   DxfWriter& layer(std::string_view name, int flags, bool markers = true);

@@ -29,6 +29,13 @@ TEST(CliOptions, CharsetAndLanguageGroupResolution) {
       {{"--language-group", "4", "a.dwg"}, "ISO-8859-1", 4},
       {{"-g", "korean", "-c", "KoreanKSC", "a.dwg"}, "KoreanKSC", 5},
       {{"-c", "UTF-16", "--byte-order", "little", "a.dwg"}, "UTF-16", 0},
+      // The 8-bit code pages of drawings, by their charset or by the drawing's name of the page.
+      {{"-c", "CP1251", "a.dwg"}, "CP1251", 4},
+      {{"--charset=cp1253", "a.dwg"}, "CP1253", 4},
+      {{"-c", "ANSI_1256", "a.dwg"}, "CP1256", 4},
+      {{"-c", "DOS866", "a.dwg"}, "CP866", 4},
+      {{"-c", "iso-8859-7", "a.dwg"}, "ISO-8859-7", 4},
+      {{"-c", "MACINTOSH", "a.dwg"}, "MACINTOSH", 4},
   };
   for (const Case& c : cases) {
     CliOptions o;
@@ -44,6 +51,8 @@ TEST(CliOptions, UsageErrors) {
       {},
       {"--bogus", "a.dwg"},
       {"-c", "KOI8-R", "a.dwg"},
+      {"-c", "ANSI_9999", "a.dwg"},
+      {"-c", "CP1251", "--byte-order", "little", "a.dwg"},
       {"-g", "english", "-c", "UTF-8", "a.dwg"},
       {"--byte-order", "little", "a.dwg"},  // UTF-8 has no byte order
       {"--byte-order", "middle", "-c", "UTF-16", "a.dwg"},

@@ -11,6 +11,7 @@
 #include "common/contract.h"
 #include "dwg/properties.h"
 #include "dwg/sources.h"
+#include "tests/support/code_page_samples.h"
 #include "tests/support/dwg_container_writer.h"
 #include "tests/support/dwg_writer.h"
 
@@ -254,6 +255,45 @@ TEST(ReadDwgProperties, ReadsTheHeaderDatesAndSummaryBlockOfR2000Drawings) {
   EXPECT_STREQ(record.comments, "Comments");
   EXPECT_STREQ(record.keywords, "Keys");
   EXPECT_STREQ(record.text_11304, "Saver");
+}
+
+TEST(ReadDwgProperties, EightBitTextsInThePageOfTheFileHeader) {
+  // The code-page index at byte 0x13 names the page of the texts of "AC1015" and "AC1018" files,
+  // whatever the caller's language; an index that names no page leaves the language's page.
+  for (const vx::test::CodePageSample& s : vx::test::kCodePageSamples) {
+    for (const char* version : {"AC1015", "AC1018"}) {
+      SCOPED_TRACE(std::string(s.page) + " " + version);
+      Bytes file;
+      if (std::strcmp(version, "AC1015") == 0) {
+        file = r2000_file({s.bytes, "", s.bytes, "", "", ""});
+      } else {
+        SummaryInfo info = sample_info();
+        info.texts[0] = info.texts[2] = s.bytes;
+        file = summary_file(version, vx::test::summary_block(info, false));
+      }
+      file[0x13] = static_cast<uint8_t>(s.dwg_index);
+      for (uint16_t language : {OVK_LANG_WESTERN, OVK_LANG_JAPANESE}) {
+        PropertyRecord record;
+        ASSERT_EQ(read(file, record, kAll, language), 0);
+        EXPECT_STREQ(record.title, s.utf8);
+        EXPECT_STREQ(record.author, s.utf8);
+      }
+      vx::dwg::MemorySource source(file.data(), file.size());
+      ExtractOptions options{};
+      std::strcpy(options.target_charset, "UTF-16");
+      SourceInfo info{};
+      info.language_code = OVK_LANG_WESTERN;
+      PropertyRecord record;
+      ASSERT_EQ(read_dwg_properties(source, &options, &info, &record, kAll), 0);
+      const std::string want = vx::test::utf16le_of(s.utf8);
+      EXPECT_EQ(vx::test::without_bom(std::string(record.title, want.size() + 2)).substr(0, want.size()), want);
+    }
+  }
+  // Western signs of 0x80-0x9F with no page named: code page 1252, not ISO-8859-1.
+  Bytes file = r2000_file({"\x80 \x93x\x94", "", "", "", "", ""});
+  PropertyRecord record;
+  ASSERT_EQ(read(file, record), 0);
+  EXPECT_STREQ(record.title, "\xE2\x82\xAC \xE2\x80\x9Cx\xE2\x80\x9D");
 }
 
 TEST(ReadDwgProperties, FindsTheR2000SummaryMarkerWithinTenBytes) {

@@ -1,0 +1,125 @@
+// Attribute values in every DXF plug-in: they take the layer of their own entity, and those of
+// inserts inside block definitions (a title block inside a frame, a layout that is not current) are
+// placed with their block like its other texts.
+#include <string>
+
+#include "tests/dxf/dxf_test_util.h"
+
+namespace vx::dxf::test {
+namespace {
+
+using vx::test::DxfForm;
+using vx::test::DxfWriter;
+
+struct PlugIn {
+  const char* name;
+  const DxfVariant* variant;
+  DxfForm form;
+  bool markers;
+};
+
+const PlugIn kPlugIns[] = {
+    {"OvkDxf14 R12", &kOvkDxf14, DxfForm::ascii_crlf, false},
+    {"OvkDxf14 R14", &kOvkDxf14, DxfForm::ascii_lf, true},
+    {"OvkDxf14B R12", &kOvkDxf14B, DxfForm::binary_r12, false},
+    {"OvkDxf14B R14", &kOvkDxf14B, DxfForm::binary, true},
+    {"OvkDxf15", &kOvkDxf15, DxfForm::ascii_crlf, true},
+    {"OvkDxf15B", &kOvkDxf15B, DxfForm::binary, true},
+};
+
+bool newer(const PlugIn& p) { return p.variant == &kOvkDxf15 || p.variant == &kOvkDxf15B; }
+
+DxfWriter& layers(DxfWriter& w, bool markers) {
+  w.section("TABLES").str(0, "TABLE").str(2, "LAYER");
+  w.layer("FROZEN", 1, markers).layer("SHOWN", 0, markers);
+  return w.str(0, "ENDTBL").endsec();
+}
+
+TEST(Attributes, TakeTheLayerOfTheirOwnEntity) {
+  for (const PlugIn& p : kPlugIns) {
+    SCOPED_TRACE(p.name);
+    DxfWriter w(p.form);
+    layers(w, p.markers);
+    w.section("BLOCKS").block("TB", p.markers).endblk(p.markers).endsec();
+    w.section("ENTITIES");
+    // A visible attribute after a text on a frozen layer comes out...
+    w.text("frozen text", 0, 40, "FROZEN", p.markers);
+    w.insert_with_attributes("TB", 0, 30, "SHOWN", p.markers);
+    w.attrib("shown value", "A", 0, 30, "SHOWN", 0, p.markers).seqend(p.markers);
+    // ...and an attribute on a frozen layer after a visible text does not.
+    w.text("shown text", 0, 20, "SHOWN", p.markers);
+    w.insert_with_attributes("TB", 0, 10, "SHOWN", p.markers);
+    w.attrib("frozen value", "B", 0, 10, "FROZEN", 0, p.markers).seqend(p.markers);
+    // A text after the frozen attribute keeps its own layer.
+    w.text("last text", 0, 0, "SHOWN", p.markers);
+    Result r = extract(*p.variant, w.endsec().eof().bytes());
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.text, "shown value\nshown text\nlast text");
+  }
+}
+
+TEST(Attributes, OfInsertsInsideBlocksArePlacedWithTheirBlock) {
+  for (const PlugIn& p : kPlugIns) {
+    SCOPED_TRACE(p.name);
+    DxfWriter w(p.form);
+    w.section("BLOCKS");
+    w.block("TITLE", p.markers).text("title block", 0, 0, "0", p.markers).endblk(p.markers);
+    // The frame holds the title block with its attributes (one of them invisible).
+    w.block("FRAME", p.markers).text("frame", 0, 50, "0", p.markers);
+    w.insert_with_attributes("TITLE", 5, 5, "0", p.markers);
+    w.attrib("Drawn by Ann", "DRAWN", 10, 20, "0", 0, p.markers);
+    w.attrib("hidden", "SECRET", 10, 30, "0", 1, p.markers);
+    w.seqend(p.markers).endblk(p.markers).endsec();
+    w.section("ENTITIES").insert("FRAME", 100, 100, p.markers).insert("FRAME", 0, 0, p.markers);
+    Result r = extract(*p.variant, w.endsec().eof().bytes());
+    EXPECT_EQ(r.code, 0);
+    // Each insert of the frame: its text at y + 50, the attribute at y + 20. The title block's own
+    // text follows its insert: at the frame's place + 5 in the R12 to R14 plug-ins; once, at the
+    // insert's own point (5, 5), in the 2000-era ones, which place inserts inside blocks that way.
+    if (newer(p)) EXPECT_EQ(r.text, "frame\nDrawn by Ann\nframe\nDrawn by Ann\ntitle block");
+    else EXPECT_EQ(r.text, "frame\nDrawn by Ann\ntitle block\nframe\nDrawn by Ann\ntitle block");
+  }
+}
+
+TEST(Attributes, OfALayoutThatIsNotCurrent) {
+  // The block of a layout that is not current holds its entities, attributes included; the
+  // 2000-era plug-ins show the texts of such layouts.
+  for (const PlugIn& p : kPlugIns) {
+    if (!newer(p)) continue;
+    SCOPED_TRACE(p.name);
+    DxfWriter w(p.form);
+    w.section("BLOCKS").block("TB", p.markers).endblk(p.markers);
+    w.block("*Paper_Space0", p.markers).text("sheet 2", 0, 20, "0", p.markers);
+    w.insert_with_attributes("TB", 0, 0, "0", p.markers).attrib("Sheet title", "T", 0, 10, "0", 0, p.markers);
+    w.attrib("invisible", "I", 0, 5, "0", 1, p.markers).seqend(p.markers).endblk(p.markers).endsec();
+    w.section("ENTITIES").text("model", 0, 100, "0", p.markers);
+    Result r = extract(*p.variant, w.endsec().eof().bytes());
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.text, "model\nsheet 2\nSheet title");
+  }
+}
+
+TEST(Attributes, AsciiAndBinarySavesGiveTheSameText) {
+  // The binary 2000-era plug-in follows the rules of the ASCII one: texts of layouts that are not
+  // current, arc and large radial dimensions, big-font escapes, inserts inside blocks.
+  auto build = [](DxfForm form) {
+    DxfWriter w(form);
+    w.section("BLOCKS").block("*D1").text("arc 12", 0, 0).endblk();
+    w.block("INNER").text("inner", 0, 0).endblk();
+    w.block("OUTER").insert("INNER", 0, 5).endblk();
+    w.block("*Paper_Space0").text("other layout", 0, 0).endblk().endsec();
+    w.section("ENTITIES").mtext({"x\\M+5B0A1y"}, 0, 50);
+    w.str(0, "ARC_DIMENSION").str(100, "AcDbEntity").str(8, "0").str(100, "AcDbDimension").str(2, "*D1");
+    w.point(10, 0, 0).point(11, 0, 40);
+    w.insert("OUTER", 0, 30);
+    return w.endsec().eof().bytes();
+  };
+  Result ascii = extract(kOvkDxf15, build(DxfForm::ascii_crlf));
+  Result binary = extract(kOvkDxf15B, build(DxfForm::binary));
+  EXPECT_EQ(ascii.code, 0);
+  EXPECT_EQ(ascii.text, "x\xE5\x95\x8Ay\ninner\narc 12\nother layout");
+  EXPECT_EQ(binary.text, ascii.text);
+}
+
+}  // namespace
+}  // namespace vx::dxf::test
