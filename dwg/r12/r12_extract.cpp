@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "dwg/properties.h"
-#include "dwg/r12/r12_code_page.h"
 #include "dwg/r12/r12_reader.h"
 #include "dwg/text_clean.h"
 
@@ -29,14 +28,13 @@ int extract_r12(DwgContext& ctx) {
   Header header;
   if (int rc = load(*ctx.source, file, header); rc != 0) return rc;
 
-  // The drawing's own code page wins over the language the caller named.
-  if (uint16_t language = language_of_code_page(header.code_page); language != 0 && language != ctx.language) {
-    ctx.language = language;
-    if (int rc = ctx.writer.init(ctx.options, TextForm::kCodePage, ctx.language); rc != 0) return rc;
-  }
-  TextCleaner cleaner;
+  // The drawing's own code page wins over the language the caller named. This layout keeps the
+  // page index in its header, not at the byte where later files keep it.
+  ctx.code_page = &drawing_code_page(code_page_of_dwg_index(header.code_page), ctx.language);
+  ctx.language = ctx.code_page->language;
+  ctx.writer.set_code_page(*ctx.code_page);
+  TextCleaner cleaner = ctx.text_cleaner();
   cleaner.form = TextForm::kCodePage;
-  cleaner.language = ctx.language;
   std::vector<uint8_t> scratch;
   auto clean = [&](std::string_view raw, TextRole role, std::string& out, bool& wide) {
     scratch.assign(raw.begin(), raw.end());

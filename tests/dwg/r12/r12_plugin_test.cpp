@@ -8,7 +8,6 @@
 #include <iterator>
 #include <string>
 
-#include "dwg/r12/r12_code_page.h"
 #include "dwg/r12/r12_variant.h"
 #include "dwg/sources.h"
 #include "tests/dwg/r12/r12_fixtures.h"
@@ -39,6 +38,9 @@ TEST(R12CodePage, TheDrawingsPageWinsOverTheCallersLanguage) {
       {"Japanese page, Western caller", 38, OVK_LANG_WESTERN, nihon, "\xe6\x97\xa5\xe6\x9c\xac\n"},
       {"no page, Japanese caller", 0, OVK_LANG_JAPANESE, nihon, "\xe6\x97\xa5\xe6\x9c\xac\n"},
       {"Western page, Japanese caller", 30, OVK_LANG_JAPANESE, "caf\xe9", "caf\xc3\xa9\n"},
+      {"Cyrillic page", 29, OVK_LANG_WESTERN, "\xcf\xeb\xe0\xed", "\xd0\x9f\xd0\xbb\xd0\xb0\xd0\xbd\n"},
+      {"Greek page", 32, OVK_LANG_WESTERN, "\xd3\xf7\xDD\xe4\xe9\xef", "\xce\xa3\xcf\x87\xce\xad\xce\xb4\xce\xb9\xce\xbf\n"},
+      {"unknown page, Western caller", 45, OVK_LANG_WESTERN, "\x80", "\xe2\x82\xac\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -46,9 +48,6 @@ TEST(R12CodePage, TheDrawingsPageWinsOverTheCallersLanguage) {
     EXPECT_EQ(out.code, 0);
     EXPECT_EQ(out.text, c.expected);
   }
-  EXPECT_EQ(vx::dwg::r12::language_of_code_page(0), 0);
-  EXPECT_EQ(vx::dwg::r12::language_of_code_page(45), 0);
-  EXPECT_EQ(vx::dwg::r12::language_of_code_page(41), OVK_LANG_TRADITIONAL_CHINESE);
 }
 
 TEST(R12Plugin, CleanedTextsAndResults) {
