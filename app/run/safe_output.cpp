@@ -108,7 +108,15 @@ int PartFile::create(const std::string& target) {
   discard();
   target_ = target;
   const std::string folder = FolderOf(target);
-  const std::string name = NameOf(target);
+  std::string name = NameOf(target);
+  // The part name adds 32 bytes to the target's; a long name is shortened (at a character
+  // boundary) so that the part name stays within the 255 bytes a file name may have.
+  constexpr std::size_t kMaxNamePart = 255 - 2 - kRandomDigits - kPartSuffix.size();
+  if (name.size() > kMaxNamePart) {
+    std::size_t cut = kMaxNamePart;
+    while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
+    name.resize(cut);
+  }
   for (int attempt = 0; attempt < 16; ++attempt) {
     unsigned long long bits = 0;
     if (!RandomBits(bits)) return errno != 0 ? errno : EIO;

@@ -202,8 +202,8 @@ bool FolioZephWnd::init_window(const OptionState* keep) {
 FolioZephWnd::OptionState FolioZephWnd::option_state() const {
   OptionState st;
   st.folder_choice = folder_set_ ? folder_set_->currentIndex() : -1;
-  if (st.folder_choice == 3 && out_path_ &&
-      out_path_->text().compare(LoadUiText(texts::kTextSpecifiedFolder), Qt::CaseInsensitive) != 0)
+  // Only a folder the user chose; the placeholder text is in the language being left.
+  if (st.folder_choice == 3 && out_path_ && QDir::isAbsolutePath(out_path_->text()))
     st.chosen_folder = out_path_->text();
   st.group = group_ ? group_->currentIndex() : 0;
   st.charset = charset_ ? charset_->currentIndex() : 0;
@@ -737,8 +737,7 @@ void FolioZephWnd::start_or_cancel() {
     running_ = false;  // the run stops after the file it is converting
     return;
   }
-  const QString out = out_path_->text();
-  if (out.isEmpty() || out.compare(LoadUiText(texts::kTextSpecifiedFolder), Qt::CaseInsensitive) == 0) {
+  if (!output_path_given()) {
     ShowMessage(this, texts::kTextOutputPathEmpty, texts::kTextNotice2, platform::MessageStyle::ok);
     return;
   }
@@ -751,12 +750,18 @@ void FolioZephWnd::start_or_cancel() {
   start_run({});
 }
 
+bool FolioZephWnd::output_path_given() const {
+  const QString out = out_path_->text();
+  if (out.isEmpty() || out.compare(LoadUiText(texts::kTextSpecifiedFolder), Qt::CaseInsensitive) == 0) return false;
+  // A chosen folder is always a whole path; any other text is a placeholder.
+  return folder_set_->currentIndex() != 3 || QDir::isAbsolutePath(out);
+}
+
 void FolioZephWnd::retry_failed() {
   if (busy() || !start_->isEnabled()) return;
   const std::vector<int> failed = file_list_.rowsInState(texts::kTextFailed);
   if (failed.empty()) return;
-  const QString out = out_path_->text();
-  if (out.isEmpty() || out.compare(LoadUiText(texts::kTextSpecifiedFolder), Qt::CaseInsensitive) == 0) {
+  if (!output_path_given()) {
     ShowMessage(this, texts::kTextOutputPathEmpty, texts::kTextNotice2, platform::MessageStyle::ok);
     return;
   }

@@ -131,6 +131,8 @@ class FolioZephWnd : public WindowBase, public ListCallback, public vx::app::Run
   void open_selected();
   void start_or_cancel();
   void start_run(const std::vector<int>& rows);
+  // The output folder is known (not the placeholder of a folder still to be chosen).
+  bool output_path_given() const;
   void show_file_info();
   void open_help();
   void open_output_folder();

@@ -86,6 +86,25 @@ TEST(PartFile, DiscardAndDestructionLeaveNothing) {
   EXPECT_FALSE(nowhere.valid());
 }
 
+TEST(PartFile, ATargetWithTheLongestNameStillGetsOne) {
+  TempDir dir;
+  std::string longest;
+  for (int i = 0; i < 80; ++i) longest += "\xe5\x9b\xb3";  // 240 bytes of "図"
+  longest += std::string(11, 'a') + ".txt";                  // 255 bytes in all
+  ASSERT_EQ(longest.size(), 255u);
+  PartFile part;
+  ASSERT_EQ(part.create(dir.str() + longest), 0);
+  const std::string part_name = fs::path(part.path()).filename().string();
+  EXPECT_LE(part_name.size(), 255u);
+  EXPECT_TRUE(IsPartFileName(part_name));
+  // Shortened before a whole character: "." and 74 of the 80 characters (223 bytes at most).
+  EXPECT_EQ(part_name.substr(0, 1 + 74 * 3), "." + longest.substr(0, 74 * 3));
+  EXPECT_EQ(part_name[1 + 74 * 3], '.');
+  WriteFile(part.path(), "text");
+  EXPECT_EQ(part.commit(), 0);
+  EXPECT_EQ(ReadFile(dir.path() / longest), "text");
+}
+
 TEST(PartFile, IsLockedWhileItsWriterLives) {
   TempDir dir;
   PartFile part;

@@ -126,6 +126,25 @@ TEST_F(Dialogs, LanguageChooserRebuildsTheWindowInJapanese) {
   EXPECT_EQ(shown[0].text, QString::fromUtf8("処理したいAutoCADファイルを添加ください!"));
   EXPECT_EQ(shown[0].caption, QString::fromUtf8("提示"));
 
+  // A folder still to be chosen stays to be chosen in the new language.
+  Find<ComboUI>("cmbFolderSet")->setCurrentIndex(3);
+  ClickItem(OpenMenuOf<CZephSysMenuWnd>(Find<ButtonUI>("menubtn"), false), "menu_Language");
+  chooser = OpenDialog<Zephlanguage>();
+  ASSERT_NE(chooser, nullptr);
+  chooser->paint_manager().find<ComboUI>("LanguageSel")->setCurrentIndex(1);
+  chooser->paint_manager().find<ButtonUI>("savebtn")->click();
+  ASSERT_TRUE(WaitUntil([&] {
+    ButtonUI* start = Find<ButtonUI>("btnExcute");
+    return start && start->text() == "Start" && OpenDialog<Zephlanguage>() == nullptr;
+  }));
+  EXPECT_EQ(Find<EditUI>("edOutPath")->text(), "Specified folder");
+  AddFile(MakeFile("in/c.dxf"));
+  messages_.clear();
+  Find<ButtonUI>("btnExcute")->click();
+  EXPECT_EQ(messages_.texts(), QStringList({"Output path can't be empty!"}));
+  vx::app::SetTextLanguage(vx::app::kLangJapanese);
+  vx::app::SetUiLanguage(vx::app::kUiJapanese);
+
   // The chooser opened again preselects Japanese.
   ClickItem(OpenMenuOf<CZephSysMenuWnd>(Find<ButtonUI>("menubtn"), false), "menu_Language");
   chooser = OpenDialog<Zephlanguage>();
