@@ -24,7 +24,7 @@ namespace {
 
 // The 2000 format: sections straight from the file, whose bytes are read once into memory.
 int read_r2000_drawing(DwgContext& ctx) {
-  std::vector<uint8_t> image;
+  FileImage image;
   int rc = load_r2000_file(ctx, image);
   if (rc) return rc;
   const R2000Locators& l = ctx.locators;

@@ -22,12 +22,11 @@ constexpr int64_t kMaxFileImage = int64_t{1} << 31;
 
 }  // namespace
 
-int load_r2000_file(DwgContext& ctx, std::vector<uint8_t>& image) {
+int load_r2000_file(DwgContext& ctx, FileImage& image) {
   int64_t size = ctx.source->size();
   if (size < 75) return OVK_ERR_CANT_READ;
   if (size > kMaxFileImage) return OVK_ERR_NO_MEMORY;
-  image.resize(static_cast<size_t>(size));
-  if (ctx.source->read_at(0, image.data(), image.size()) != image.size()) return OVK_ERR_CANT_READ;
+  if (int rc = read_file_image(*ctx.source, image); rc != 0) return rc;
   const uint8_t* h = image.data();
   R2000Locators& l = ctx.locators;
   l.record_count = le32(h + 0x15);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "dwg/dwg_context.h"
+#include "dwg/file_image.h"
 
 namespace vx::dwg {
 
@@ -16,7 +17,7 @@ struct SectionView {
 
 // 2000 format: reads the whole file once and takes the section locators from its header.
 // 0, 25 (short read), 12.
-int load_r2000_file(DwgContext& ctx, std::vector<uint8_t>& file_image);
+int load_r2000_file(DwgContext& ctx, FileImage& file_image);
 
 // Fills ctx.classes from a classes image (2004 format on) or the 2000-format class data.
 int read_classes_image(DwgContext& ctx, SectionView classes);

@@ -13,6 +13,9 @@ class Source {
   virtual int64_t size() const = 0;
   // Reads up to count bytes at an absolute offset; returns the number of bytes read (short at the end).
   virtual size_t read_at(int64_t offset, void* buffer, size_t count) = 0;
+  // All size() bytes when the source already holds them in memory (valid while the source lives),
+  // so that a reader that wants the whole input can use them in place; null otherwise.
+  virtual const uint8_t* bytes_in_memory() const { return nullptr; }
 };
 
 }  // namespace vx::dwg

@@ -44,6 +44,7 @@ class MemorySource final : public Source {
     std::memcpy(buffer, data_ + offset, n);
     return n;
   }
+  const uint8_t* bytes_in_memory() const override { return data_; }
 
  private:
   const uint8_t* data_;

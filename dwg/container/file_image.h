@@ -1,28 +1,12 @@
 #pragma once
-// The whole input of a paged drawing in one buffer, and bounds-checked little-endian reads from it.
+// Buffers of the paged containers and bounds-checked little-endian reads from them.
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <vector>
 
-#include "dwg/source.h"
+#include "dwg/file_image.h"
 
 namespace vx::dwg::container {
-
-// The whole input in one buffer of exactly its length. Not zero-filled first: every byte is read.
-class FileImage {
- public:
-  const uint8_t* data() const { return bytes_.get(); }
-  size_t size() const { return size_; }
-
- private:
-  friend int read_file_image(Source& source, FileImage& image);
-  std::unique_ptr<uint8_t[]> bytes_;
-  size_t size_ = 0;
-};
-
-// Reads the whole source. Returns 0, 3000 (length unknown), 12 (no memory) or 25 (short read).
-int read_file_image(Source& source, FileImage& image);
 
 // Zero-filled buffer of the given size; false when it cannot be had.
 bool allocate(std::vector<uint8_t>& buffer, size_t size);

@@ -50,7 +50,7 @@ void descramble_header(const uint8_t* scrambled, uint8_t* block) {
 
 // A system page (page map or section map) at `start`: 0x14-byte header, then compressed data whose
 // last three bytes end the stream and are not decoded. The buffer gets 4 spare zero bytes.
-int load_system_page(const container::FileImage& file, uint64_t start, std::vector<uint8_t>& buffer) {
+int load_system_page(const FileImage& file, uint64_t start, std::vector<uint8_t>& buffer) {
   if (!inside(start, kSystemPageHeader, file.size())) return OVK_ERR_INVALID_DRAWING;
   const uint8_t* page = file.data() + start;
   const uint64_t decompressed = le32(page + 0x04);
@@ -87,7 +87,7 @@ int build_page_table(const std::vector<uint8_t>& page_map, uint64_t decompressed
 }
 
 struct Container {
-  const container::FileImage& file;
+  const FileImage& file;
   const std::vector<uint64_t>& pages;
   const std::vector<uint8_t>& section_map;
 };
@@ -164,8 +164,8 @@ int LoadR2004Sections(Source& source, SectionImages& images) {
   // A drawing saved with a password keeps its pages encrypted: refuse it before reading further.
   if ((start[kSecurityFlagsOffset] & kDataEncrypted) != 0) return OVK_ERR_CANT_READ;
 
-  container::FileImage file;
-  if (int rc = container::read_file_image(source, file); rc != OVK_OK) return rc;
+  FileImage file;
+  if (int rc = read_file_image(source, file); rc != OVK_OK) return rc;
   if (!inside(kHeaderBlockOffset, kHeaderBlockSize, file.size())) return OVK_ERR_INVALID_DRAWING;
   uint8_t block[kHeaderBlockSize];
   descramble_header(file.data() + kHeaderBlockOffset, block);

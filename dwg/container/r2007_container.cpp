@@ -54,7 +54,7 @@ uint64_t round_up8(uint64_t n) { return (n + 7) & ~uint64_t{7}; }
 
 // A system map (page map or section map): coded area at `start` with correction factor `factor`,
 // de-interleaved and decompressed into `out` of `decompressed` bytes.
-int load_system_map(const container::FileImage& file, uint64_t start, uint64_t compressed, uint64_t decompressed,
+int load_system_map(const FileImage& file, uint64_t start, uint64_t compressed, uint64_t decompressed,
                     uint64_t factor, std::vector<uint8_t>& out) {
   const uint64_t coded_length = round_up8(compressed) * factor;
   if (compressed == 0 || coded_length > file.size()) return OVK_ERR_INVALID_DRAWING;
@@ -109,7 +109,7 @@ struct PageRef {
   uint64_t compressed;
 };
 
-int load_section(const container::FileImage& file, const std::vector<PageRecord>& table,
+int load_section(const FileImage& file, const std::vector<PageRecord>& table,
                  const std::vector<uint8_t>& map, const WantedSection& wanted, NameSearch search,
                  std::vector<uint8_t>& scratch, SectionImage& image) {
   uint8_t name[64];
@@ -177,8 +177,8 @@ int LoadR2007Sections(Source& source, SectionImages& images, NameSearch search) 
   uint8_t flags = 0;
   if (source.read_at(kSecurityFlagsOffset, &flags, 1) != 1 || flags != 0) return OVK_ERR_CANT_READ;
 
-  container::FileImage file;
-  if (int rc = container::read_file_image(source, file); rc != OVK_OK) return rc;
+  FileImage file;
+  if (int rc = read_file_image(source, file); rc != OVK_OK) return rc;
   if (!inside(kCodedHeaderOffset, kCodedHeaderSize, file.size())) return OVK_ERR_INVALID_DRAWING;
 
   uint8_t header_data[kHeaderDataLength];

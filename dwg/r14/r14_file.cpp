@@ -18,9 +18,10 @@ uint32_t le32(const uint8_t* p) {
 
 }  // namespace
 
-int read_locators(Source& source, Locators& out) {
-  uint8_t head[75];
-  if (source.read_at(0, head, sizeof head) != sizeof head) return kCantRead;
+int read_locators(std::span<const uint8_t> file, Locators& out) {
+  constexpr size_t kHeadSize = 75;
+  if (file.size() < kHeadSize) return kCantRead;
+  const uint8_t* head = file.data();
   out.record_count = le32(head + 0x15);
   // Records of 9 bytes from 0x19: number byte (ignored), seeker, size. Taken by position.
   out.header_seeker = le32(head + 0x1A);
@@ -34,36 +35,41 @@ int read_locators(Source& source, Locators& out) {
   return kOk;
 }
 
-int read_object_map(Source& source, const Locators& loc, const MapOptions& options, std::vector<ObjectMapEntry>& map) {
+int read_locators(Source& source, Locators& out) {
+  uint8_t head[75];
+  const size_t got = source.read_at(0, head, sizeof head);
+  return read_locators(std::span<const uint8_t>(head, got), out);
+}
+
+int read_object_map(std::span<const uint8_t> file, const Locators& loc, const MapOptions& options,
+                    std::vector<ObjectMapEntry>& map) {
   map.clear();
-  std::vector<uint8_t> section;
-  int64_t position = loc.map_seeker;
+  uint64_t position = loc.map_seeker;
   uint64_t running = 0;  // offset within the map
   uint32_t guard = 0;    // sections and pairs together, over the whole map
   while (loc.map_size >= 2 && running < static_cast<uint64_t>(loc.map_size) - 2) {
     if (options.loop_guard && ++guard > kGuardRounds) break;  // the map simply ends here
-    uint8_t size_bytes[2];
-    if (source.read_at(position, size_bytes, 2) != 2) return kCantRead;
+    if (position > file.size() || file.size() - position < 2) return kCantRead;
     // The section size is big-endian and counts itself and the pairs, not the CRC after them.
-    uint32_t size = (static_cast<uint32_t>(size_bytes[0]) << 8) | size_bytes[1];
+    uint32_t size = (static_cast<uint32_t>(file[position]) << 8) | file[position + 1];
     if (size <= 2) break;
-    section.assign(size, 0);
-    if (source.read_at(position + 2, section.data(), size) != size) return kCantRead;
+    if (file.size() - position - 2 < size) return kCantRead;
+    const uint8_t* section = file.data() + position + 2;
     const size_t pairs_end = size - 2;
     size_t i = 0;
     uint32_t handle = 0;
     int64_t offset = 0;
     while (i < pairs_end) {
       if (options.loop_guard && ++guard > kGuardRounds) return kMaxLoop;
-      ModularResult h = read_umc(section.data(), pairs_end, i);
-      ModularResult o = read_mc(section.data(), pairs_end, i);
+      ModularResult h = read_umc(section, pairs_end, i);
+      ModularResult o = read_mc(section, pairs_end, i);
       if (i > pairs_end) break;  // a pair cut off by the section's end
       handle += h.value;
       offset += as_signed(o.value);
       if (offset < 0 || offset > static_cast<int64_t>(loc.map_seeker)) return kInvalid;
       map.push_back({handle, static_cast<uint32_t>(offset)});
     }
-    position += static_cast<int64_t>(size) + 2;
+    position += static_cast<uint64_t>(size) + 2;
     running += static_cast<uint64_t>(size) + 2;
   }
   return kOk;

@@ -575,35 +575,31 @@ int decode_object(const uint8_t* data, size_t length, uint32_t size, uint64_t fi
   }
 }
 
-int read_objects(Source& source, const std::vector<ObjectMapEntry>& map, const ObjectPassOptions& options,
-                 Tables& tables) {
-  std::vector<uint8_t> work;
-  const int64_t file_size = source.size();
+int read_objects(std::span<const uint8_t> file, const std::vector<ObjectMapEntry>& map,
+                 const ObjectPassOptions& options, Tables& tables) {
+  const uint64_t file_size = file.size();
   uint32_t rounds = 0;
-  // The objects of a drawing lie side by side, so reading them all fetches the file's bytes about
+  // The objects of a drawing lie side by side, so decoding them all visits the file's bytes about
   // once. A map that sends the reader over the same bytes again and again (many entries naming one
   // large object) is damaged; the budget keeps such a file from taking quadratic time.
-  const uint64_t budget = file_size >= 0 ? 2 * static_cast<uint64_t>(file_size) + (1u << 20) : UINT64_MAX;
-  uint64_t fetched = 0;
+  const uint64_t budget = 2 * file_size + (1u << 20);
+  uint64_t visited = 0;
   for (const ObjectMapEntry& entry : map) {
     if (options.loop_guard && ++rounds > kGuardRounds) return kMaxLoop;
-    uint8_t head[4] = {0, 0, 0, 0};
-    size_t got = source.read_at(entry.offset, head, sizeof head);
-    if (got < 2) return kCantRead;
+    if (entry.offset >= file_size || file_size - entry.offset < 2) return kCantRead;
+    const size_t head_length = static_cast<size_t>(std::min<uint64_t>(4, file_size - entry.offset));
     size_t index = 0;
-    ModularResult ms = read_ms(head, got, index);
-    if (index > got) return kCantRead;
+    ModularResult ms = read_ms(file.data() + entry.offset, head_length, index);
+    if (index > head_length) return kCantRead;
     const uint32_t size = ms.value;
-    const int64_t data_offset = static_cast<int64_t>(entry.offset) + static_cast<int64_t>(index);
+    const uint64_t data_offset = static_cast<uint64_t>(entry.offset) + index;
     const uint64_t want = static_cast<uint64_t>(size) + 2;  // data and CRC
     if (size > kMaxObjectSize) return kCantRead;
-    if (file_size >= 0 && static_cast<uint64_t>(data_offset) + want > static_cast<uint64_t>(file_size)) return kCantRead;
-    fetched += want;
-    if (fetched > budget) return kInvalid;
-    // Zero slack after the object: reads past its declared end yield zero bits.
-    work.assign(want + 8, 0);
-    if (source.read_at(data_offset, work.data(), want) != want) return kCantRead;
-    int rc = decode_object(work.data(), work.size(), size, entry.offset, options, tables);
+    if (data_offset + want > file_size) return kCantRead;
+    visited += want;
+    if (visited > budget) return kInvalid;
+    // The cursor sees exactly the object and its CRC; reads past them yield zero bits.
+    int rc = decode_object(file.data() + data_offset, static_cast<size_t>(want), size, entry.offset, options, tables);
     if (rc != kOk) return rc;
   }
   return kOk;

@@ -1,13 +1,13 @@
 #pragma once
-// The object pass of the R13/R14 reader: every object of the map is fetched from the file by its
+// The object pass of the R13/R14 reader: every object of the map is found in the file's bytes by its
 // offset, its type is read and the decoder of a text-bearing or structural type fills the tables.
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <vector>
 
 #include "dwg/bit_cursor.h"
 #include "dwg/r14/r14_tables.h"
-#include "dwg/source.h"
 
 namespace vx::dwg::r14 {
 
@@ -58,10 +58,10 @@ struct ObjectPassOptions {
   TextClean clean;  // null: the raw bytes are kept
 };
 
-// Reads every object of the map. 0, 25 (short read), 3000 (text cleaning), 3002, 3006, 4005, or
-// the handler's code.
-int read_objects(Source& source, const std::vector<ObjectMapEntry>& map, const ObjectPassOptions& options,
-                 Tables& tables);
+// Decodes every object of the map from the whole file. 0, 25 (an object beyond the file's end),
+// 3000 (text cleaning), 3002, 3006, 4005, or the handler's code.
+int read_objects(std::span<const uint8_t> file, const std::vector<ObjectMapEntry>& map,
+                 const ObjectPassOptions& options, Tables& tables);
 
 // Decodes one object (from its type field on) into the tables; exposed for tests and fuzzing.
 int decode_object(const uint8_t* data, size_t length, uint32_t size, uint64_t file_offset,

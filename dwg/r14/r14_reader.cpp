@@ -3,19 +3,24 @@
 #include <vector>
 
 #include "common/contract.h"
+#include "dwg/file_image.h"
 #include "dwg/r14/r14_file.h"
 #include "dwg/r14/r14_select.h"
 
 namespace vx::dwg::r14 {
 
 int extract_r14_text(Source& source, const ReaderOptions& options, const TextSink& sink) {
+  // The objects are visited in the map's order, which jumps about the file: the file is read once
+  // and every object is decoded in place, with no seek, read or copy of its own.
+  FileImage file;
+  if (int rc = read_file_image(source, file); rc != 0) return rc;
   Locators loc;
-  if (int rc = read_locators(source, loc); rc != 0) return rc;
+  if (int rc = read_locators(file.bytes(), loc); rc != 0) return rc;
   if (options.log) options.log("Loop Begin For Record Reading at ReadObjMap\r\n");
   std::vector<ObjectMapEntry> map;
   MapOptions map_options;
   map_options.loop_guard = (options.flags & OVK_FLAG_LOOP_GUARD) != 0;
-  if (int rc = read_object_map(source, loc, map_options, map); rc != 0) return rc;
+  if (int rc = read_object_map(file.bytes(), loc, map_options, map); rc != 0) return rc;
 
   Tables tables;
   ObjectPassOptions pass;
@@ -24,7 +29,7 @@ int extract_r14_text(Source& source, const ReaderOptions& options, const TextSin
   pass.embedded_refused = !pass.embedded_wanted && (options.flags & OVK_FLAG_EMBED_REFUSE) != 0;
   pass.on_embedded = options.on_embedded;
   pass.clean = options.clean;
-  if (int rc = read_objects(source, map, pass, tables); rc != 0) return rc;
+  if (int rc = read_objects(file.bytes(), map, pass, tables); rc != 0) return rc;
 
   std::vector<PlacedText> placed;
   select_texts(tables, placed);

@@ -2,6 +2,8 @@
 // framing, the decoders, the selection rules, block expansion and the reading order.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -128,6 +130,50 @@ TEST(R14Reader, MapLayoutsGiveTheSameTexts) {
     EXPECT_EQ(r.code, 0);
     EXPECT_EQ(r.texts, (std::vector<std::string>{"first", "second", "third"}));
   }
+}
+
+// A source that is not in memory (as a file is not) and counts what is asked of it.
+class CountingSource final : public vx::dwg::Source {
+ public:
+  explicit CountingSource(const std::vector<uint8_t>& bytes) : bytes_(bytes) {}
+  int64_t size() const override { return static_cast<int64_t>(bytes_.size()); }
+  size_t read_at(int64_t offset, void* buffer, size_t count) override {
+    ++reads;
+    if (offset < 0 || static_cast<size_t>(offset) >= bytes_.size()) return 0;
+    const size_t n = std::min(count, bytes_.size() - static_cast<size_t>(offset));
+    std::memcpy(buffer, bytes_.data() + offset, n);
+    bytes_read += n;
+    return n;
+  }
+  int reads = 0;
+  size_t bytes_read = 0;
+
+ private:
+  const std::vector<uint8_t>& bytes_;
+};
+
+TEST(R14Reader, ReadsTheFileOnceHoweverManyObjectsItHolds) {
+  // Objects spread over several map sections, with gaps between them: still one read of the file.
+  R14FileWriter w;
+  w.set_pairs_per_section(7);
+  w.set_object_gap(13);
+  add_layers(w);
+  std::vector<std::string> expected;
+  for (uint32_t i = 0; i < 200; ++i) {
+    expected.push_back("text " + std::to_string(i));
+    w.add_object(0x100 + i, r14_text(text_at(0x100 + i, 0, 1000.0 - i, expected.back())));
+  }
+  const std::vector<uint8_t> file = w.build();
+  CountingSource source(file);
+  std::vector<std::string> texts;
+  int code = vx::dwg::r14::extract_r14_text(source, {}, [&](std::string_view t, bool) {
+    texts.emplace_back(t);
+    return 0;
+  });
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(texts, expected);
+  EXPECT_EQ(source.reads, 1);
+  EXPECT_EQ(source.bytes_read, file.size());
 }
 
 TEST(R14Reader, StructuralDamageEndsWithItsCode) {
