@@ -135,7 +135,7 @@ TEST_F(Dialogs, LanguageChooserRebuildsTheWindowInJapanese) {
   chooser->paint_manager().find<ButtonUI>("savebtn")->click();
   ASSERT_TRUE(WaitUntil([&] {
     ButtonUI* start = Find<ButtonUI>("btnExcute");
-    return start && start->text() == "Start" && OpenDialog<Zephlanguage>() == nullptr;
+    return start && start->text() == "Start" && OpenDialog<Zephlanguage>() == nullptr && Window().isEnabled();
   }));
   EXPECT_EQ(Find<EditUI>("edOutPath")->text(), "Specified folder");
   AddFile(MakeFile("in/c.dxf"));
