@@ -304,7 +304,6 @@ int decode_block_header(DwgContext& ctx, const FramedObject& o) {
   BitCursor& c = ctx.cursor;
   BlockRecord r;
   // Object prefix: own handle, extended data, reactors and one flag.
-  EntityPrefix p;
   r.handle = c.read_handle().value;
   {
     // Extended data as in the entity prefix.

@@ -48,7 +48,6 @@ class ConsoleHost final : public app::RunHost {
   Overwrite overwrite_;
   ConsoleStreams io_;
   bool running_ = true;
-  bool warned_beside_ = false;
   bool line_open_ = false;
   int current_ = -1;
   int rows_ = 0;

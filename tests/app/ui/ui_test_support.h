@@ -223,13 +223,19 @@ class UiTest : public ::testing::Test {
     return path;
   }
 
-  // Adds files through the open-file dialog (answered by the hook), each row shown before return.
+  // Adds files through the open-file dialog (answered by the hook), each row shown and the scan
+  // finished before return. The scan runs on its own thread and reports its start later, so the
+  // wait is for the new row and an enabled start button; a refused file ends the wait at its limit.
   void AddFile(const fs::path& path) {
     platform::set_open_file_hook([path](const QList<platform::FileFilter>&) { return QString::fromStdString(path.string()); });
     const std::size_t before = Window().file_list().size();
     Find<ButtonUI>("btnAddFile")->click();
-    WaitUntil([&] { return List()->row_count() == static_cast<int>(Window().file_list().size()); }, 2000);
-    (void)before;
+    WaitUntil(
+        [&] {
+          const std::size_t now = Window().file_list().size();
+          return now > before && List()->row_count() == static_cast<int>(now) && Find<ButtonUI>("btnExcute")->isEnabled();
+        },
+        2000);
   }
 
   QString Cell(int row, int column) {
