@@ -8,6 +8,7 @@
 
 namespace vx::dwg {
 
+// Positioned reads of an open file: each read is one system call, with no seek before it.
 class FileSource final : public Source {
  public:
   explicit FileSource(OvkFile* file) : file_(file) {}
@@ -16,6 +17,8 @@ class FileSource final : public Source {
 
  private:
   OvkFile* file_;
+  mutable int64_t size_ = -1;
+  mutable bool size_known_ = false;
 };
 
 class StorageStreamSource final : public Source {
