@@ -24,6 +24,9 @@ enum { OVK_PATH_MAX = 260 };  // size of the path buffers of the temporary-name 
 OVK_EXPORT OvkFile* OvkFileOpen(const char* path, const char* mode);
 OVK_EXPORT int OvkFileClose(OvkFile* file);  // 0 on success
 OVK_EXPORT size_t OvkFileRead(void* buffer, size_t item_size, size_t count, OvkFile* file);
+// Reads up to count bytes at an absolute offset in one positioned read, without moving the file's
+// position; returns the number of bytes read (short at the end of the file or on an error).
+OVK_EXPORT size_t OvkFileReadAt(OvkFile* file, int64_t offset, void* buffer, size_t count);
 OVK_EXPORT size_t OvkFileWrite(const void* buffer, size_t item_size, size_t count, OvkFile* file);
 OVK_EXPORT int OvkFileSeek(OvkFile* file, int64_t offset, int origin);  // origin 0 start, 1 current, 2 end; 0 on success
 OVK_EXPORT int64_t OvkFileTell(OvkFile* file);

@@ -36,6 +36,7 @@ struct CallResources {
   std::string source_path;
   OvkFile* output_file = nullptr;  // opened by this call
   std::string output_path;         // a file this call created (deleted on failure)
+  bool output_close_failed = false;  // the last buffered bytes did not reach the file
   bool own_log = false;
 };
 
@@ -79,21 +80,13 @@ void end_call(DwgContext& ctx, CallResources& res) {
     log_line(ctx, "Close Source File: ", res.source_path);
   }
   if (res.output_file) {
-    OvkFileClose(res.output_file);
+    res.output_close_failed = OvkFileClose(res.output_file) != 0;
     res.output_file = nullptr;
     log_line(ctx, "Close Text File: ", res.output_path);
   }
   ctx.log_text("Dwg_Close Completed ");
   if (res.own_log) OvkLogClose(ctx.flags, ctx.log);
   ctx.log = 0;
-}
-
-int64_t file_length(const std::string& path) {
-  OvkFile* f = OvkFileOpen(path.c_str(), "rb");
-  if (!f) return -1;
-  int64_t n = OvkFileSize(f);
-  OvkFileClose(f);
-  return n;
 }
 
 int embed_temp_name(EmbedContext* level, char* name) {
@@ -184,8 +177,10 @@ int get_text_file(const DwgVariant& variant, const char* source_path, const char
   end_call(ctx, res);
 
   if (created) {
+    // The last texts wait in the stream's buffer until the close: when the close cannot write them,
+    // text is lost and the call has failed. Otherwise every byte written is in the file.
+    if (res.output_close_failed && (rc == 0 || rc == OVK_ERR_LENGTH_OVER)) rc = OVK_ERR_CANT_WRITE;
     bool keep = rc == 0 ? wrote > 0 : (rc == OVK_ERR_LENGTH_OVER && wrote > 0);
-    if (keep && file_length(ctx.output_path) == 0) keep = false;
     if (!keep) OvkFileDelete(ctx.output_path.c_str());
   }
   if (rc == 0 && wrote <= 0 && embedded == 0) rc = OVK_ERR_NO_TEXT;

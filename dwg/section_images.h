@@ -4,7 +4,8 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <vector>
+
+#include "dwg/byte_buffer.h"
 
 namespace vx::dwg {
 
@@ -18,7 +19,7 @@ enum SectionIndex : int {
 };
 
 struct SectionImage {
-  std::vector<uint8_t> bytes;  // empty when the container did not load the section
+  ByteBuffer bytes;  // empty when the container did not load the section
 };
 
 struct SectionImages {

@@ -9,12 +9,16 @@ const CodePage& header_code_page(Source& source, uint16_t language) {
   return drawing_code_page(declared, language);
 }
 
-int64_t FileSource::size() const { return OvkFileSize(file_); }
-
-size_t FileSource::read_at(int64_t offset, void* buffer, size_t count) {
-  if (offset < 0 || OvkFileSeek(file_, offset, 0) != 0) return 0;
-  return OvkFileRead(buffer, 1, count, file_);
+int64_t FileSource::size() const {
+  // The drawing does not change during a call: its length is asked of the system once.
+  if (!size_known_) {
+    size_ = OvkFileSize(file_);
+    size_known_ = true;
+  }
+  return size_;
 }
+
+size_t FileSource::read_at(int64_t offset, void* buffer, size_t count) { return OvkFileReadAt(file_, offset, buffer, count); }
 
 int64_t StorageStreamSource::size() const { return OvkStmSize(stream_); }
 

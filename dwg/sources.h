@@ -13,6 +13,7 @@ namespace vx::dwg {
 // the file header, or the page of the caller's language when the index names none.
 const CodePage& header_code_page(Source& source, uint16_t language);
 
+// Positioned reads of an open file: each read is one system call, with no seek before it.
 class FileSource final : public Source {
  public:
   explicit FileSource(OvkFile* file) : file_(file) {}
@@ -21,6 +22,8 @@ class FileSource final : public Source {
 
  private:
   OvkFile* file_;
+  mutable int64_t size_ = -1;
+  mutable bool size_known_ = false;
 };
 
 class StorageStreamSource final : public Source {

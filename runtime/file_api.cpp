@@ -1,6 +1,7 @@
 // Files with 64-bit offsets. A file is opened with open(2) first so that its kind can be checked
 // before a stdio stream is built on it: fopen would happily "open" a directory for reading.
 #include <fcntl.h>
+#include <stdio_ext.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -93,6 +94,25 @@ size_t OvkFileRead(void* buffer, size_t item_size, size_t count, OvkFile* file) 
   return std::fread(buffer, item_size, count, file->stream);
 }
 
+size_t OvkFileReadAt(OvkFile* file, int64_t offset, void* buffer, size_t count) {
+  if (file == nullptr || buffer == nullptr || offset < 0) return 0;
+  // Bytes still in the write buffer are handed to the file first, so that they are read too.
+  if (__fpending(file->stream) != 0 && std::fflush(file->stream) != 0) return 0;
+  const int fd = ::fileno(file->stream);
+  auto* out = static_cast<char*>(buffer);
+  size_t done = 0;
+  while (done < count) {
+    const ssize_t n = ::pread(fd, out + done, count - done, static_cast<off_t>(offset) + static_cast<off_t>(done));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      break;
+    }
+    if (n == 0) break;
+    done += static_cast<size_t>(n);
+  }
+  return done;
+}
+
 size_t OvkFileWrite(const void* buffer, size_t item_size, size_t count, OvkFile* file) {
   if (file == nullptr || buffer == nullptr || item_size == 0) return 0;
   return std::fwrite(buffer, item_size, count, file->stream);
@@ -115,9 +135,13 @@ int64_t OvkFileTell(OvkFile* file) {
   return static_cast<int64_t>(::ftello(file->stream));
 }
 
-// Measured through the stream rather than fstat so that bytes still in the write buffer count.
+// A regular file with nothing waiting in the write buffer has the length the system keeps for it;
+// otherwise the length is measured through the stream, so that bytes still buffered count.
 int64_t OvkFileSize(OvkFile* file) {
   if (file == nullptr) return -1;
+  struct stat st {};
+  if (__fpending(file->stream) == 0 && ::fstat(::fileno(file->stream), &st) == 0 && S_ISREG(st.st_mode))
+    return static_cast<int64_t>(st.st_size);
   const off_t here = ::ftello(file->stream);
   if (here < 0 || ::fseeko(file->stream, 0, SEEK_END) != 0) return -1;
   const off_t end = ::ftello(file->stream);

@@ -8,6 +8,7 @@ packages=(
   clang libclang-rt-14-dev            # fuzzing builds (libFuzzer)
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   python3
+  python3-ezdxf                               # the DXF peer of bench/peers.sh
   qt6-base-dev qt6-base-dev-tools libgl-dev   # the window program
   zlib1g-dev                                  # the window program's skin archives
   fonts-noto-cjk                              # Japanese and Chinese glyphs in window screenshots

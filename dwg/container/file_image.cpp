@@ -7,9 +7,10 @@
 
 namespace vx::dwg::container {
 
-bool allocate(std::vector<uint8_t>& buffer, size_t size) {
+bool allocate(ByteBuffer& buffer, size_t size) {
   try {
-    buffer.assign(size, 0);
+    buffer.clear();
+    buffer.resize(size);
   } catch (const std::bad_alloc&) {
     return false;
   } catch (const std::length_error&) {

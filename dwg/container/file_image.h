@@ -2,14 +2,23 @@
 // Buffers of the paged containers and bounds-checked little-endian reads from them.
 #include <cstddef>
 #include <cstdint>
-#include <vector>
+#include <cstring>
+#include <span>
 
+#include "dwg/byte_buffer.h"
 #include "dwg/file_image.h"
 
 namespace vx::dwg::container {
 
-// Zero-filled buffer of the given size; false when it cannot be had.
-bool allocate(std::vector<uint8_t>& buffer, size_t size);
+// A buffer of the given size whose bytes are left unset (the caller writes every one); false when
+// it cannot be had.
+bool allocate(ByteBuffer& buffer, size_t size);
+
+// Zeroes what a decoder left unwritten of its destination, so that a page that decodes short shows
+// zeros, never the bytes the memory held before.
+inline void zero_unwritten(uint8_t* destination, size_t written, size_t length) {
+  if (written < length) std::memset(destination + written, 0, length - written);
+}
 
 inline uint32_t le32(const uint8_t* p) {
   return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
@@ -17,7 +26,7 @@ inline uint32_t le32(const uint8_t* p) {
 }
 
 // The low 32 bits of the value at offset, or false when the 4 (or `width`) bytes are not inside.
-inline bool read_le32(const std::vector<uint8_t>& buffer, uint64_t offset, uint32_t& value, uint64_t width = 4) {
+inline bool read_le32(std::span<const uint8_t> buffer, uint64_t offset, uint32_t& value, uint64_t width = 4) {
   if (offset > buffer.size() || width > buffer.size() - offset) return false;
   value = le32(buffer.data() + offset);
   return true;

@@ -49,8 +49,9 @@ void descramble_header(const uint8_t* scrambled, uint8_t* block) {
 }
 
 // A system page (page map or section map) at `start`: 0x14-byte header, then compressed data whose
-// last three bytes end the stream and are not decoded. The buffer gets 4 spare zero bytes.
-int load_system_page(const FileImage& file, uint64_t start, std::vector<uint8_t>& buffer) {
+// last three bytes end the stream and are not decoded. The buffer gets 4 spare bytes, zero unless
+// the stream runs on into them.
+int load_system_page(const FileImage& file, uint64_t start, ByteBuffer& buffer) {
   if (!inside(start, kSystemPageHeader, file.size())) return OVK_ERR_INVALID_DRAWING;
   const uint8_t* page = file.data() + start;
   const uint64_t decompressed = le32(page + 0x04);
@@ -58,15 +59,14 @@ int load_system_page(const FileImage& file, uint64_t start, std::vector<uint8_t>
   const uint64_t data = compressed - 3u;  // wraps for sizes below 3: refused below
   if (compressed < 3 || !inside(start + kSystemPageHeader, data, file.size())) return OVK_ERR_INVALID_DRAWING;
   if (decompressed > page_output_bound(data)) return OVK_ERR_INVALID_DRAWING;
-  if (!allocate(buffer, static_cast<size_t>(decompressed) + 5)) return OVK_ERR_NO_MEMORY;
-  DecompressR2004(page + kSystemPageHeader, static_cast<size_t>(data), buffer.data(),
-                  static_cast<size_t>(decompressed) + 4);
-  buffer.resize(static_cast<size_t>(decompressed) + 4);
+  if (!allocate(buffer, static_cast<size_t>(decompressed) + 4)) return OVK_ERR_NO_MEMORY;
+  const size_t written = DecompressR2004(page + kSystemPageHeader, static_cast<size_t>(data), buffer.data(), buffer.size());
+  container::zero_unwritten(buffer.data(), written, buffer.size());
   return OVK_OK;
 }
 
 // Page number -> file offset of the page's data (its start + 0x20). 0 marks a number no entry set.
-int build_page_table(const std::vector<uint8_t>& page_map, uint64_t decompressed, std::vector<uint64_t>& table) {
+int build_page_table(const ByteBuffer& page_map, uint64_t decompressed, std::vector<uint64_t>& table) {
   const uint64_t entries = decompressed / 8;
   try {
     table.assign(static_cast<size_t>(entries < kPageNumberLimit ? entries : kPageNumberLimit), 0);
@@ -89,7 +89,7 @@ int build_page_table(const std::vector<uint8_t>& page_map, uint64_t decompressed
 struct Container {
   const FileImage& file;
   const std::vector<uint64_t>& pages;
-  const std::vector<uint8_t>& section_map;
+  const ByteBuffer& section_map;
 };
 
 // The section map: a 20-byte head, then one description per section, each a 0x60-byte record
@@ -105,7 +105,7 @@ constexpr uint64_t kPageEntrySize = 16;
 // the first one, or -1 when no description has that name or the walk leaves the map. The name
 // bytes are matched as a whole field: a name that only appears inside another record (in a page
 // list, or as the tail of a longer name) is never taken for the section.
-int64_t find_description(const std::vector<uint8_t>& map, size_t map_length, std::string_view name) {
+int64_t find_description(const ByteBuffer& map, size_t map_length, std::string_view name) {
   uint64_t at = kMapHead;
   while (inside(at, kDescriptionSize, map_length)) {
     const uint8_t* field = map.data() + at + kDescriptionName;
@@ -149,7 +149,8 @@ int load_named_section(const Container& c, SectionIndex index, SectionImage& ima
     const uint32_t number = le32(c.section_map.data() + o + 0x40 + 16 * i);
     const uint32_t data_size = le32(c.section_map.data() + o + 0x44 + 16 * i);
     const uint64_t chunk = remaining < kMaxPageSize ? remaining : kMaxPageSize;
-    DecompressR2004(c.file.data() + c.pages[number], data_size, out, static_cast<size_t>(chunk));
+    const size_t written = DecompressR2004(c.file.data() + c.pages[number], data_size, out, static_cast<size_t>(chunk));
+    container::zero_unwritten(out, written, static_cast<size_t>(chunk));
     out += chunk;
     remaining -= chunk;
   }
@@ -170,7 +171,7 @@ int LoadR2004Sections(Source& source, SectionImages& images) {
   uint8_t block[kHeaderBlockSize];
   descramble_header(file.data() + kHeaderBlockOffset, block);
 
-  std::vector<uint8_t> page_map;
+  ByteBuffer page_map;
   if (int rc = load_system_page(file, uint64_t{le32(block + 0x54)} + kPageMapBias, page_map); rc != OVK_OK)
     return rc;
   std::vector<uint64_t> pages;
@@ -179,7 +180,7 @@ int LoadR2004Sections(Source& source, SectionImages& images) {
 
   const uint32_t map_page = le32(block + 0x5C);
   if (map_page >= pages.size() || pages[map_page] == 0) return OVK_ERR_INVALID_DRAWING;
-  std::vector<uint8_t> section_map;
+  ByteBuffer section_map;
   if (int rc = load_system_page(file, pages[map_page] - kDataPageHeader, section_map); rc != OVK_OK) return rc;
 
   const Container c{file, pages, section_map};

@@ -55,25 +55,26 @@ uint64_t round_up8(uint64_t n) { return (n + 7) & ~uint64_t{7}; }
 // A system map (page map or section map): coded area at `start` with correction factor `factor`,
 // de-interleaved and decompressed into `out` of `decompressed` bytes.
 int load_system_map(const FileImage& file, uint64_t start, uint64_t compressed, uint64_t decompressed,
-                    uint64_t factor, std::vector<uint8_t>& out) {
+                    uint64_t factor, ByteBuffer& out) {
   const uint64_t coded_length = round_up8(compressed) * factor;
   if (compressed == 0 || coded_length > file.size()) return OVK_ERR_INVALID_DRAWING;
   const uint64_t codewords = (coded_length + kSystemDataBytes - 1) / kSystemDataBytes;
   if (!inside(start, 0, file.size())) return OVK_ERR_INVALID_DRAWING;
   if (decompressed > container::max_decoded_size(file.size())) return OVK_ERR_INVALID_DRAWING;
-  std::vector<uint8_t> data;
+  ByteBuffer data;
   if (!allocate(data, static_cast<size_t>(coded_length))) return OVK_ERR_NO_MEMORY;
   if (!RsDeinterleave(file.data() + start, file.size() - start, data.data(), codewords, coded_length,
                       kSystemDataBytes))
     return OVK_ERR_INVALID_DRAWING;
   if (compressed > coded_length) return OVK_ERR_INVALID_DRAWING;
   if (!allocate(out, static_cast<size_t>(decompressed))) return OVK_ERR_NO_MEMORY;
-  DecompressR2007(data.data(), static_cast<size_t>(compressed), out.data(), out.size());
+  const size_t written = DecompressR2007(data.data(), static_cast<size_t>(compressed), out.data(), out.size());
+  container::zero_unwritten(out.data(), written, out.size());
   return OVK_OK;
 }
 
 // Page id -> {offset from kPagesStart, size}, sorted by id; a later entry with the same id wins.
-int build_page_table(const std::vector<uint8_t>& page_map, std::vector<PageRecord>& table) {
+int build_page_table(const ByteBuffer& page_map, std::vector<PageRecord>& table) {
   const size_t entries = page_map.size() / 16;
   try {
     table.reserve(entries);
@@ -110,8 +111,8 @@ struct PageRef {
 };
 
 int load_section(const FileImage& file, const std::vector<PageRecord>& table,
-                 const std::vector<uint8_t>& map, const WantedSection& wanted, NameSearch search,
-                 std::vector<uint8_t>& scratch, SectionImage& image) {
+                 const ByteBuffer& map, const WantedSection& wanted, NameSearch search,
+                 ByteBuffer& scratch, SectionImage& image) {
   uint8_t name[64];
   const size_t chars = std::strlen(wanted.name);
   for (size_t i = 0; i < chars; ++i) {
@@ -164,7 +165,9 @@ int load_section(const FileImage& file, const std::vector<PageRecord>& table,
     if (ref.decompressed == ref.compressed) {
       std::memcpy(out, scratch.data(), static_cast<size_t>(ref.decompressed));
     } else {
-      DecompressR2007(scratch.data(), static_cast<size_t>(ref.compressed), out, static_cast<size_t>(ref.decompressed));
+      const size_t written =
+          DecompressR2007(scratch.data(), static_cast<size_t>(ref.compressed), out, static_cast<size_t>(ref.decompressed));
+      container::zero_unwritten(out, written, static_cast<size_t>(ref.decompressed));
     }
     out += ref.decompressed;
   }
@@ -192,7 +195,7 @@ int LoadR2007Sections(Source& source, SectionImages& images, NameSearch search) 
   uint8_t header[kFileHeaderSize] = {};
   DecompressR2007(header_data + kHeaderCompressedAt, static_cast<size_t>(header_compressed), header, sizeof header);
 
-  std::vector<uint8_t> page_map;
+  ByteBuffer page_map;
   if (int rc = load_system_map(file, kPagesStart + le32(header + 0x38), le32(header + 0x50), le32(header + 0x58),
                                le32(header + 0x18), page_map);
       rc != OVK_OK)
@@ -203,13 +206,13 @@ int LoadR2007Sections(Source& source, SectionImages& images, NameSearch search) 
 
   const PageRecord* map_page = find_page(table, le32(header + 0xC0));
   if (map_page == nullptr) return OVK_ERR_INVALID_DRAWING;
-  std::vector<uint8_t> section_map;
+  ByteBuffer section_map;
   if (int rc = load_system_map(file, kPagesStart + map_page->offset, le32(header + 0xB0), le32(header + 0xC8),
                                le32(header + 0xD8), section_map);
       rc != OVK_OK)
     return rc;
 
-  std::vector<uint8_t> scratch;
+  ByteBuffer scratch;
   for (const WantedSection& wanted : kSections) {
     if (int rc = load_section(file, table, section_map, wanted, search, scratch, images[wanted.index]); rc != OVK_OK)
       return rc;

@@ -2,7 +2,11 @@
 // with their callback, and the plug-ins' exports.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
 
 #include <cstdio>
 #include <filesystem>
@@ -106,6 +110,27 @@ TEST_F(DwgDriver, SizeLimitKeepsWhatWasWritten) {
   EXPECT_EQ(vx::dwg::get_text_file(kDwg15Like, src.c_str(), out.c_str(), &o, &info, nullptr, nullptr),
             OVK_ERR_LENGTH_OVER);
   EXPECT_FALSE(fs::exists(out));
+}
+
+// Extracts with a file size limit of 4 bytes and ends the process with the call's code (98 when the
+// output file stayed).
+[[noreturn]] void extract_under_a_size_limit(const std::string& src, const std::string& out) {
+  std::signal(SIGXFSZ, SIG_IGN);
+  rlimit limit{};
+  limit.rlim_cur = limit.rlim_max = 4;
+  if (setrlimit(RLIMIT_FSIZE, &limit) != 0) std::_Exit(99);
+  ExtractOptions o = utf8_options();
+  SourceInfo info{};
+  int rc = vx::dwg::get_text_file(kDwg15Like, src.c_str(), out.c_str(), &o, &info, nullptr, nullptr);
+  std::_Exit(fs::exists(out) ? 98 : rc);
+}
+
+TEST_F(DwgDriver, TextTheCloseCannotWriteIsAFailure) {
+  // The texts wait in the stream's buffer until the close; the size limit makes that last write fail.
+  // The call must not report success with a cut file (in a child: the limit is per process).
+  std::string src = put("in.dwg", hello_file());
+  std::string out = path("out.txt");
+  EXPECT_EXIT(extract_under_a_size_limit(src, out), ::testing::ExitedWithCode(OVK_ERR_CANT_WRITE), "");
 }
 
 TEST_F(DwgDriver, EmbeddedLevelContinuesAndStoresTheCount) {

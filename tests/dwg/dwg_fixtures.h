@@ -205,9 +205,11 @@ inline Result run_images(int version, const Objects& objects, const ExtractOptio
   ctx.flags = options.flags;
   ctx.language = language;
   ctx.version = version;
-  build_images(objects, version, ctx.images[vx::dwg::kSectionObjects].bytes,
-               ctx.images[vx::dwg::kSectionHandles].bytes);
-  ctx.images[vx::dwg::kSectionClasses].bytes = std::move(classes);
+  std::vector<uint8_t> objects_image, handles_image;
+  build_images(objects, version, objects_image, handles_image);
+  ctx.images[vx::dwg::kSectionObjects].bytes.assign(objects_image.begin(), objects_image.end());
+  ctx.images[vx::dwg::kSectionHandles].bytes.assign(handles_image.begin(), handles_image.end());
+  ctx.images[vx::dwg::kSectionClasses].bytes.assign(classes.begin(), classes.end());
   vx::dwg::MemorySource none(nullptr, 0);
   ctx.source = &none;
   ctx.sink.stream = &stream;

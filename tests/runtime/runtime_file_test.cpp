@@ -66,6 +66,27 @@ TEST_F(FileApi, WritesReadsSeeksAndMeasures) {
   EXPECT_NE(OvkFileDelete(p.c_str()), 0);
 }
 
+TEST_F(FileApi, PositionedReadsLeaveThePositionAndSeeBufferedBytes) {
+  const std::string p = path("positioned.bin");
+  OvkFile* f = OvkFileOpen(p.c_str(), "wb+");
+  ASSERT_NE(f, nullptr);
+  ASSERT_EQ(OvkFileWrite("0123456789", 1, 10, f), 10u);  // still in the write buffer
+  char buf[8] = {};
+  EXPECT_EQ(OvkFileReadAt(f, 3, buf, 4), 4u);
+  EXPECT_EQ(std::string(buf, 4), "3456");
+  EXPECT_EQ(OvkFileTell(f), 10);
+  EXPECT_EQ(OvkFileReadAt(f, 8, buf, 8), 2u);  // short at the end
+  EXPECT_EQ(std::string(buf, 2), "89");
+  EXPECT_EQ(OvkFileReadAt(f, 10, buf, 8), 0u);
+  EXPECT_EQ(OvkFileReadAt(f, -1, buf, 8), 0u);
+  EXPECT_EQ(OvkFileReadAt(nullptr, 0, buf, 8), 0u);
+  // The stream goes on where it was.
+  EXPECT_EQ(OvkFileWrite("ab", 1, 2, f), 2u);
+  EXPECT_EQ(OvkFileSize(f), 12);
+  EXPECT_EQ(OvkFileClose(f), 0);
+  EXPECT_EQ(fs::file_size(p), 12u);
+}
+
 TEST_F(FileApi, OffsetsBeyondFourGigabytes) {
   const std::string p = path("sparse.bin");
   OvkFile* f = OvkFileOpen(p.c_str(), "wb+");

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -34,14 +35,14 @@ std::vector<uint8_t> read_file(const fs::path& path) {
 const uint8_t kHeaderSentinel[8] = {0xCF, 0x7B, 0x1F, 0x23, 0xFD, 0xDE, 0x38, 0xA9};
 const uint8_t kClassesSentinel[8] = {0x8D, 0xA1, 0xC4, 0xB8, 0xC4, 0xA9, 0xF8, 0xC5};
 
-bool starts_with(const std::vector<uint8_t>& image, const uint8_t (&bytes)[8]) {
+bool starts_with(std::span<const uint8_t> image, const uint8_t (&bytes)[8]) {
   return image.size() >= 8 && std::equal(bytes, bytes + 8, image.begin());
 }
 
 // Object map: sections of a big-endian size (counting itself and the pairs), pairs of an unsigned
 // and a signed modular number, and a CRC; a section of size 2 ends it. Returns the object count,
 // or -1 when it does not parse or an offset leaves the objects section.
-int64_t check_object_map(const std::vector<uint8_t>& map, size_t objects_size) {
+int64_t check_object_map(std::span<const uint8_t> map, size_t objects_size) {
   size_t at = 0;
   int64_t count = 0;
   auto modular = [&](size_t end, bool is_signed, int64_t& value) {

@@ -30,6 +30,8 @@ Bytes pattern(size_t n, uint8_t seed) {
   return b;
 }
 
+Bytes bytes_of(const vx::dwg::SectionImage& image) { return Bytes(image.bytes.begin(), image.bytes.end()); }
+
 // A writer holding the five sections with the given sizes (in the order of kNames).
 R2004Writer writer_with(const std::vector<size_t>& sizes) {
   R2004Writer w;
@@ -52,7 +54,7 @@ TEST(LoadR2004Sections, LoadsEverySectionAcrossPageBoundaries) {
     SectionImages images;
     ASSERT_EQ(load(file, images), 0);
     for (size_t i = 0; i < 5; ++i)
-      EXPECT_EQ(images.images[i].bytes, pattern(sizes[i], static_cast<uint8_t>(3 + 2 * i))) << kNames[i];
+      EXPECT_EQ(bytes_of(images.images[i]), pattern(sizes[i], static_cast<uint8_t>(3 + 2 * i))) << kNames[i];
   }
 }
 
@@ -64,7 +66,7 @@ TEST(LoadR2004Sections, FindsSectionsWhateverTheirNeighboursPageNumbers) {
   SectionImages images;
   ASSERT_EQ(load(file, images), 0);
   for (size_t i = 0; i < 5; ++i)
-    EXPECT_EQ(images.images[i].bytes, pattern(sizes[i], static_cast<uint8_t>(3 + 2 * i))) << kNames[i];
+    EXPECT_EQ(bytes_of(images.images[i]), pattern(sizes[i], static_cast<uint8_t>(3 + 2 * i))) << kNames[i];
 }
 
 TEST(LoadR2004Sections, NamesAreWholeFieldsOfTheirOwnDescription) {
@@ -86,7 +88,7 @@ TEST(LoadR2004Sections, PageMapEntriesWithoutASlotStillMoveTheOffsets) {
   const Bytes file = w.build();
   SectionImages images;
   ASSERT_EQ(load(file, images), 0);
-  EXPECT_EQ(images[vx::dwg::kSectionObjects].bytes, pattern(40, 11));
+  EXPECT_EQ(bytes_of(images[vx::dwg::kSectionObjects]), pattern(40, 11));
 }
 
 TEST(LoadR2004Sections, EndsCleanlyOnDamagedFiles) {

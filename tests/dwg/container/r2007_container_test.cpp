@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -25,6 +27,8 @@ Bytes pattern(size_t n, uint8_t seed) {
   for (size_t i = 0; i < n; ++i) b[i] = static_cast<uint8_t>(i * seed + (i >> 7) + seed);
   return b;
 }
+
+Bytes bytes_of(const vx::dwg::SectionImage& image) { return Bytes(image.bytes.begin(), image.bytes.end()); }
 
 R2007Writer writer_with(size_t classes, size_t handles, size_t objects, size_t page_size = 0x7400) {
   R2007Writer w;
@@ -63,9 +67,9 @@ TEST(LoadR2007Sections, LoadsTheThreeSectionsInEveryPageForm) {
     w.set_correction_factor(c.correction);
     SectionImages images;
     ASSERT_EQ(load(w.build(), images), 0);
-    EXPECT_EQ(images[vx::dwg::kSectionClasses].bytes, pattern(300, 3));
-    EXPECT_EQ(images[vx::dwg::kSectionHandles].bytes, pattern(0x7400 + 3, 5));
-    EXPECT_EQ(images[vx::dwg::kSectionObjects].bytes, pattern(3 * 0x400 + 5, 7));
+    EXPECT_EQ(bytes_of(images[vx::dwg::kSectionClasses]), pattern(300, 3));
+    EXPECT_EQ(bytes_of(images[vx::dwg::kSectionHandles]), pattern(0x7400 + 3, 5));
+    EXPECT_EQ(bytes_of(images[vx::dwg::kSectionObjects]), pattern(3 * 0x400 + 5, 7));
     EXPECT_TRUE(images[vx::dwg::kSectionHeader].bytes.empty());
     EXPECT_TRUE(images[vx::dwg::kSectionAuxHeader].bytes.empty());
   }
@@ -180,6 +184,33 @@ TEST(LoadR2007Sections, RefusesSectionDescriptionsTheFileCannotBack) {
   });
   SectionImages images;
   EXPECT_EQ(load(w.build(), images), OVK_ERR_INVALID_DRAWING);
+}
+
+// Fills a block of memory with non-zero bytes and frees it, for the next allocation of that size.
+void dirty_and_free(size_t size) {
+  static uint8_t* volatile block;
+  block = static_cast<uint8_t*>(std::malloc(size));
+  if (block == nullptr) return;
+  std::memset(block, 0xEE, size);
+  std::free(block);
+}
+
+TEST(LoadR2007Sections, APageThatDecodesShortLeavesZerosNotOldMemory) {
+  // The objects page claims 16 bytes more than its data decode to: the image holds the decoded bytes
+  // and then zeros. Memory of the image's size is dirtied and freed first, so that bytes left
+  // unwritten would show what it held (the sanitizer build fills new memory as well).
+  R2007Writer w = writer_with(100, 100, 200);
+  w.set_section_map_edit([](Bytes& map) {
+    const size_t entry = first_page_entry(map, "AcDb:AcDbObjects");
+    vx::test::put_le64(map, entry + 24, 200 + 16);
+  });
+  const Bytes file = w.build();
+  dirty_and_free(200 + 16);
+  SectionImages images;
+  ASSERT_EQ(load(file, images), 0);
+  Bytes expected = pattern(200, 7);
+  expected.resize(200 + 16, 0);
+  EXPECT_EQ(bytes_of(images[vx::dwg::kSectionObjects]), expected);
 }
 
 }  // namespace
