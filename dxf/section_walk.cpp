@@ -84,12 +84,9 @@ int TextWalker::collect(const Pair& pair) {
         if (int code = clean_text(pending_, cx, channel_, cleaned_)) return code;
         text = cleaned_;
       }
-      if (c_.text_bytes.size() + text.size() > std::numeric_limits<uint32_t>::max()) return OVK_ERR_NO_MEMORY;
       DxfText t;
       t.position = t.relative = position_;
-      t.text_offset = static_cast<uint32_t>(c_.text_bytes.size());
-      t.text_length = static_cast<uint32_t>(text.size());
-      c_.text_bytes.append(text);
+      if (!c_.store_text(text, t)) return OVK_ERR_NO_MEMORY;
       t.owner_block = block_name_;
       t.layer = layer_name_;
       t.section = section_;
@@ -112,12 +109,9 @@ int TextWalker::add_multileader_texts() {
     CleanContext cx = rules_.clean;
     cx.braces = true;
     if (int code = clean_text(label.text, cx, channel_, cleaned_)) return code;
-    if (c_.text_bytes.size() + cleaned_.size() > std::numeric_limits<uint32_t>::max()) return OVK_ERR_NO_MEMORY;
     DxfText t;
     t.position = t.relative = label.position;
-    t.text_offset = static_cast<uint32_t>(c_.text_bytes.size());
-    t.text_length = static_cast<uint32_t>(cleaned_.size());
-    c_.text_bytes.append(cleaned_);
+    if (!c_.store_text(cleaned_, t)) return OVK_ERR_NO_MEMORY;
     t.owner_block = block_name_;
     t.layer = layer_name_;
     t.section = section_;
