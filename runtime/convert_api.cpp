@@ -110,10 +110,22 @@ class UnitConversion {
   // One-byte source text: each byte is its table's code point; a byte iconv refuses becomes the
   // replacement character, as in the iconv path.
   bool run_through_table(const unsigned char* input, size_t length) {
+    const char32_t* table = byte_table_->code_point;
+    if (encode_utf8_) {
+      for (size_t i = 0; i < length; ++i) {
+        const char32_t c = table[input[i]];
+        if (c < 0x80 && room_ > 0) {  // the common case, written in place
+          *out_++ = static_cast<char>(c);
+          --room_;
+        } else if (!put_utf8(c == ByteTable::kNotACharacter ? impl_.replacement : c)) {
+          return false;
+        }
+      }
+      return true;
+    }
     for (size_t i = 0; i < length; ++i) {
-      char32_t c = byte_table_->code_point[input[i]];
-      if (c == ByteTable::kNotACharacter) c = impl_.replacement;
-      if (encode_utf8_ ? !put_utf8(c) : !push(c)) return false;
+      const char32_t c = table[input[i]];
+      if (!push(c == ByteTable::kNotACharacter ? impl_.replacement : c)) return false;
     }
     if (!flush()) return false;
     return iconv(encode_, nullptr, nullptr, &out_, &room_) != static_cast<size_t>(-1);
