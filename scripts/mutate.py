@@ -32,7 +32,12 @@ import time
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 EXTREMES32 = [0, 0xFFFFFFFF, 0x7FFFFFFF, 0x80000000, 0x00010000]
 EXTREMES16 = [0, 0xFFFF, 0x7FFF, 0x8000]
-DWG_SENTINEL_START = bytes.fromhex("CFE47B0A0B2F3F5E")  # first bytes of the R13-2000 header sentinel
+# The 16-byte sentinels that open and close the parts of an R13 to 2000 drawing (file header end,
+# header variables, classes, preview, second header): a part starts or ends at each.
+DWG_SENTINELS = [bytes.fromhex(h) for h in (
+    "95A04E2899821AE55E41E05F9D3A4D00", "CF7B1F23FDDE38A95F7C68B84E6D335F", "3084E0DC0221C756A0839747B192CCA0",
+    "8DA1C4B8C4A9F8C5C0DCF45FE7CFB68A", "725E3B473B56073A3F230BA018304975", "1F256D07D43628289D57CA3F9D44102B",
+    "D47B21CE28939FBF53244009123CAA01")]
 
 
 def drawings(corpus):
@@ -53,10 +58,11 @@ def boundaries(data):
             value = struct.unpack_from("<I", data, at)[0]
             if 0x20 < value < len(data):
                 points.add(value)
-        at = data.find(DWG_SENTINEL_START)
-        while at >= 0:
-            points.add(at)
-            at = data.find(DWG_SENTINEL_START, at + 1)
+        for sentinel in DWG_SENTINELS:
+            at = data.find(sentinel)
+            while at >= 0:
+                points.update((at, at + len(sentinel)))
+                at = data.find(sentinel, at + 1)
     else:
         for marker in (b"SECTION", b"ENDSEC", b"ENTITIES", b"BLOCKS", b"EOF"):
             for match in re.finditer(re.escape(marker), data):
