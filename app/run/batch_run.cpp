@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <deque>
+#include <future>
 #include <thread>
 
 #include "app/run/engine_errors.h"
@@ -99,6 +101,15 @@ std::string ClosingMessage(const RunSummary& s) {
   return LoadText(kTextNotAllConverted) + "\n" + SummaryLine(s);
 }
 
+// A row whose conversion was started: the engine writes into `part`; `code` gives its result.
+struct BatchRun::Conversion {
+  int index = -1;
+  std::string output;
+  PartFile part;
+  std::time_t start = 0;
+  std::future<int> code;
+};
+
 BatchRun::BatchRun(RunHost& host, EngineApi& engine) : host_(host), engine_(engine), clock_(LocalNow) {}
 
 void BatchRun::count(int state) {
@@ -130,11 +141,40 @@ void BatchRun::run() {
       for (int i = 0; i < count; ++i) rows.push_back(i);
     }
     const ExtractOptions options = MakeExtractOptions(settings);
-    for (; next < rows.size() && host_.isRunning(); ++next) {
-      const RowResult result = convertRow(rows[next], settings, options);
+    // Conversions under way, oldest first; `next` is the first row not yet finished.
+    std::deque<Conversion> running;
+    auto finish_oldest = [&] {
+      const RowResult result = finishRow(running.front());
+      const int index = running.front().index;
+      running.pop_front();
       count(result.state);
-      host_.setState(rows[next], result);
+      host_.setState(index, result);
+      ++next;
+    };
+    std::size_t started = next;
+    for (; started < rows.size() && host_.isRunning(); ++started) {
+      // A row whose output a conversion under way will write waits for it, so that it sees that
+      // output (and asks before replacing it) as it would one drawing after the other.
+      auto settle = [&](const std::string& output) {
+        for (const Conversion& c : running)
+          if (c.output == output) {
+            while (!running.empty()) finish_oldest();
+            break;
+          }
+      };
+      Conversion conversion;
+      RowResult ended;
+      if (startRow(rows[started], settings, options, settle, ended, conversion)) {
+        running.push_back(std::move(conversion));
+        if (running.size() >= parallel_) finish_oldest();
+      } else {
+        while (!running.empty()) finish_oldest();
+        count(ended.state);
+        host_.setState(rows[started], ended);
+        ++next;
+      }
     }
+    while (!running.empty()) finish_oldest();
   } catch (...) {
     try {
       host_.message(kTextOtherError, kTextWrong, MessageStyle::ok);
@@ -175,43 +215,75 @@ bool BatchRun::replaceExisting() {
   return false;
 }
 
-RowResult BatchRun::convertRow(int index, const RunSettings& settings, const ExtractOptions& options) {
+bool BatchRun::startRow(int index, const RunSettings& settings, const ExtractOptions& options,
+                        const std::function<void(const std::string& output)>& before_checks, RowResult& ended,
+                        Conversion& started) {
   host_.setState(index, {kTextConverting, 0, {}});
   const FileEntry entry = host_.entry(index);
   // Paths stay whole however long they are: the engine takes them as NUL-terminated strings.
   const std::string source = WithSlash(entry.folder) + entry.name;
   // An empty output folder would put the text into the program's working directory.
   if (settings.folder_choice != FolderChoice::same && settings.output_folder.empty()) {
-    return {kTextFailed, kTextOutputPathEmpty, {}};
+    ended = {kTextFailed, kTextOutputPathEmpty, {}};
+    return false;
   }
   const std::string folder =
       WithSlash(settings.folder_choice == FolderChoice::same ? entry.folder : settings.output_folder);
   const std::string output = folder + OutputName(entry.name, settings.add_time, clock_());
+  before_checks(output);
 
   // A drawing whose name already ends in ".txt" would be its own output.
-  if (SameFile(source, output)) return {kTextFailed, kTextOutputIsDrawing, {}};
+  if (SameFile(source, output)) {
+    ended = {kTextFailed, kTextOutputIsDrawing, {}};
+    return false;
+  }
   // Part files of a run that was killed in this folder are removed before the first output goes
   // there.
   if (cleaned_folders_.insert(folder).second) RemoveStaleParts(folder);
   if (Exists(output)) {
     // Also asked for a time-stamped name: two drawings of one base name converted within the same
     // second would otherwise replace each other's output without a word.
-    if (!replaceExisting()) return {kTextSkipped, kTextNotOverwritten, {}};
+    if (!replaceExisting()) {
+      ended = {kTextSkipped, kTextNotOverwritten, {}};
+      return false;
+    }
   } else if (!settings.add_time && settings.folder_choice == FolderChoice::same && !warned_beside_) {
     warned_beside_ = true;
     host_.message(kTextBesideWarning, kTextNotice2, MessageStyle::ok);
   }
 
-  const std::time_t start = std::time(nullptr);
   // The engine writes into a part file; only a complete text replaces the target.
-  PartFile part;
-  if (part.create(output) != 0) return {kTextFailed, kTextCantCreate, {}};
-  const int code = engine_.getText(source.c_str(), part.path().c_str(), &options, RunErrCallback);
+  if (started.part.create(output) != 0) {
+    ended = {kTextFailed, kTextCantCreate, {}};
+    return false;
+  }
+  started.index = index;
+  started.output = output;
+  started.start = std::time(nullptr);
+  std::FILE* diagnostics = diagnostics_;
+  EngineApi& engine = engine_;
+  const std::string part = started.part.path();
+  const ExtractOptions* extract_options = &options;
+  // One conversion at a time runs on the run's thread itself, when its result is asked for.
+  const auto launch = parallel_ > 1 ? std::launch::async : std::launch::deferred;
+  // The conversion's thread takes the run thread's text language and diagnostics.
+  const auto language = TextLanguage();
+  started.code = std::async(launch, [&engine, diagnostics, language, source, part, extract_options] {
+    t_diagnostics = diagnostics;
+    SetTextLanguage(language);
+    return engine.getText(source.c_str(), part.c_str(), extract_options, RunErrCallback);
+  });
+  return true;
+}
+
+RowResult BatchRun::finishRow(Conversion& conversion) {
+  const int code = conversion.code.get();
   RowResult result;
   if (code == 0) {
-    result = part.commit() == 0 ? RowResult{kTextSuccess, 0, output} : RowResult{kTextFailed, kTextCantWrite, {}};
+    result = conversion.part.commit() == 0 ? RowResult{kTextSuccess, 0, conversion.output}
+                                           : RowResult{kTextFailed, kTextCantWrite, {}};
   } else {
-    part.discard();
+    conversion.part.discard();
     if (code == OVK_ERR_NO_TEXT) {
       result = {kTextNoText, 0, {}};
     } else {
@@ -221,7 +293,7 @@ RowResult BatchRun::convertRow(int index, const RunSettings& settings, const Ext
   }
   const std::time_t end = std::time(nullptr);
   if (diagnostics_ != nullptr) {
-    std::fprintf(diagnostics_, "Elapsed time = %.0f seconds\n", std::difftime(end, start));
+    std::fprintf(diagnostics_, "Elapsed time = %.0f seconds\n", std::difftime(end, conversion.start));
     std::fflush(diagnostics_);
   }
   return result;
@@ -243,6 +315,7 @@ void StartRunThread(RunHost& host, EngineApi& engine) {
   std::thread([&host, &engine] {
     ApplyUiLanguage();
     BatchRun run(host, engine);
+    run.setParallel(std::thread::hardware_concurrency());
     run.run();
   }).detach();
 }

@@ -43,6 +43,10 @@ class BatchRun {
   // Where the per-file "Elapsed time" lines and the error-callback lines go (default stdout; null
   // for none).
   void setDiagnostics(std::FILE* stream) { diagnostics_ = stream; }
+  // How many drawings are converted at the same time (default 1). Everything but the engine's
+  // conversion (the checks, the questions, the row states, the counts) stays on the run's thread
+  // and in the order of the rows.
+  void setParallel(unsigned conversions) { parallel_ = conversions == 0 ? 1 : conversions; }
 
   // The whole run on the calling thread: every row of the run while the host is running, then the
   // end of the run. Never throws; an unexpected failure shows "Other error!" and still ends the run.
@@ -55,8 +59,16 @@ class BatchRun {
   int failed() const { return summary_.failed; }
 
  private:
-  // One row: its result (state, reason, output).
-  RowResult convertRow(int index, const RunSettings& settings, const ExtractOptions& options);
+  // A row whose conversion runs, or ran, on another thread.
+  struct Conversion;
+  // One row up to its conversion: either the row's result (it ended before: a check failed, the
+  // user kept the older output) or a started conversion. `before_checks` runs once the output path
+  // is known, before anything looks at the output folder.
+  bool startRow(int index, const RunSettings& settings, const ExtractOptions& options,
+                const std::function<void(const std::string& output)>& before_checks, RowResult& ended,
+                Conversion& started);
+  // Waits for a started conversion and gives the row's result.
+  RowResult finishRow(Conversion& conversion);
   // Asks whether an existing output is replaced, remembering "to all" answers; true: replace.
   bool replaceExisting();
   void count(int state);
@@ -66,6 +78,7 @@ class BatchRun {
   EngineApi& engine_;
   Clock clock_;
   std::FILE* diagnostics_ = stdout;
+  unsigned parallel_ = 1;
   RunSummary summary_;
   // Per run: the answer "Yes to all" / "No to all", the warning about output beside the drawings
   // (said once), and the folders already cleaned of left-over part files.

@@ -5,6 +5,9 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <algorithm>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 #include "app/run/ini_file.h"
@@ -153,8 +156,10 @@ TEST_F(BatchRunTest, SecondDrawingOfOneBaseNameAsksBeforeOverwriting) {
     int second_state;
     const char* a_txt_from;
   };
+  for (unsigned parallel : {1u, 2u})
   for (const Case& c : {Case{MessageAnswer::ok, kTextSuccess, "a.dxf"}, Case{MessageAnswer::cancel, kTextSkipped, "a.dwg"}}) {
-    SCOPED_TRACE(c.a_txt_from);
+    // Converted two at a time, the second still waits for the first's output and asks.
+    SCOPED_TRACE(std::string(c.a_txt_from) + " parallel " + std::to_string(parallel));
     TempDir local;
     FakeEngine eng;
     TestHost h;
@@ -166,6 +171,7 @@ TEST_F(BatchRunTest, SecondDrawingOfOneBaseNameAsksBeforeOverwriting) {
     h.answers = {c.answer};
     BatchRun batch(h, eng);
     batch.setDiagnostics(nullptr);
+    batch.setParallel(parallel);
     batch.run();
     // The first writes a.txt after the warning; the second finds it and asks.
     ASSERT_EQ(h.messages.size(), 2u);
@@ -447,6 +453,41 @@ TEST_F(BatchRunTest, RunThreadRunsInTheBackgroundAndEnds) {
   ASSERT_EQ(host.end_runs, 1);
   EXPECT_EQ(thread_language, kLangJapanese);
   EXPECT_TRUE(fs::exists(dir.path() / "plan.txt"));
+}
+
+// Two conversions at a time: both are in the engine at once, and the rows still end in their order
+// with their own results.
+TEST_F(BatchRunTest, TwoConversionsRunAtOnceAndRowsEndInOrder) {
+  for (const char* name : {"a.dxf", "b.dxf", "c.dxf", "d.dxf", "e.dxf"}) addDrawing(name);
+  engine.codes["c.dxf"] = OVK_ERR_INVALID_DRAWING;
+  engine.codes["d.dxf"] = OVK_ERR_NO_TEXT;
+  std::mutex mutex;
+  std::condition_variable changed;
+  int inside = 0, most = 0;
+  engine.during_get_text = [&](const std::string&) {
+    std::unique_lock lock(mutex);
+    most = std::max(most, ++inside);
+    changed.notify_all();
+    // Each conversion waits (a while at most) for a second one to join it.
+    changed.wait_for(lock, std::chrono::seconds(2), [&] { return inside >= 2; });
+    --inside;
+  };
+  BatchRun batch(host, engine);
+  batch.setClock(FixedTime);
+  batch.setDiagnostics(nullptr);
+  batch.setParallel(2);
+  batch.run();
+  EXPECT_EQ(most, 2);
+  EXPECT_EQ(host.finalStates(),
+            (std::vector<int>{kTextSuccess, kTextSuccess, kTextFailed, kTextNoText, kTextSuccess}));
+  // Final states reached the host row by row, in order.
+  std::vector<int> ended_rows;
+  for (const auto& [row, state] : host.state_log)
+    if (state != kTextConverting) ended_rows.push_back(row);
+  EXPECT_EQ(ended_rows, (std::vector<int>{0, 1, 2, 3, 4}));
+  EXPECT_EQ(PartFiles(dir.path()), 0);
+  EXPECT_FALSE(fs::exists(dir.path() / "c.txt"));
+  EXPECT_EQ(host.summary.converted, 3);
 }
 
 }  // namespace

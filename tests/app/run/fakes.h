@@ -9,6 +9,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -42,6 +43,7 @@ class FakeEngine : public EngineApi {
   std::vector<ExtractOptions> options;
   std::function<void(const std::string& source)> during_get_text;
   std::function<int(ErrCallback)> call_back;  // lets a test drive the error callback
+  std::mutex mutex_;
 
   static std::string NameOf(const char* path) { return std::filesystem::path(path).filename().string(); }
 
@@ -56,9 +58,13 @@ class FakeEngine : public EngineApi {
   }
   int getText(const char* source_path, const char* output_path, const ExtractOptions* opts,
               ErrCallback callback) override {
-    sources.push_back(source_path);
-    outputs.push_back(output_path);
-    options.push_back(*opts);
+    {
+      // Runs may convert several drawings at once.
+      std::lock_guard lock(mutex_);
+      sources.push_back(source_path);
+      outputs.push_back(output_path);
+      options.push_back(*opts);
+    }
     if (during_get_text) during_get_text(source_path);
     WriteFile(output_path, std::string("text of ") + source_path + "\n");
     if (call_back) return call_back(callback);

@@ -488,12 +488,13 @@ TEST_F(MainWindow, SeveralFilesAtOnceSeveralRowsAtOnceAndTheKeyboard) {
   engine_.during_get_text = [released](const std::string&) { released.wait(); };
   QTest::keyClick(&Window(), Qt::Key_Return, Qt::ControlModifier);
   EXPECT_TRUE(Window().isRunning());
-  ASSERT_TRUE(WaitUntil([&] { return engine_.converted().size() == 1; }));
+  ASSERT_TRUE(WaitUntil([&] { return !engine_.converted().empty(); }));
   QTest::keyClick(&Window(), Qt::Key_Escape);
   EXPECT_FALSE(Window().isRunning());
   release.set_value();
   ASSERT_TRUE(WaitUntil([&] { return !Window().busy(); }));
-  EXPECT_EQ(engine_.converted().size(), 1u);
+  // The conversions under way when the run stopped finish (one per core); none starts after.
+  EXPECT_LE(engine_.converted().size(), static_cast<size_t>(std::max(1u, std::thread::hardware_concurrency())));
 }
 
 TEST_F(MainWindow, OpeningARowUsesTheShellAndKeepsTheList) {
