@@ -102,6 +102,10 @@ TEST(CliOptions, ModesFolderChoiceAndInputs) {
   EXPECT_TRUE(t.null_end);
   EXPECT_EQ(t.files_from, "-");
   EXPECT_EQ(t.overwrite, Overwrite::always);
+  CliOptions u;  // the value as a word of its own, as earlier releases took it
+  ASSERT_TRUE(Parse({"--overwrite", "never", "a.dwg"}, u, error)) << error;
+  EXPECT_EQ(u.overwrite, Overwrite::never);
+  EXPECT_EQ(u.inputs, (std::vector<std::string>{"a.dwg"}));
   CliOptions h;
   ASSERT_TRUE(Parse({"--help"}, h, error));
   EXPECT_EQ(h.mode, Mode::help);
