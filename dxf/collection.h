@@ -104,6 +104,9 @@ struct DxfText {
   uint32_t layer = 0;        // name index
   Section section = Section::none;
   bool selected = false;
+  uint8_t kind = 0;          // what the structured channel calls it (OVK_ITEM_*)
+  TextStore::Place tag_place;  // attributes: the tag's bytes in Collection::text_bytes
+  uint32_t tag_length = 0;
 };
 
 struct DxfInsert {
@@ -143,6 +146,7 @@ struct Collection {
     t.text_length = static_cast<uint32_t>(text.size());
     return text_bytes.add(text, t.text_place);
   }
+  std::string_view tag_of(const DxfText& t) const { return text_bytes.get(t.tag_place, t.tag_length); }
 };
 
 }  // namespace vx::dxf

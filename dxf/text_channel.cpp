@@ -255,12 +255,23 @@ int TextChannel::flush() {
 }
 
 int TextChannel::emit_converted(std::string_view bytes, SourceForm form) {
-  if (joins_batch(bytes, form)) return add_to_batch(bytes, form);
+  // Text whose converted bytes are captured for the structured channel is converted on its own.
+  if (capture_ == nullptr && joins_batch(bytes, form)) return add_to_batch(bytes, form);
   if (int code = flush()) return code;
   const int64_t length = convert_unit(bytes, form);
   if (length < 0) return OVK_ERR_OTHER;
   if (length == 0) return OVK_OK;
+  if (capture_ != nullptr) capture_->append(converted_.data(), static_cast<size_t>(length));
   return write_out(converted_.data(), static_cast<int32_t>(length));
+}
+
+int TextChannel::convert_name(std::string_view bytes, std::string& out) {
+  out.clear();
+  if (bytes.empty()) return OVK_OK;
+  char from[33] = {};
+  uint32_t multibyte = 0;
+  source_charset(SourceForm::drawing, from, &multibyte);
+  return convert_between(bytes, from, multibyte != 0, target_, out);
 }
 
 int TextChannel::emit_line_break() { return emit_converted("\r\n", SourceForm::plain); }

@@ -46,6 +46,12 @@ class TextChannel {
   // one write; whoever emits must flush before the output is used or counted. 0, 24 or 3000.
   int flush();
 
+  // While set, the converted bytes of everything emitted are also appended to `into` (null: stop).
+  void capture(std::string* into) { capture_ = into; }
+  // Converts a name or tag of the drawing to the target charset, never with a start-of-output mark;
+  // 0 or 3000.
+  int convert_name(std::string_view bytes, std::string& out);
+
   // Converts bytes to the target charset into `out`; 0 or 3000.
   int convert(std::string_view bytes, SourceForm form, std::string& out);
   // Converts between two named charsets, without start-of-output mark (code-page escapes).
@@ -82,6 +88,7 @@ class TextChannel {
   bool pending_ends_plain_ = true;  // the last bytes added were a line break or separator
   const CodePage* prepared_page_ = nullptr;  // the page drawing_code_ was looked up for
   int drawing_code_ = -1;                    // OvkCharsetCode of the drawing's charset
+  std::string* capture_ = nullptr;
 };
 
 }  // namespace vx::dxf

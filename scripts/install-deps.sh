@@ -9,6 +9,7 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   python3
   python3-ezdxf                               # the DXF peer of bench/peers.sh
+  python3-jsonschema                          # checks the console program's JSON lines against their schema
   qt6-base-dev qt6-base-dev-tools libgl-dev   # the window program
   zlib1g-dev                                  # the window program's skin archives
   fonts-noto-cjk                              # Japanese and Chinese glyphs in window screenshots
