@@ -5,8 +5,8 @@
 #include <stddef.h>
 #include <stdint.h>
 
-#include "common/contract.h"
-#include "common/export.h"
+#include "contract.h"
+#include "export.h"
 
 #ifdef __cplusplus
 extern "C" {

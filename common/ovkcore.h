@@ -1,9 +1,10 @@
 #pragma once
 // The extraction engine (libOvkcore): format detection and dispatch to the plug-ins, for the batch
 // program and for plug-ins that meet embedded objects. All take narrow, NUL-terminated paths.
-#include "common/contract.h"
-#include "common/export.h"
-#include "common/ovkbase.h"
+#include "contract.h"
+#include "export.h"
+#include "ovkbase.h"
+#include "text_items.h"
 
 #ifdef __cplusplus
 extern "C" {
@@ -15,6 +16,20 @@ enum {
   OVK_ERR_NOT_SUPPORTED = 2002,  // a DWG drawing of a version that no plug-in reads (yet)
 };
 
+// What detection learns about a drawing from its first bytes.
+typedef struct DrawingInfo {
+  uint32_t struct_size;  // sizeof(DrawingInfo); fields may only be added at the end
+  int32_t is_protected;  // password-protected drawing
+  char format[288];      // the format name, as DetectFormat gives it ("" when no plug-in reads it)
+  char version[16];      // the DWG version string ("AC1015") or the DXF $ACADVER ("" when absent)
+  char codepage[32];     // the page its texts are stored in: "UTF-16" (DWG 2007 on), "UTF-8" (DXF 2007
+                         // on), the declared 8-bit page ("ANSI_1252"), or "" when it declares none
+} DrawingInfo;
+
+// Fills `info` for the drawing at source_path; 0, or the code DetectFormat gives (22, 2001, 2002;
+// for 2002 the version is filled all the same).
+OVK_EXPORT int DescribeDrawing(const char* source_path, DrawingInfo* info);
+
 // 0 when the file is a drawing that a plug-in reads; info->name gets one of the format names.
 OVK_EXPORT int DetectFormat(const char* source_path, FormatInfo* info);
 // Extracts all text of the source into a new file at output_path (an existing file is replaced).
@@ -24,6 +39,33 @@ OVK_EXPORT int GetText_V4(const char* source_path, const char* output_path, cons
 OVK_EXPORT int GetTextStream_V4(const char* source_path, OvkOutStream* stream, const ExtractOptions* options,
                                 ErrCallback callback);
 OVK_EXPORT int GetProperty_V4(const char* source_path, const ExtractOptions* options, PropertyRecord* record);
+
+// The same, and each text item to `items` as well (text_items.h): the structured channel. `stream`
+// may be null when only the items are wanted.
+OVK_EXPORT int GetTextItems_V4(const char* source_path, OvkOutStream* stream, const OvkItemSink* items,
+                               const ExtractOptions* options, ErrCallback callback);
+
+// What became of a drawing, in six words that programs and scripts can rely on.
+enum {
+  OVK_STATUS_OK = 0,           // read whole, text found
+  OVK_STATUS_NO_TEXT = 1,      // read whole, no text in it
+  OVK_STATUS_UNSUPPORTED = 2,  // not a drawing, or a kind or version nothing here reads
+  OVK_STATUS_ENCRYPTED = 3,    // password-protected
+  OVK_STATUS_DAMAGED = 4,      // a drawing that could not be read whole
+  OVK_STATUS_IO_ERROR = 5,     // the file could not be opened or read, or the output not written
+};
+// The status of a result code (any code the engine or a plug-in returns; unknown codes: damaged).
+OVK_EXPORT int OvkStatusOfCode(int code);
+// "ok", "no_text", "unsupported", "encrypted", "damaged", "io_error"; "damaged" for other values.
+OVK_EXPORT const char* OvkStatusWord(int status);
+// A short English word for a result code, stable for scripts: "ok", "no_text", "cant_open",
+// "cant_detect", "not_supported", "invalid_drawing", ...; "unknown" for a code without one.
+OVK_EXPORT const char* OvkCodeWord(int code);
+// An English sentence for a result code, for messages: "the file cannot be opened", ...
+OVK_EXPORT const char* OvkCodeMessage(int code);
+// The word of an item kind: "text", "mtext", "attribute", "attdef", "dimension", "tolerance",
+// "table_cell", "multileader", "xref_path", "embedded", "other".
+OVK_EXPORT const char* OvkItemKindWord(uint32_t kind);
 
 // Fixed English name of an error code ("Not enough memory!", "Invalid AutoCAD file!",
 // "NoTextStringFound", ...); "Unknown error" for a code without one. Never null.

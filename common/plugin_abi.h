@@ -3,6 +3,7 @@
 // up with dlsym through these function types.
 #include "common/contract.h"
 #include "common/ovkbase.h"
+#include "common/text_items.h"
 
 #ifdef __cplusplus
 extern "C" {
@@ -12,6 +13,11 @@ typedef int (*GetTextWithErrCallbackFn)(const char* source, const char* output, 
                                         const SourceInfo* info, ErrCallback callback);
 typedef int (*GetTextStreamWithErrCallbackFn)(const char* source, OvkOutStream* stream, const ExtractOptions* options,
                                               const SourceInfo* info, ErrCallback callback);
+// The stream request with the structured channel: each text item also goes to `items`. `stream`
+// may be null (items only).
+typedef int (*GetTextItemsWithErrCallbackFn)(const char* source, OvkOutStream* stream, const OvkItemSink* items,
+                                             const ExtractOptions* options, const SourceInfo* info,
+                                             ErrCallback callback);
 typedef int (*GetPropertyFn)(const char* source, const ExtractOptions* options, PropertyRecord* record,
                              const SourceInfo* info);
 typedef int (*GetText2WithErrCallbackFn)(OvkStorage* storage, OvkFile* output, const ExtractOptions* options,

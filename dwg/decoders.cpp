@@ -62,13 +62,14 @@ bool seek_string_stream(DwgContext& ctx, const FramedObject& o) {
   return true;
 }
 
-int add_text(DwgContext& ctx, std::vector<uint8_t>&& text, uint8_t kind, uint32_t handle, double x, double y,
-             double z, bool utf16 = false) {
+int add_text(DwgContext& ctx, std::vector<uint8_t>&& text, uint8_t kind, uint32_t item_kind, uint32_t handle,
+             double x, double y, double z, bool utf16 = false) {
   auto& texts = ctx.tables.texts;
   TextItem t;
   t.text = std::move(text);
   t.utf16 = utf16;
   t.kind = kind;
+  t.item_kind = static_cast<uint8_t>(item_kind);
   t.handle = handle;
   t.x = x;
   t.y = y;
@@ -138,7 +139,7 @@ int decode_text(DwgContext& ctx, const FramedObject& o) {
     int rc = read_text_value(c, cl, TextMode::kText, text, &wide);
     if (rc) return rc;
   }
-  return add_text(ctx, std::move(text), kKindText, p.handle, x, y, 0, wide);
+  return add_text(ctx, std::move(text), kKindText, OVK_ITEM_TEXT, p.handle, x, y, 0, wide);
 }
 
 int decode_mtext(DwgContext& ctx, const FramedObject& o) {
@@ -161,7 +162,7 @@ int decode_mtext(DwgContext& ctx, const FramedObject& o) {
     if (rc) return rc;
   }
   if (text.empty()) return 0;
-  return add_text(ctx, std::move(text), kKindMText, p.handle, x, y, z, wide);
+  return add_text(ctx, std::move(text), kKindMText, OVK_ITEM_MTEXT, p.handle, x, y, z, wide);
 }
 
 int decode_attribute(DwgContext& ctx, const FramedObject& o, bool is_attrib) {
@@ -210,12 +211,17 @@ int decode_attribute(DwgContext& ctx, const FramedObject& o, bool is_attrib) {
     t.text = std::move(value);
     t.utf16 = value_wide;
     t.tag_text = false;
+    t.tag = std::move(tag);
+    t.tag_utf16 = tag_wide;
   } else {
+    t.tag = tag;
+    t.tag_utf16 = tag_wide;
     t.text = std::move(tag);
     t.utf16 = tag_wide;
     t.tag_text = true;
   }
   t.kind = kKindAttribute;
+  t.item_kind = is_attrib ? OVK_ITEM_ATTRIBUTE : OVK_ITEM_ATTDEF;
   t.handle = p.handle;
   t.x = x;
   t.y = y;
@@ -241,7 +247,7 @@ int decode_tolerance(DwgContext& ctx, const FramedObject& o) {
   bool wide = false;
   int rc = read_text_value(c, cleaner_for(ctx), TextMode::kAttribute, text, &wide);
   if (rc) return rc;
-  return add_text(ctx, std::move(text), kKindOther, p.handle, x, y, z, wide);
+  return add_text(ctx, std::move(text), kKindOther, OVK_ITEM_TOLERANCE, p.handle, x, y, z, wide);
 }
 
 int decode_insert(DwgContext& ctx, const FramedObject& o) {
@@ -370,6 +376,7 @@ int decode_block_header(DwgContext& ctx, const FramedObject& o) {
     TextItem t;
     t.text = std::move(text);
     t.is_xref_path = true;
+    t.item_kind = OVK_ITEM_XREF_PATH;
     t.block_handle = r.handle;
     t.handle = r.handle;
     t.kind = kKindOther;
@@ -381,6 +388,7 @@ int decode_block_header(DwgContext& ctx, const FramedObject& o) {
   // that references place, so they never act as containers.
   if (r.is_model_space || r.is_paper_space) return 0;
   if (r.flag_a || r.flag_b) return 0;
+  if (ctx.sink.items != nullptr) r.name = std::move(name);
   c.seek_bit(o.bit_size);
   if (ctx.version == 15) {
     // Control object, reactors, dictionary and a null hard pointer; then the BLOCK entity (hard
@@ -553,8 +561,12 @@ int decode_object(DwgContext& ctx, const FramedObject& o) {
   if (ctx.version >= 18 && o.type >= 500 && ctx.classes.multileader && o.type == ctx.classes.multileader_class)
     return decode_multileader(ctx, o);
   // A 2004-format table opens like a block reference: its anonymous block holds the cell texts.
-  if (ctx.version == 18 && o.type >= 500 && ctx.classes.table && o.type == ctx.classes.table_class)
-    return decode_insert(ctx, o);
+  if (ctx.version == 18 && o.type >= 500 && ctx.classes.table && o.type == ctx.classes.table_class) {
+    const size_t before = ctx.tables.inserts.size();
+    const int rc = decode_insert(ctx, o);
+    if (ctx.tables.inserts.size() > before) ctx.tables.inserts.back().is_table = true;
+    return rc;
+  }
   return 0;
 }
 

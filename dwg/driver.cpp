@@ -190,7 +190,8 @@ int get_text_file(const DwgVariant& variant, const char* source_path, const char
 }
 
 int get_text_stream(const DwgVariant& variant, const char* source_path, OvkOutStream* stream,
-                    const ExtractOptions* options, const SourceInfo* info, ErrCallback callback) {
+                    const ExtractOptions* options, const SourceInfo* info, ErrCallback callback,
+                    const OvkItemSink* items) {
   if (!valid_args(options, info)) return OVK_ERR_OTHER;
   DwgContext ctx;
   CallResources res;
@@ -209,6 +210,7 @@ int get_text_stream(const DwgVariant& variant, const char* source_path, OvkOutSt
   if (rc == 0) {
     ctx.source = &source;
     ctx.sink.stream = stream;
+    ctx.sink.items = items;
     rc = run_extraction(ctx);
     if (rc == 0) ctx.log_text("GetText Completed!\r\n");
   }

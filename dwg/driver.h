@@ -2,6 +2,7 @@
 // The call flow of the DWG plug-ins' entry points: set-up of the call's context (source, output,
 // log, embedding level), the extraction, the result rules and the clean-up on every path.
 #include "common/contract.h"
+#include "common/text_items.h"
 #include "common/ovkbase.h"
 #include "dwg/source.h"
 #include "dwg/variant.h"
@@ -12,8 +13,10 @@ namespace vx::dwg {
 int get_text_file(const DwgVariant& variant, const char* source_path, const char* output_path,
                   const ExtractOptions* options, const SourceInfo* info, EmbedContext* embed, ErrCallback callback);
 // GetTextStreamWithErrCallback.
+// `items`: the structured channel, each written text also goes there (null: plain text only).
 int get_text_stream(const DwgVariant& variant, const char* source_path, OvkOutStream* stream,
-                    const ExtractOptions* options, const SourceInfo* info, ErrCallback callback);
+                    const ExtractOptions* options, const SourceInfo* info, ErrCallback callback,
+                    const OvkItemSink* items = nullptr);
 // GetText2WithErrCallback (output file) and GetText2StreamWithErrCallback (stream).
 int get_text_storage(const DwgVariant& variant, OvkStorage* storage, OvkFile* output, OvkOutStream* stream,
                      const ExtractOptions* options, const SourceInfo* info, EmbedContext* embed,

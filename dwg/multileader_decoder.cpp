@@ -137,6 +137,7 @@ int decode_multileader(DwgContext& ctx, const FramedObject& o) {
   t.text = std::move(text);
   t.utf16 = wide;
   t.kind = kKindMText;
+  t.item_kind = OVK_ITEM_MULTILEADER;
   t.handle = p.handle;
   t.x = x;
   t.y = y;

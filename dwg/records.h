@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "common/text_items.h"
+
 namespace vx::dwg {
 
 enum TextKind : uint8_t {
@@ -27,6 +29,9 @@ struct TextItem {
   bool written = false;
   bool keep_unwritten = false;
   bool in_container = false;
+  uint8_t item_kind = OVK_ITEM_OTHER;  // what the structured channel calls it
+  std::vector<uint8_t> tag;            // attributes: the tag (stored form as `text`)
+  bool tag_utf16 = false;
 };
 
 // Entity handles: a list (2004 format on) or, in 2000-format drawings, the first and last handle of
@@ -50,6 +55,7 @@ struct BlockRecord {
   bool flag_b = false;
   double base_x = 0, base_y = 0, base_z = 0;
   HandleSet entities;
+  std::vector<uint8_t> name;  // stored form (UTF-16LE from the 2007 format on), for the structured channel
   std::vector<int32_t> texts;
   std::vector<int32_t> dimensions;
 };
@@ -63,6 +69,7 @@ struct InsertRecord {
   uint32_t block_handle = 0;
   int32_t block_index = -1;
   bool top_level = false;
+  bool is_table = false;  // a table: its block holds the cell texts
   std::vector<int32_t> attribute_texts;
 };
 

@@ -24,6 +24,8 @@ namespace {
 struct OutEntry {
   double x, y, z;
   int32_t index;
+  int32_t block;  // the placed block that shows the text, -1 for none
+  uint32_t kind;  // what the structured channel calls it, OVK_ITEM_OTHER: the text's own kind
 };
 
 // Finds the owners (block records or references) whose handle sets hold a handle. Lists are
@@ -104,9 +106,9 @@ class Resolver {
   }
 
  private:
-  void emit(int32_t j, double x, double y, double z) {
+  void emit(int32_t j, double x, double y, double z, int32_t block = -1, uint32_t kind = OVK_ITEM_OTHER) {
     if (out_.size() >= cap_) return;
-    out_.push_back({x, y, z, j});
+    out_.push_back({x, y, z, j, block, kind});
     TextItem& t = t_.texts[static_cast<size_t>(j)];
     if (!t.keep_unwritten) t.written = true;
   }
@@ -182,8 +184,10 @@ class Resolver {
   void free_dimensions() {
     for (const DimensionRecord& d : t_.dimensions) {
       if (d.inside_block || d.block_index < 0) continue;
-      for (int32_t j : t_.blocks[static_cast<size_t>(d.block_index)].texts)
-        if (!t_.texts[static_cast<size_t>(j)].written) emit_own(j);
+      for (int32_t j : t_.blocks[static_cast<size_t>(d.block_index)].texts) {
+        const TextItem& t = t_.texts[static_cast<size_t>(j)];
+        if (!t.written) emit(j, t.x, t.y, t.z, -1, OVK_ITEM_DIMENSION);
+      }
     }
   }
 
@@ -205,19 +209,20 @@ class Resolver {
   }
 
   // The texts of a block placed at an offset, and the texts of the dimensions inside it.
-  void place_block(int32_t block, double dx, double dy, double dz) {
+  // `table`: the block of a table, whose texts are its cells.
+  void place_block(int32_t block, double dx, double dy, double dz, bool table = false) {
     if (block < 0) return;
     const BlockRecord& b = t_.blocks[static_cast<size_t>(block)];
     for (int32_t j : b.texts) {
       const TextItem& t = t_.texts[static_cast<size_t>(j)];
       if (t.tag_text) continue;
-      emit(j, t.x + dx, t.y + dy, t.z + dz);
+      emit(j, t.x + dx, t.y + dy, t.z + dz, block, table ? OVK_ITEM_TABLE_CELL : OVK_ITEM_OTHER);
     }
     for (int32_t di : b.dimensions) {
       const DimensionRecord& d = t_.dimensions[static_cast<size_t>(di)];
       if (d.block_index < 0) continue;
       for (int32_t j : t_.blocks[static_cast<size_t>(d.block_index)].texts)
-        emit(j, d.text_x + dx, d.text_y + dy, d.elevation + dz);
+        emit(j, d.text_x + dx, d.text_y + dy, d.elevation + dz, block, OVK_ITEM_DIMENSION);
     }
   }
 
@@ -244,8 +249,8 @@ class Resolver {
       InsertRecord& top = t_.inserts[k];
       if (!top.top_level) continue;
       for (int32_t j : top.attribute_texts)
-        if (!t_.texts[static_cast<size_t>(j)].written) emit(j, top.x, top.y, top.z);
-      place_block(top.block_index, top.x, top.y, top.z);
+        if (!t_.texts[static_cast<size_t>(j)].written) emit(j, top.x, top.y, top.z, top.block_index);
+      place_block(top.block_index, top.x, top.y, top.z, top.is_table);
       if (top.block_index < 0) continue;
       members_of(t_.blocks[static_cast<size_t>(top.block_index)].entities, by_handle, inner_list);
       for (int32_t m : inner_list) {
@@ -256,9 +261,9 @@ class Resolver {
         inner.z += top.z;
         for (int32_t j : inner.attribute_texts) {
           const TextItem& t = t_.texts[static_cast<size_t>(j)];
-          if (!t.written) emit(j, t.x + inner.x, t.y + inner.y, t.z + inner.z);
+          if (!t.written) emit(j, t.x + inner.x, t.y + inner.y, t.z + inner.z, inner.block_index);
         }
-        place_block(inner.block_index, inner.x, inner.y, inner.z);
+        place_block(inner.block_index, inner.x, inner.y, inner.z, inner.is_table);
         inner.top_level = false;
       }
     }
@@ -309,15 +314,31 @@ class Resolver {
     sort_by_position(v, [](const OutEntry& e) { return std::pair<double, double>(e.x, e.y); });
   }
 
-  int write_one(int32_t j) {
+  // `e`: where the text is placed, for the structured channel (null: at its own position).
+  int write_one(int32_t j, const OutEntry* e = nullptr) {
     const TextItem& t = t_.texts[static_cast<size_t>(j)];
     if (t.text.empty()) return 0;
-    return ctx_.writer.write_text(t.text.data(), t.text.size(), ctx_.sink, t.utf16);
+    if (ctx_.sink.items == nullptr) return ctx_.writer.write_text(t.text.data(), t.text.size(), ctx_.sink, t.utf16);
+    ItemFacts facts;
+    facts.kind = e != nullptr && e->kind != OVK_ITEM_OTHER ? e->kind : t.item_kind;
+    facts.has_point = true;
+    facts.x = e != nullptr ? e->x : t.x;
+    facts.y = e != nullptr ? e->y : t.y;
+    facts.z = e != nullptr ? e->z : t.z;
+    facts.tag = t.tag.data();
+    facts.tag_length = t.tag.size();
+    facts.tag_utf16 = t.tag_utf16;
+    if (e != nullptr && e->block >= 0) {
+      const std::vector<uint8_t>& name = t_.blocks[static_cast<size_t>(e->block)].name;
+      facts.block = name.data();
+      facts.block_length = name.size();
+    }
+    return ctx_.writer.write_text(t.text.data(), t.text.size(), ctx_.sink, t.utf16, &facts);
   }
 
   int write_entries(const std::vector<OutEntry>& v) {
     for (const OutEntry& e : v) {
-      int rc = write_one(e.index);
+      int rc = write_one(e.index, &e);
       if (rc) return rc;
     }
     return 0;

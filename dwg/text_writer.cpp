@@ -122,7 +122,50 @@ int TextWriter::init(const ExtractOptions* options, TextForm form, const CodePag
   return convert_text(options, &byte, 1, "ISO-8859-1", false, false, separator_);
 }
 
-int TextWriter::write_text(const uint8_t* text, size_t length, OutputSink& sink, bool force_utf16) {
+void TextWriter::convert_name(const uint8_t* stored, size_t length, bool utf16, std::vector<char>& out) {
+  out.clear();
+  if (stored != nullptr && length != 0) {
+    size_t n = 0;
+    if (utf16) {
+      while (n + 2 <= length && (stored[n] | stored[n + 1])) n += 2;
+    } else {
+      while (n < length && stored[n]) ++n;
+    }
+    // Names never start the output, so they never carry a byte-order mark.
+    const int rc = utf16 ? convert_text(options_, stored, n, "UTF-16LE", false, false, out)
+                         : convert_text(options_, stored, n, source_charset_, multibyte_, false, out);
+    if (rc != 0) out.clear();
+  }
+  out.push_back('\0');
+}
+
+int TextWriter::emit_item(OutputSink& sink, const ItemFacts& facts) {
+  convert_name(facts.tag, facts.tag_length, facts.tag_utf16 || form_ == TextForm::kUtf16, tag_);
+  convert_name(facts.block, facts.block_length, facts.block_utf16 || form_ == TextForm::kUtf16, block_);
+  const size_t text_length = converted_.size();
+  converted_.push_back('\0');
+  OvkTextItem item{};
+  item.struct_size = sizeof item;
+  item.kind = facts.kind;
+  item.order = sink.item_count++;
+  item.flags = facts.has_point ? OVK_ITEM_HAS_POINT : 0;
+  item.x = facts.x;
+  item.y = facts.y;
+  item.z = facts.z;
+  item.text = converted_.data();
+  item.text_length = static_cast<uint32_t>(text_length);
+  item.tag = tag_.data();
+  item.tag_length = static_cast<uint32_t>(tag_.size() - 1);
+  item.block = block_.data();
+  item.block_length = static_cast<uint32_t>(block_.size() - 1);
+  item.layout = "";
+  const int rc = sink.items->item(sink.items->context, &item);
+  converted_.resize(text_length);
+  return rc != 0 ? OVK_ERR_CANT_WRITE : 0;
+}
+
+int TextWriter::write_text(const uint8_t* text, size_t length, OutputSink& sink, bool force_utf16,
+                           const ItemFacts* facts) {
   // The stored length counts up to the first zero unit.
   size_t n = 0;
   bool utf16 = form_ == TextForm::kUtf16 || force_utf16;
@@ -137,6 +180,8 @@ int TextWriter::write_text(const uint8_t* text, size_t length, OutputSink& sink,
   if (rc) return rc;
   if (converted_.empty()) return 0;
   started_ = true;
+  if (sink.items != nullptr && facts != nullptr)
+    if (int rc = emit_item(sink, *facts)) return rc;
   if (options_->flags & OVK_FLAG_SEPARATOR) converted_.insert(converted_.end(), separator_.begin(), separator_.end());
 
   size_t len = converted_.size();

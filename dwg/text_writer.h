@@ -3,11 +3,13 @@
 // caller's stream, with the optional separator, the size limit and the running byte count.
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "common/code_page.h"
 #include "common/contract.h"
 #include "common/ovkbase.h"
+#include "common/text_items.h"
 
 namespace vx::dwg {
 
@@ -18,6 +20,24 @@ struct OutputSink {
   OvkOutStream* stream = nullptr;
   int64_t written = 0;
   int64_t carried_in = 0;
+  // The structured channel (null when the caller asked for plain text only), and the number of
+  // items it has been given.
+  const OvkItemSink* items = nullptr;
+  uint32_t item_count = 0;
+};
+
+// What a written text is, for the structured channel. Strings are stored drawing text (UTF-16LE or
+// code-page bytes, as `utf16` says), converted like the text itself.
+struct ItemFacts {
+  uint32_t kind = OVK_ITEM_OTHER;
+  bool has_point = false;
+  double x = 0, y = 0, z = 0;
+  const uint8_t* tag = nullptr;
+  size_t tag_length = 0;
+  bool tag_utf16 = false;
+  const uint8_t* block = nullptr;
+  size_t block_length = 0;
+  bool block_utf16 = false;
 };
 
 // How stored texts are encoded: UTF-16 little-endian (2007 format on) or 8-bit code-page bytes.
@@ -28,6 +48,14 @@ enum class TextForm { kUtf16, kCodePage };
 // charset of the options. The result is left in `out`. 0 or 3000.
 int convert_text(const ExtractOptions* options, const uint8_t* text, size_t length, const char* source_charset,
                  bool multibyte, bool start_of_output, std::vector<char>& out);
+
+// A text as a reader hands it over for writing: its stored bytes (`wide`: UTF-16LE although the
+// drawing's texts are code-page bytes) and what it is.
+struct StoredText {
+  std::string_view bytes;
+  bool wide = false;
+  ItemFacts facts;
+};
 
 class TextWriter {
  public:
@@ -42,7 +70,14 @@ class TextWriter {
   void restart() { started_ = false; }
   // Converts and writes one stored text. 0, 24, 3000 or 3005 (after writing the part that fits).
   // `force_utf16`: this text is UTF-16LE although the drawing's texts are code-page bytes.
-  int write_text(const uint8_t* text, size_t length, OutputSink& sink, bool force_utf16 = false);
+  // `facts`: what the text is; with a structured channel in the sink the text also goes there.
+  int write_text(const uint8_t* text, size_t length, OutputSink& sink, bool force_utf16 = false,
+                 const ItemFacts* facts = nullptr);
+  // The same for a reader's text; its facts go to the structured channel when the sink has one.
+  int write(const StoredText& text, OutputSink& sink) {
+    return write_text(reinterpret_cast<const uint8_t*>(text.bytes.data()), text.bytes.size(), sink, text.wide,
+                      sink.items != nullptr ? &text.facts : nullptr);
+  }
   const std::vector<char>& separator() const { return separator_; }
 
  private:
@@ -52,8 +87,14 @@ class TextWriter {
   bool multibyte_ = false;
   bool started_ = false;
   uint16_t diameter_ = 0x2300;
+  // Hands the converted text (converted_, without separator) and its facts to the sink's items.
+  int emit_item(OutputSink& sink, const ItemFacts& facts);
+  // Converts a stored name or tag for the structured channel ("" when absent or unconvertible).
+  void convert_name(const uint8_t* stored, size_t length, bool utf16, std::vector<char>& out);
+
   std::vector<char> separator_;
   std::vector<char> converted_;
+  std::vector<char> tag_, block_;
 };
 
 // Writes bytes to the sink's file or stream; 0 or 24.

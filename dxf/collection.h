@@ -48,6 +48,9 @@ struct DxfText {
   uint32_t layer = 0;        // name index
   Section section = Section::none;
   bool selected = false;
+  uint8_t kind = 0;          // what the structured channel calls it (OVK_ITEM_*)
+  uint32_t tag_offset = 0;   // attributes: the tag's bytes in Collection::text_bytes
+  uint32_t tag_length = 0;
 };
 
 struct DxfInsert {
@@ -82,6 +85,7 @@ struct Collection {
   std::vector<DxfLayer> layers;
 
   std::string_view text_of(const DxfText& t) const { return std::string_view(text_bytes).substr(t.text_offset, t.text_length); }
+  std::string_view tag_of(const DxfText& t) const { return std::string_view(text_bytes).substr(t.tag_offset, t.tag_length); }
 };
 
 }  // namespace vx::dxf

@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "common/contract.h"
+#include "common/text_items.h"
 #include "dxf/code_mark.h"
 #include "dxf/text_channel.h"
 
@@ -100,6 +101,62 @@ uint16_t gdt_sign(char letter, uint16_t diameter) {
 
 bool is_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
+bool starts_with_nocase(std::string_view name, std::string_view prefix) {
+  if (name.size() < prefix.size()) return false;
+  for (size_t i = 0; i < prefix.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(name[i])) != prefix[i]) return false;
+  return true;
+}
+
+// The structured channel: collects what the channel writes for one text and hands it over with
+// what the text is. Does nothing without an item sink.
+class ItemWriter {
+ public:
+  ItemWriter(const Collection& c, TextChannel& channel, const OvkItemSink* items)
+      : c_(c), channel_(channel), items_(items) {}
+  ~ItemWriter() { channel_.capture(nullptr); }
+
+  void begin() {
+    if (items_ == nullptr) return;
+    captured_.clear();
+    channel_.capture(&captured_);
+  }
+  int end(const DxfText& t) {
+    if (items_ == nullptr) return OVK_OK;
+    channel_.capture(nullptr);
+    if (captured_.empty()) return OVK_OK;
+    const std::string_view block = t.section == Section::blocks ? std::string_view(c_.names.name(t.owner_block))
+                                                                 : std::string_view();
+    if (channel_.convert_name(c_.tag_of(t), tag_) != OVK_OK) tag_.clear();
+    if (channel_.convert_name(block, block_) != OVK_OK) block_.clear();
+    OvkTextItem item{};
+    item.struct_size = sizeof item;
+    item.kind = t.kind;
+    // The anonymous block of a table ("*T<n>") holds its cells.
+    if ((t.kind == OVK_ITEM_TEXT || t.kind == OVK_ITEM_MTEXT) && starts_with_nocase(block, "*t")) item.kind = OVK_ITEM_TABLE_CELL;
+    item.order = count_++;
+    item.flags = OVK_ITEM_HAS_POINT;
+    item.x = t.position.x;
+    item.y = t.position.y;
+    item.z = t.position.z;
+    item.text = captured_.c_str();
+    item.text_length = static_cast<uint32_t>(captured_.size());
+    item.tag = tag_.c_str();
+    item.tag_length = static_cast<uint32_t>(tag_.size());
+    item.block = block_.c_str();
+    item.block_length = static_cast<uint32_t>(block_.size());
+    item.layout = "";
+    return items_->item(items_->context, &item) != 0 ? OVK_ERR_CANT_WRITE : OVK_OK;
+  }
+
+ private:
+  const Collection& c_;
+  TextChannel& channel_;
+  const OvkItemSink* items_;
+  std::string captured_, tag_, block_;
+  uint32_t count_ = 0;
+};
+
 }  // namespace
 
 bool reads_before(const Point& a, const Point& b) {
@@ -145,6 +202,7 @@ std::vector<uint32_t> select_and_order(Collection& c, const OutputRules& rules) 
       }
     } else if (dimension_count[t.owner_block] > 0) {
       t.selected = true;
+      t.kind = OVK_ITEM_DIMENSION;
       for (uint32_t k = 1; k < dimension_count[t.owner_block] && budget > 0; ++k, --budget)
         copies.push_back(t);
     } else if (rules.newer_rules && is_paper_space_block(c.names.name(t.owner_block))) {
@@ -226,15 +284,17 @@ void transform_piece(std::string_view piece, const OutputRules& rules, std::stri
 }
 
 int write_texts(const Collection& c, const std::vector<uint32_t>& order, const OutputRules& rules,
-                TextChannel& channel) {
+                TextChannel& channel, const OvkItemSink* items) {
   if (channel.written() > 0)
     if (int code = channel.emit_separator()) return code;
   std::string piece;
   bool previous_not_empty = false;
+  ItemWriter item_writer(c, channel, items);
   for (uint32_t index : order) {
     std::string_view text = c.text_of(c.texts[index]);
     if (previous_not_empty)
       if (int code = channel.emit_separator()) return code;
+    item_writer.begin();
     previous_not_empty = !text.empty();
     size_t start = 0, i = 0;
     while (i <= text.size()) {
@@ -269,6 +329,7 @@ int write_texts(const Collection& c, const std::vector<uint32_t>& order, const O
       }
       i += step;
     }
+    if (int code = item_writer.end(c.texts[index])) return code;
   }
   return OVK_OK;
 }

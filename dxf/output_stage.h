@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/text_items.h"
 #include "dxf/collection.h"
 #include "dxf/language.h"
 
@@ -27,9 +28,10 @@ struct OutputRules {
 // Selection and ordering, without writing: the indices of the selected texts in reading order.
 std::vector<uint32_t> select_and_order(Collection& collection, const OutputRules& rules);
 
-// Writes the texts; code 0 or the channel's code.
+// Writes the texts; code 0 or the channel's code. With `items`, each written text also goes there
+// with what it is (the structured channel); 24 when the item sink stops.
 int write_texts(const Collection& collection, const std::vector<uint32_t>& order, const OutputRules& rules,
-                TextChannel& channel);
+                TextChannel& channel, const OvkItemSink* items = nullptr);
 
 // The write-time transform of one piece (a text split at "\P" and "^J").
 void transform_piece(std::string_view piece, const OutputRules& rules, std::string& out);

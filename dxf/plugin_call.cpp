@@ -29,6 +29,7 @@ struct TextCall {
   const ExtractOptions* options;
   const SourceInfo* info;
   ErrCallback callback;
+  const OvkItemSink* items = nullptr;  // the structured channel, when asked for
 };
 
 class Log {
@@ -131,7 +132,7 @@ int read_and_write(const TextCall& call, OvkFile* source, OvkFile* output, OvkFi
   out.has_size_limit = (call.options->flags & OVK_FLAG_SIZE_LIMIT) != 0;
   out.size_limit = call.options->size_limit;
   std::vector<uint32_t> order = select_and_order(walker.collection(), out);
-  return write_texts(walker.collection(), order, out, channel);
+  return write_texts(walker.collection(), order, out, channel, call.items);
 }
 
 int run_text_call(const TextCall& call) {
@@ -205,6 +206,11 @@ int get_text_to_file(const DxfVariant& variant, const char* source, const char* 
 int get_text_to_stream(const DxfVariant& variant, const char* source, OvkOutStream* stream,
                        const ExtractOptions* options, const SourceInfo* info, ErrCallback callback) noexcept {
   return run_text_call(TextCall{variant, source, nullptr, stream, options, info, callback});
+}
+
+int get_text_items(const DxfVariant& variant, const char* source, OvkOutStream* stream, const OvkItemSink* items,
+                   const ExtractOptions* options, const SourceInfo* info, ErrCallback callback) noexcept {
+  return run_text_call(TextCall{variant, source, nullptr, stream, options, info, callback, items});
 }
 
 int get_property(const DxfVariant& variant, const char* source_path, const ExtractOptions* options,

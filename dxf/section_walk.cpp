@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "common/contract.h"
+#include "common/text_items.h"
 #include "dxf/embedded_ole.h"
 #include "dxf/text_channel.h"
 
@@ -93,6 +94,15 @@ int TextWalker::collect(const Pair& pair) {
       t.owner_block = block_name_;
       t.layer = layer_name_;
       t.section = section_;
+      t.kind = es_.is_xref       ? OVK_ITEM_XREF_PATH
+               : es_.is_attrib    ? OVK_ITEM_ATTRIBUTE
+               : es_.is_attdef    ? OVK_ITEM_ATTDEF
+               : es_.is_mtext     ? OVK_ITEM_MTEXT
+               : es_.is_text      ? OVK_ITEM_TEXT
+               : es_.is_tolerance ? OVK_ITEM_TOLERANCE
+                                  : OVK_ITEM_OTHER;
+      // An attribute definition standing among the entities shows its tag: the text is the tag.
+      if (pair.code == 2 && es_.is_attdef) t.tag_offset = t.text_offset, t.tag_length = t.text_length;
       c_.texts.push_back(t);
       has_pending_ = false;
     }
@@ -121,9 +131,21 @@ int TextWalker::add_multileader_texts() {
     t.owner_block = block_name_;
     t.layer = layer_name_;
     t.section = section_;
+    t.kind = OVK_ITEM_MULTILEADER;
     c_.texts.push_back(t);
   }
   return OVK_OK;
+}
+
+// The tag (group 2) of the attribute whose value (group 1) was the last text collected.
+void TextWalker::attach_tag(std::string_view tag) {
+  if (!(es_.last_from_attrib || es_.last_from_attdef) || c_.texts.empty()) return;
+  DxfText& t = c_.texts.back();
+  if (t.tag_length != 0 || c_.text_bytes.size() + tag.size() > std::numeric_limits<uint32_t>::max()) return;
+  tag = tag.substr(0, tag.find('\0'));
+  t.tag_offset = static_cast<uint32_t>(c_.text_bytes.size());
+  t.tag_length = static_cast<uint32_t>(tag.size());
+  c_.text_bytes.append(tag);
 }
 
 void TextWalker::end_section() {
@@ -296,6 +318,8 @@ int TextWalker::blocks(const Pair& pair) {
       } else if (es_.insert_ready && rules_.newer_rules) {
         if (!es_.insert_added) c_.inserts.push_back({}), es_.insert_added = true;
         c_.inserts.back().block = c_.names.intern(v);
+      } else {
+        attach_tag(v);
       }
       return OVK_OK;
     case 10: case 20: case 30:
@@ -350,6 +374,8 @@ int TextWalker::entities(const Pair& pair) {
       } else if (es_.insert_ready) {
         if (!es_.insert_added) c_.inserts.push_back({}), es_.insert_added = true;
         c_.inserts.back().block = c_.names.intern(v);
+      } else {
+        attach_tag(v);
       }
       return OVK_OK;
     case 8:

@@ -65,6 +65,7 @@ class TextWalker final : public PairSink {
   void end_section();
   void set_position(const Pair& pair);
   int add_multileader_texts();
+  void attach_tag(std::string_view tag);
 
   WalkRules rules_;
   TextChannel& channel_;

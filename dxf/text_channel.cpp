@@ -156,7 +156,17 @@ int TextChannel::write_out(const char* data, int32_t length) {
 int TextChannel::emit_converted(std::string_view bytes, SourceForm form) {
   if (convert(bytes, form, converted_) != OVK_OK) return OVK_ERR_OTHER;
   if (converted_.empty()) return OVK_OK;
+  if (capture_ != nullptr) capture_->append(converted_);
   return write_out(converted_.data(), static_cast<int32_t>(converted_.size()));
+}
+
+int TextChannel::convert_name(std::string_view bytes, std::string& out) {
+  out.clear();
+  if (bytes.empty()) return OVK_OK;
+  char from[33] = {};
+  uint32_t multibyte = 0;
+  source_charset(SourceForm::drawing, from, &multibyte);
+  return convert_between(bytes, from, multibyte != 0, target_, out);
 }
 
 int TextChannel::emit_line_break() { return emit_converted("\r\n", SourceForm::plain); }

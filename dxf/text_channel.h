@@ -41,6 +41,12 @@ class TextChannel {
   // Drawing text that may hold code marks (see code_mark.h); written run by run.
   int emit_text(std::string_view text);
 
+  // While set, the converted bytes of everything emitted are also appended to `into` (null: stop).
+  void capture(std::string* into) { capture_ = into; }
+  // Converts a name or tag of the drawing to the target charset, never with a start-of-output mark;
+  // 0 or 3000.
+  int convert_name(std::string_view bytes, std::string& out);
+
   // Converts bytes to the target charset into `out`; 0 or 3000.
   int convert(std::string_view bytes, SourceForm form, std::string& out);
   // Converts between two named charsets, without start-of-output mark (code-page escapes).
@@ -66,6 +72,7 @@ class TextChannel {
   uint16_t diameter_ = 0;  // the diameter sign chosen for the target charset, 0 until needed
   std::string input_;      // prepared input of one conversion
   std::string converted_;  // output of the last conversion
+  std::string* capture_ = nullptr;
 };
 
 }  // namespace vx::dxf

@@ -1,5 +1,5 @@
 // The engine's exported C entry points for programs: detection, text to a file or a stream,
-// properties. Each one checks its arguments, routes the request and lets no exception escape.
+// text items, properties. Each one checks its arguments, routes the request and lets no exception escape.
 #include <cstring>
 #include <new>
 
@@ -44,6 +44,29 @@ int DetectFormat(const char* source_path, FormatInfo* info) {
   });
 }
 
+int DescribeDrawing(const char* source_path, DrawingInfo* info) {
+  return guarded([&] {
+    if (info == nullptr) return static_cast<int>(OVK_ERR_OTHER);
+    std::memset(info, 0, sizeof(*info));
+    info->struct_size = sizeof(*info);
+    const vx::engine::FileDetection found = vx::engine::detect_file(source_path);
+    if (found.file == vx::engine::FileStatus::cant_open) return static_cast<int>(OVK_ERR_CANT_OPEN);
+    const vx::engine::Detection& d = found.detection;
+    std::strncpy(info->version, d.version, sizeof(info->version) - 1);
+    info->is_protected = d.is_protected ? 1 : 0;
+    if (d.status == vx::engine::DetectStatus::unsupported_version) return static_cast<int>(OVK_ERR_NOT_SUPPORTED);
+    if (found.file != vx::engine::FileStatus::ok || d.status != vx::engine::DetectStatus::drawing)
+      return static_cast<int>(OVK_ERR_CANT_DETECT);
+    std::strncpy(info->format, d.row->name, sizeof(info->format) - 1);
+    const char* page = "";
+    if (d.row->family == vx::engine::Family::dwg && vx::engine::version_number(d.version) >= 1021) page = "UTF-16";
+    else if (d.row->family != vx::engine::Family::dwg && d.utf8) page = "UTF-8";
+    else if (d.code_page != nullptr) page = d.code_page->name;
+    std::strncpy(info->codepage, page, sizeof(info->codepage) - 1);
+    return static_cast<int>(OVK_OK);
+  });
+}
+
 int GetText_V4(const char* source_path, const char* output_path, const ExtractOptions* options,
                ErrCallback callback) {
   return guarded([&] {
@@ -73,6 +96,25 @@ int GetTextStream_V4(const char* source_path, OvkOutStream* stream, const Extrac
     if (fn == nullptr) return code;
     const SourceInfo info = make_source_info(route.detection, *options);
     return fn(source_path, stream, options, &info, callback);
+  });
+}
+
+int GetTextItems_V4(const char* source_path, OvkOutStream* stream, const OvkItemSink* items,
+                    const ExtractOptions* options, ErrCallback callback) {
+  return guarded([&] {
+    if (source_path == nullptr || source_path[0] == '\0') return static_cast<int>(OVK_ERR_CANT_OPEN);
+    if (items == nullptr || items->item == nullptr) return static_cast<int>(OVK_ERR_CANT_WRITE);
+    if (options == nullptr) return static_cast<int>(OVK_ERR_OTHER);
+    // Without a stream of the caller's the plain text goes nowhere.
+    OvkOutStream discard{[](void*, const void*, size_t) { return 0; }, nullptr};
+    if (stream == nullptr) stream = &discard;
+    const Route route = route_source(source_path);
+    if (route.code != OVK_OK) return route.code;
+    int code = OVK_OK;
+    auto fn = entry_point<GetTextItemsWithErrCallbackFn>(route.plugin, "GetTextItemsWithErrCallback", code);
+    if (fn == nullptr) return code;
+    const SourceInfo info = make_source_info(route.detection, *options);
+    return fn(source_path, stream, items, options, &info, callback);
   });
 }
 

@@ -51,11 +51,14 @@ Detection detect_dwg(const uint8_t* data, size_t size) {
   d.status = d.row ? DetectStatus::drawing : DetectStatus::unsupported_version;
   const int number = version_number(version);
   if (number >= 1012) {
-    if (size >= kDwgCodePageOffset + 2)
+    if (size >= kDwgCodePageOffset + 2) {
       d.declared_language = language_of_dwg_code_page(u16_at(data, kDwgCodePageOffset));
+      d.code_page = code_page_of_dwg_index(u16_at(data, kDwgCodePageOffset));
+    }
   } else if (number == 1009 && size >= kOldDwgCodePageOffset + 2 &&
              u32_at(data, kOldDwgEntitiesOffset) >= kOldDwgCodePageOffset + 2) {
     d.declared_language = language_of_dwg_code_page(u16_at(data, kOldDwgCodePageOffset));
+    d.code_page = code_page_of_dwg_index(u16_at(data, kOldDwgCodePageOffset));
   }
   if (number >= 1018 && size >= kDwgSecurityOffset + 4) {
     const uint32_t flags = u32_at(data, kDwgSecurityOffset);
@@ -75,6 +78,7 @@ Detection from_dxf_scan(const DxfHeaderScan& scan, Family family) {
   d.row = find_dxf_row(family, dxf_era(scan.acadver));
   copy_version(d, scan.acadver);
   d.declared_language = language_of_dxf_code_page(scan.code_page);
+  d.code_page = code_page_of_dxf_name(scan.code_page);
   d.utf8 = version_number(scan.acadver) >= 1021;  // 2007 and later DXF files are UTF-8
   return d;
 }

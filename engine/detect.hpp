@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "common/code_page.h"
 #include "engine/format_table.hpp"
 
 namespace vx::engine {
@@ -22,6 +23,7 @@ struct Detection {
   char version[8] = {};            // DWG version string or DXF $ACADVER (empty when absent)
   bool is_protected = false;       // password-protected DWG (2004 and later)
   uint16_t declared_language = 0;  // language of the drawing's own code page; 0 = none declared
+  const CodePage* code_page = nullptr;  // the drawing's own 8-bit code page when the table knows it
   bool utf8 = false;               // the drawing's strings are UTF-8 (DXF of 2007 and later)
 };
 

@@ -1,25 +1,89 @@
 #pragma once
 // C++ interface to the extraction engine for library users: detect a drawing, extract its text
-// to a string or to a callback, read its document properties. Header-only, over the C entry
-// points of libOvkcore; link with Ovkcore.
+// to a string or to a callback, its text items with what each one is, read its document properties.
+// Header-only, over the C entry points of libOvkcore; link with Ovkcore.
 //
-//   vx::Options options;                       // UTF-8 output, English
+//   vx::Options options;                       // UTF-8 output, English, a line feed between texts
 //   vx::Text text = vx::extract_text("plan.dwg", options);
-//   if (!text) std::cerr << text.error.name() << '\n';
+//   if (!text) std::cerr << text.error.message() << '\n';
+//   for (const vx::Item& item : vx::extract_items("plan.dwg").items)
+//     if (item.kind == vx::ItemKind::attribute) std::cout << item.tag << " = " << item.text << '\n';
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "common/ovkcore.h"
 
 namespace vx {
 
-// An engine result: the code (0 = success) and its fixed English name.
+// What became of a drawing (OVK_STATUS_*); the words are those of the JSON output.
+enum class Status { ok = OVK_STATUS_OK, no_text = OVK_STATUS_NO_TEXT, unsupported = OVK_STATUS_UNSUPPORTED,
+                    encrypted = OVK_STATUS_ENCRYPTED, damaged = OVK_STATUS_DAMAGED, io_error = OVK_STATUS_IO_ERROR };
+
+inline Status status_of(int code) { return static_cast<Status>(OvkStatusOfCode(code)); }
+// "ok", "no_text", "unsupported", "encrypted", "damaged", "io_error".
+inline const char* status_word(Status status) { return OvkStatusWord(static_cast<int>(status)); }
+
+// An engine result: the code (0 = success), its status, its word and its fixed English name.
 struct Error {
   int code = OVK_OK;
-  const char* name() const { return OvkErrorName(code); }
-  explicit operator bool() const { return code != OVK_OK; }  // true when something failed
+  const char* name() const { return OvkErrorName(code); }      // the contract's fixed name
+  const char* word() const { return OvkCodeWord(code); }       // "cant_open", "no_text", ...
+  const char* message() const { return OvkCodeMessage(code); } // "the file cannot be opened", ...
+  Status status() const { return status_of(code); }
+  // True when the drawing was not read: a drawing without text was read all the same.
+  bool failed() const { return code != OVK_OK && status() != Status::no_text; }
+  explicit operator bool() const { return code != OVK_OK; }  // true when any code but 0 came back
+};
+
+// What a text item is (OVK_ITEM_*).
+enum class ItemKind : uint32_t {
+  other = OVK_ITEM_OTHER,
+  text = OVK_ITEM_TEXT,
+  mtext = OVK_ITEM_MTEXT,
+  attribute = OVK_ITEM_ATTRIBUTE,
+  attdef = OVK_ITEM_ATTDEF,
+  dimension = OVK_ITEM_DIMENSION,
+  tolerance = OVK_ITEM_TOLERANCE,
+  table_cell = OVK_ITEM_TABLE_CELL,
+  multileader = OVK_ITEM_MULTILEADER,
+  xref_path = OVK_ITEM_XREF_PATH,
+  embedded = OVK_ITEM_EMBEDDED,
+};
+// "text", "mtext", "attribute", "attdef", "dimension", "tolerance", "table_cell", "multileader",
+// "xref_path", "embedded", "other".
+inline const char* kind_word(ItemKind kind) { return OvkItemKindWord(static_cast<uint32_t>(kind)); }
+
+// One text of a drawing and what it is. Strings are in the options' charset.
+struct Item {
+  ItemKind kind = ItemKind::other;
+  uint32_t order = 0;      // place in reading order, from 0
+  bool has_point = false;  // x, y, z hold the insertion point
+  double x = 0, y = 0, z = 0;
+  std::string text;        // as in the plain text, without the separator
+  std::string tag;         // attribute tag (attributes, attribute definitions)
+  std::string block;       // the block whose placement shows the text, "" when none
+  std::string layout;      // "Model", a paper-space layout's name, or "" when unknown
+
+  static Item from(const OvkTextItem& raw) {
+    Item item;
+    item.kind = static_cast<ItemKind>(raw.kind < OVK_ITEM_KIND_COUNT ? raw.kind : OVK_ITEM_OTHER);
+    item.order = raw.order;
+    item.has_point = (raw.flags & OVK_ITEM_HAS_POINT) != 0;
+    item.x = raw.x;
+    item.y = raw.y;
+    item.z = raw.z;
+    auto take = [](const char* data, uint32_t length) { return data != nullptr ? std::string(data, length) : std::string(); };
+    item.text = take(raw.text, raw.text_length);
+    item.tag = take(raw.tag, raw.tag_length);
+    item.block = take(raw.block, raw.block_length);
+    item.layout = take(raw.layout, raw.layout_length);
+    return item;
+  }
 };
 
 // ExtractOptions with readable setters; the record itself is what the engine receives.
@@ -29,6 +93,7 @@ class Options {
     std::memset(&raw_, 0, sizeof(raw_));
     charset("UTF-8");
     language("English");
+    separator('\n');  // texts never run together
   }
   Options& charset(std::string_view name) { return put(raw_.target_charset, sizeof(raw_.target_charset), name); }
   Options& language(std::string_view name) { return put(raw_.language, sizeof(raw_.language), name); }
@@ -69,9 +134,26 @@ struct Format {
   explicit operator bool() const { return !error; }
 };
 
+// What a drawing is, from its first bytes.
+struct Description {
+  Error error;
+  std::string format;    // "AutoCAD 2000/2002 DWG", ...
+  std::string version;   // "AC1015", or the DXF $ACADVER
+  std::string codepage;  // "UTF-16", "UTF-8", "ANSI_1252", ... or "" when the drawing declares none
+  bool is_protected = false;
+  explicit operator bool() const { return !error; }
+};
+
 struct Text {
   Error error;
   std::string text;  // in the options' charset
+  explicit operator bool() const { return !error; }
+};
+
+struct Items {
+  Error error;
+  std::vector<Item> items;  // in reading order
+  std::string text;         // the plain text, as extract_text gives it
   explicit operator bool() const { return !error; }
 };
 
@@ -90,6 +172,18 @@ inline Format detect_format(const std::string& path) {
     result.name = info.name;
     result.is_protected = info.is_protected != 0;
   }
+  return result;
+}
+
+inline Description describe(const std::string& path) {
+  DrawingInfo info;
+  std::memset(&info, 0, sizeof(info));
+  Description result;
+  result.error.code = DescribeDrawing(path.c_str(), &info);
+  result.format = info.format;
+  result.version = info.version;
+  result.codepage = info.codepage;
+  result.is_protected = info.is_protected != 0;
   return result;
 }
 
@@ -119,6 +213,58 @@ inline Text extract_text(const std::string& path, const Options& options = Optio
   Text result;
   result.error = extract_text(
       path, options,
+      [&](std::string_view piece) {
+        result.text.append(piece);
+        return true;
+      },
+      callback);
+  return result;
+}
+
+// The text items of a drawing, each handed to `on_item` in reading order (return false to stop:
+// the engine then reports 24), and the plain text to `sink` (may be empty: no plain text).
+inline Error extract_items(const std::string& path, const Options& options,
+                           const std::function<bool(const OvkTextItem&)>& on_item,
+                           const std::function<bool(std::string_view)>& sink = nullptr,
+                           ErrCallback callback = nullptr) {
+  struct Context {
+    const std::function<bool(const OvkTextItem&)>* on_item;
+    const std::function<bool(std::string_view)>* sink;
+  } context{&on_item, &sink};
+  OvkItemSink items;
+  items.context = &context;
+  items.item = [](void* raw, const OvkTextItem* item) -> int {
+    auto* c = static_cast<Context*>(raw);
+    try {
+      return (*c->on_item)(*item) ? 0 : -1;
+    } catch (...) {
+      return -1;
+    }
+  };
+  OvkOutStream stream;
+  stream.context = &context;
+  stream.write = [](void* raw, const void* data, size_t length) -> int {
+    auto* c = static_cast<Context*>(raw);
+    try {
+      return (*c->sink)(std::string_view(static_cast<const char*>(data), length)) ? 0 : -1;
+    } catch (...) {
+      return -1;
+    }
+  };
+  Error error;
+  error.code = GetTextItems_V4(path.c_str(), sink ? &stream : nullptr, &items, &options.raw(), callback);
+  return error;
+}
+
+inline Items extract_items(const std::string& path, const Options& options = Options(),
+                           ErrCallback callback = nullptr) {
+  Items result;
+  result.error = extract_items(
+      path, options,
+      [&](const OvkTextItem& raw) {
+        result.items.push_back(Item::from(raw));
+        return true;
+      },
       [&](std::string_view piece) {
         result.text.append(piece);
         return true;

@@ -46,9 +46,7 @@ int extract_r12(DwgContext& ctx) {
 
   ctx.writer.restart();
   ctx.log_text("Start Write Text File\n");
-  int rc = extract_r12_text(file, header, clean, [&](std::string_view bytes, bool wide) {
-    return ctx.writer.write_text(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), ctx.sink, wide);
-  });
+  int rc = extract_r12_text(file, header, clean, [&](const StoredText& text) { return ctx.writer.write(text, ctx.sink); });
   if (rc != 0) return rc;
   ctx.log_text("Write Text File Completed \n");
   ctx.log_text("GetDwgText Completed!\n");

@@ -12,7 +12,7 @@ void add_text(DrawingTexts& texts, std::vector<uint32_t>& into, const TextFields
               uint16_t layer, TextRole role) {
   if (bytes.empty()) return;
   into.push_back(static_cast<uint32_t>(texts.size()));
-  texts.push_back({f.x, f.y, bytes, layer, role});
+  texts.push_back({f.x, f.y, bytes, layer, role, role == TextRole::text ? std::string_view() : f.tag});
 }
 
 }  // namespace

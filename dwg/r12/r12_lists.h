@@ -24,6 +24,7 @@ struct TextRecord {
   std::string_view bytes;  // the stored 8-bit text (a view into the file)
   uint16_t layer = 0;
   TextRole role = TextRole::text;
+  std::string_view tag;    // attributes and attribute definitions: the tag (a view into the file)
 };
 
 struct InsertRecord {

@@ -61,7 +61,19 @@ int extract_r12_text(std::span<const uint8_t> file, const Header& header, const 
       state[p.text] = wide ? 1 : 0;
     }
     if (cleaned[p.text].empty()) continue;
-    if (int rc = sink(cleaned[p.text], state[p.text] == 1); rc != 0) return rc;
+    const TextRecord& record = texts[p.text];
+    StoredText text;
+    text.bytes = cleaned[p.text];
+    text.wide = state[p.text] == 1;
+    text.facts.kind = record.role == TextRole::text              ? OVK_ITEM_TEXT
+                      : record.role == TextRole::attribute_value ? OVK_ITEM_ATTRIBUTE
+                                                                 : OVK_ITEM_ATTDEF;
+    text.facts.tag = reinterpret_cast<const uint8_t*>(record.tag.data());
+    text.facts.tag_length = record.tag.size();
+    text.facts.has_point = true;
+    text.facts.x = p.x;
+    text.facts.y = p.y;
+    if (int rc = sink(text); rc != 0) return rc;
   }
   return 0;
 }

@@ -11,14 +11,15 @@
 #include "dwg/r12/r12_header.h"
 #include "dwg/r12/r12_lists.h"
 #include "dwg/source.h"
+#include "dwg/text_writer.h"
 
 namespace vx::dwg::r12 {
 
 // Cleans one stored text (formatting codes, "%%" codes) into `out`; `wide`: the result is UTF-16LE.
 // 0 or 3000.
 using TextClean = std::function<int(std::string_view raw, TextRole role, std::string& out, bool& wide)>;
-// Receives each text in reading order; 0 or the code that ends the call.
-using TextSink = std::function<int(std::string_view bytes, bool wide)>;
+// Receives each text in reading order, with its kind, place and tag; 0 or the code that ends the call.
+using TextSink = std::function<int(const StoredText& text)>;
 
 // Reads a whole drawing into memory. 0; 25 when the source cannot be read to its end; 3002 when it
 // is larger than any drawing of these versions can be.

@@ -27,10 +27,11 @@ int extract_r14(DwgContext& ctx) {
   if (ctx.log_on()) options.log = [&](const char* line) { ctx.log_text(line); };
   options.on_embedded = [&](const EmbeddedObject& e) { return extract_embedded(ctx, e); };
 
+  options.keep_tags = ctx.sink.items != nullptr;
+
   ctx.writer.restart();
-  int rc = extract_r14_text(*ctx.source, options, [&](std::string_view bytes, bool wide) {
-    return ctx.writer.write_text(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), ctx.sink, wide);
-  });
+  int rc = extract_r14_text(*ctx.source, options,
+                            [&](const StoredText& text) { return ctx.writer.write(text, ctx.sink); });
   if (rc == 0) ctx.log_text("GetDwgText Completed!\n");
   return rc;
 }

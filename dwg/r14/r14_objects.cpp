@@ -1,5 +1,7 @@
 #include "dwg/r14/r14_objects.h"
 
+#include "common/text_items.h"
+
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -166,6 +168,7 @@ int decode_text(Object& o) {
   HandleRef layer = first.code == 5 ? first : read_to_code5(o);
   TextItem* t;
   if (int rc = store_text(o, raw, kModeText, t); rc != kOk || t == nullptr) return rc;
+  t->item_kind = OVK_ITEM_TEXT;
   t->x = x;
   t->y = y;
   t->handle = p.handle;
@@ -196,6 +199,12 @@ int decode_attribute(Object& o, bool definition) {
   TextItem* t;
   if (int rc = store_text(o, holds_tag ? tag : value, kModeAttribute, t); rc != kOk || t == nullptr) return rc;
   t->attribute = 1;
+  t->item_kind = definition ? OVK_ITEM_ATTDEF : OVK_ITEM_ATTRIBUTE;
+  if (o.options->keep_tags && !tag.empty() && o.tables->pool.size() + tag.size() <= UINT32_MAX) {
+    t->tag_offset = static_cast<uint32_t>(o.tables->pool.size());
+    t->tag_length = static_cast<uint32_t>(tag.size());
+    o.tables->pool.append(tag);
+  }
   t->x = x;
   t->y = y;
   t->handle = p.handle;
@@ -224,6 +233,7 @@ int decode_mtext(Object& o) {
   HandleRef layer = first.code == 5 ? first : read_to_code5(o);
   TextItem* t;
   if (int rc = store_text(o, raw, kModeMText, t); rc != kOk || t == nullptr) return rc;
+  t->item_kind = OVK_ITEM_MTEXT;
   t->x = x;
   t->y = y;
   t->z = z;
@@ -247,6 +257,7 @@ int decode_tolerance(Object& o) {
   HandleRef layer = read_to_code5(o);
   TextItem* t;
   if (int rc = store_text(o, raw, kModeAttribute, t); rc != kOk || t == nullptr) return rc;
+  t->item_kind = OVK_ITEM_TOLERANCE;
   t->x = x;
   t->y = y;
   t->z = z;
@@ -419,6 +430,7 @@ int decode_block_header(Object& o) {
     std::string text = "Xref " + path;
     TextItem& t = o.tables->add_text(text.data(), text.size());
     t.kind = 1;
+    t.item_kind = OVK_ITEM_XREF_PATH;
     t.handle = p.handle;
   } else {
     skip_tv(o);

@@ -29,6 +29,7 @@ int extract_r14_text(Source& source, const ReaderOptions& options, const TextSin
   pass.embedded_refused = !pass.embedded_wanted && (options.flags & OVK_FLAG_EMBED_REFUSE) != 0;
   pass.on_embedded = options.on_embedded;
   pass.clean = options.clean;
+  pass.keep_tags = options.keep_tags;
   if (int rc = read_objects(file.bytes(), map, pass, tables); rc != 0) return rc;
 
   std::vector<PlacedText> placed;
@@ -36,7 +37,18 @@ int extract_r14_text(Source& source, const ReaderOptions& options, const TextSin
   if (options.log) options.log("Start Write Text File\n");
   for (const PlacedText& p : placed) {
     const TextItem& t = tables.texts[p.item];
-    if (int rc = sink(tables.text_of(t), t.wide != 0); rc != 0) return rc;
+    StoredText text;
+    text.bytes = tables.text_of(t);
+    text.wide = t.wide != 0;
+    text.facts.kind = t.item_kind;
+    const std::string_view tag = tables.tag_of(t);
+    text.facts.tag = reinterpret_cast<const uint8_t*>(tag.data());
+    text.facts.tag_length = tag.size();
+    text.facts.has_point = true;
+    text.facts.x = p.x;
+    text.facts.y = p.y;
+    text.facts.z = p.z;
+    if (int rc = sink(text); rc != 0) return rc;
   }
   if (options.log) options.log("Write Text File Completed \n");
   return 0;

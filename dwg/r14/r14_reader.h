@@ -7,12 +7,13 @@
 
 #include "dwg/r14/r14_objects.h"
 #include "dwg/source.h"
+#include "dwg/text_writer.h"
 
 namespace vx::dwg::r14 {
 
-// Receives each text to write, in reading order (`wide`: UTF-16LE bytes); returns 0 or the code
-// that ends the call.
-using TextSink = std::function<int(std::string_view bytes, bool wide)>;
+// Receives each text to write, in reading order (its facts: kind, place, and with keep_tags the
+// tag of an attribute); returns 0 or the code that ends the call.
+using TextSink = std::function<int(const StoredText& text)>;
 // Receives a log line (already known to be wanted).
 using LogSink = std::function<void(const char* text)>;
 
@@ -21,6 +22,7 @@ struct ReaderOptions {
   TextClean clean;
   EmbeddedHandler on_embedded;
   LogSink log;
+  bool keep_tags = false;  // attribute tags reach the sink
 };
 
 // 0, or the first error: 12, 25, 3000, 3002, 3006, 4005, the sink's or the embedded handler's code.

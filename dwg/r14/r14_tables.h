@@ -28,6 +28,9 @@ struct TextItem {
   uint32_t layer = 0;
   uint8_t tag = 0;  // holds an attribute's tag instead of its value
   uint32_t parent = 0;
+  uint8_t item_kind = 0;     // what the structured channel calls it (OVK_ITEM_*)
+  uint32_t tag_offset = 0;   // attributes: the tag's bytes in Tables::pool
+  uint32_t tag_length = 0;
   uint8_t wide = 0;  // the bytes are UTF-16LE (the cleaning met a character the code page lacks)  // owner handle resolved (relative codes included); 0 for space entities
 };
 
@@ -119,6 +122,7 @@ struct Tables {
     return texts.back();
   }
   std::string_view text_of(const TextItem& t) const { return std::string_view(pool).substr(t.text_offset, t.text_length); }
+  std::string_view tag_of(const TextItem& t) const { return std::string_view(pool).substr(t.tag_offset, t.tag_length); }
 };
 
 }  // namespace vx::dwg::r14

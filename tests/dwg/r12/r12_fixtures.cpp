@@ -21,8 +21,8 @@ R12Result read_r12(const Bytes& file) {
     wide = false;
     return 0;
   };
-  result.code = extract_r12_text(file, header, keep, [&](std::string_view bytes, bool) {
-    result.texts.emplace_back(bytes);
+  result.code = extract_r12_text(file, header, keep, [&](const vx::dwg::StoredText& text) {
+    result.texts.emplace_back(text.bytes);
     return 0;
   });
   return result;

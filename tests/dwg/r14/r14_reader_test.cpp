@@ -31,8 +31,8 @@ Result run(const std::vector<uint8_t>& file, uint32_t flags = 0) {
   vx::dwg::r14::ReaderOptions options;
   options.flags = flags;
   Result r;
-  r.code = vx::dwg::r14::extract_r14_text(source, options, [&](std::string_view t, bool) {
-    r.texts.emplace_back(t);
+  r.code = vx::dwg::r14::extract_r14_text(source, options, [&](const vx::dwg::StoredText& t) {
+    r.texts.emplace_back(t.bytes);
     return 0;
   });
   return r;
@@ -166,8 +166,8 @@ TEST(R14Reader, ReadsTheFileOnceHoweverManyObjectsItHolds) {
   const std::vector<uint8_t> file = w.build();
   CountingSource source(file);
   std::vector<std::string> texts;
-  int code = vx::dwg::r14::extract_r14_text(source, {}, [&](std::string_view t, bool) {
-    texts.emplace_back(t);
+  int code = vx::dwg::r14::extract_r14_text(source, {}, [&](const vx::dwg::StoredText& t) {
+    texts.emplace_back(t.bytes);
     return 0;
   });
   EXPECT_EQ(code, 0);

@@ -1,0 +1,68 @@
+#pragma once
+// Structured text: the texts of a drawing one by one, with what each one is and where it stands.
+// This is a second channel beside the plain text: the same texts, in the same reading order, through
+// the same cleaning and conversion; the plain text is not changed by it. Plain C layout.
+#include <stddef.h>
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+// What a text item is. The values are part of the contract: never renumber.
+enum {
+  OVK_ITEM_OTHER = 0,       // a text the reader cannot tell more about
+  OVK_ITEM_TEXT = 1,        // single-line text
+  OVK_ITEM_MTEXT = 2,       // multi-line text
+  OVK_ITEM_ATTRIBUTE = 3,   // attribute value of a block placement; `tag` names the field
+  OVK_ITEM_ATTDEF = 4,      // attribute definition (its tag, or its default value); `tag` set
+  OVK_ITEM_DIMENSION = 5,   // the measurement text of a dimension
+  OVK_ITEM_TOLERANCE = 6,   // geometric tolerance frame
+  OVK_ITEM_TABLE_CELL = 7,  // a cell of a table
+  OVK_ITEM_MULTILEADER = 8, // the label of a multileader
+  OVK_ITEM_XREF_PATH = 9,   // path of an external reference
+  OVK_ITEM_EMBEDDED = 10,   // text of a drawing embedded as an object
+  OVK_ITEM_KIND_COUNT = 11
+};
+
+// Bits of OvkTextItem.flags.
+enum {
+  OVK_ITEM_HAS_POINT = 0x1,  // x, y, z hold the insertion point (in the coordinates of the layout)
+};
+
+// One text item. Every string is NUL-terminated and also given with its length in bytes; the
+// strings are in the request's target charset, like the plain text, and live only for the duration
+// of the callback. An absent string is "" with length 0.
+typedef struct OvkTextItem {
+  uint32_t struct_size;  // sizeof(OvkTextItem) of the engine; fields may only be added at the end
+  uint32_t kind;         // OVK_ITEM_*
+  uint32_t order;        // place in reading order, from 0, counted over the whole drawing
+  uint32_t flags;        // OVK_ITEM_HAS_POINT
+  double x, y, z;        // insertion point
+  const char* text;      // the text as the plain output has it, without the item separator
+  uint32_t text_length;
+  uint32_t tag_length;
+  const char* tag;       // attribute tag (attributes and attribute definitions)
+  const char* block;     // name of the block whose placement shows the text ("" when none)
+  uint32_t block_length;
+  uint32_t layout_length;
+  const char* layout;    // "Model" for model space, a paper-space layout's name, "" when unknown
+} OvkTextItem;
+
+// Called once for each text item, in reading order. Returns 0 to go on; nonzero stops the
+// extraction, which then ends with 24 (write failure).
+typedef int (*OvkItemFn)(void* context, const OvkTextItem* item);
+
+typedef struct OvkItemSink {
+  OvkItemFn item;
+  void* context;
+} OvkItemSink;
+
+#ifdef __cplusplus
+}  // extern "C"
+static_assert(offsetof(OvkTextItem, x) == 16);
+static_assert(offsetof(OvkTextItem, text) == 40);
+static_assert(offsetof(OvkTextItem, tag) == 56);
+static_assert(offsetof(OvkTextItem, layout) == 80);
+static_assert(sizeof(OvkTextItem) == 88);
+#endif
