@@ -2,8 +2,6 @@
 
 #include <cstring>
 
-#include "engine/vellumex.hpp"
-
 namespace vx::python {
 
 namespace {
@@ -13,7 +11,7 @@ std::string field(const char (&text)[N]) {
   return std::string(text, strnlen(text, N));
 }
 
-std::vector<std::pair<std::string, std::string>> property_fields(const PropertyRecord& r) {
+std::vector<std::pair<const char*, std::string>> property_fields(const PropertyRecord& r) {
   return {
       {"title", field(r.title)},
       {"subject", field(r.subject)},
@@ -27,27 +25,40 @@ std::vector<std::pair<std::string, std::string>> property_fields(const PropertyR
   };
 }
 
+// A password-protected drawing that fails is reported as such, whatever step noticed it.
+const char* status_word(int code, const vx::Description& description) {
+  const vx::Error error{code};
+  if (error.failed() && description.is_protected) return vx::status_word(vx::Status::encrypted);
+  return vx::status_word(error.status());
+}
+
 }  // namespace
 
 Drawing read_drawing(const std::string& path, const Request& request) {
   Drawing drawing;
-  const vx::Format format = vx::detect_format(path);
-  if (format) {
-    drawing.format = format.name;
-    drawing.encrypted = format.is_protected;
-  }
+  drawing.description = vx::describe(path);
   vx::Options options;
-  options.charset(request.charset).separator('\n');
-  if (request.text) {
+  options.charset(request.charset);
+  if (request.items) {
+    vx::Items items = vx::extract_items(path, options);
+    drawing.code = items.error.code;
+    drawing.text = std::move(items.text);
+    drawing.items = std::move(items.items);
+  } else if (request.text) {
     vx::Text text = vx::extract_text(path, options);
     drawing.code = text.error.code;
     drawing.text = std::move(text.text);
   }
-  if (request.properties && (drawing.code == OVK_OK || drawing.code == OVK_ERR_NO_TEXT)) {
+  if (request.properties && !vx::Error{drawing.code}.failed()) {
     const vx::Properties properties = vx::read_properties(path, options);
-    if (properties) drawing.properties = property_fields(properties.record);
-    else if (!request.text) drawing.code = properties.error.code;
+    if (properties) {
+      drawing.has_properties = true;
+      drawing.properties = property_fields(properties.record);
+    } else if (!request.text && !request.items) {
+      drawing.code = properties.error.code;
+    }
   }
+  drawing.status = status_word(drawing.code, drawing.description);
   return drawing;
 }
 

@@ -46,24 +46,57 @@ py::object text_value(const std::string& text, bool utf8) {
   return py::reinterpret_steal<py::object>(decoded);
 }
 
+py::object or_none(const std::string& value) {
+  if (value.empty()) return py::none();
+  return py::str(value);
+}
+
+// Items as plain tuples (text, kind, tag, layout, block, x, y, z, order); the package makes them Items.
+py::list item_tuples(const std::vector<vx::Item>& items, bool utf8) {
+  py::list list(items.size());
+  std::size_t at = 0;
+  for (const vx::Item& item : items) {
+    py::object x = py::none(), y = py::none(), z = py::none();
+    if (item.has_point) {
+      x = py::float_(item.x);
+      y = py::float_(item.y);
+      z = py::float_(item.z);
+    }
+    list[at++] = py::make_tuple(text_value(item.text, utf8), vx::kind_word(item.kind), text_value(item.tag, utf8),
+                                text_value(item.layout, utf8), text_value(item.block, utf8), x, y, z, item.order);
+  }
+  return list;
+}
+
 py::dict result_fields(const Drawing& drawing, const Request& request) {
   const bool utf8 = request.charset == "UTF-8";
-  py::dict properties;
-  for (const auto& [name, value] : drawing.properties) properties[py::str(name)] = text_value(value, utf8);
+  const vx::Error error{drawing.code};
   py::dict fields;
+  fields["status"] = drawing.status;
   fields["code"] = drawing.code;
-  fields["format"] = drawing.format;
-  fields["encrypted"] = drawing.encrypted;
+  fields["code_name"] = error.word();
+  fields["message"] = error.message();
+  fields["format"] = or_none(drawing.description.format);
+  fields["version"] = or_none(drawing.description.version);
+  fields["codepage"] = or_none(drawing.description.codepage);
   fields["text"] = text_value(drawing.text, utf8);
-  fields["properties"] = properties;
+  fields["items"] = item_tuples(drawing.items, utf8);
+  if (drawing.has_properties) {
+    py::dict properties;
+    for (const auto& [name, value] : drawing.properties) properties[name] = text_value(value, utf8);
+    fields["properties"] = properties;
+  } else {
+    fields["properties"] = py::none();
+  }
   return fields;
 }
 
 template <class Source>
-py::dict extract(const Source& source, const std::string& charset, bool text, bool properties) {
+py::dict extract(const Source& source, const std::string& charset, bool text, bool items, bool properties) {
   Request request;
   request.charset = charset;
   request.text = text;
+  request.items = items;
   request.properties = properties;
   const Drawing drawing =
       without_lock(source, [&](const std::string& path) { return vx::python::read_drawing(path, request); });
@@ -71,9 +104,18 @@ py::dict extract(const Source& source, const std::string& charset, bool text, bo
 }
 
 template <class Source>
-py::tuple detect(const Source& source) {
-  const vx::Format format = without_lock(source, [](const std::string& path) { return vx::detect_format(path); });
-  return py::make_tuple(format.error.code, format.name, format.is_protected);
+py::dict detect(const Source& source) {
+  const vx::Description found = without_lock(source, [](const std::string& path) { return vx::describe(path); });
+  py::dict fields;
+  fields["code"] = found.error.code;
+  fields["status"] = vx::status_word(found.error.status());
+  fields["code_name"] = found.error.word();
+  fields["message"] = found.error.message();
+  fields["format"] = found.format;
+  fields["version"] = found.version;
+  fields["codepage"] = or_none(found.codepage);
+  fields["encrypted"] = found.is_protected;
+  return fields;
 }
 
 }  // namespace
@@ -81,10 +123,11 @@ py::tuple detect(const Source& source) {
 PYBIND11_MODULE(_vellumex, module) {
   module.doc() = "Text and document properties of DWG and DXF drawings (the engine's binding).";
   module.def("extract_path", &extract<std::string>, py::arg("path"), py::arg("charset"), py::arg("text"),
-             py::arg("properties"));
+             py::arg("items"), py::arg("properties"));
   module.def("extract_data", &extract<py::buffer>, py::arg("data"), py::arg("charset"), py::arg("text"),
-             py::arg("properties"));
+             py::arg("items"), py::arg("properties"));
   module.def("detect_path", &detect<std::string>, py::arg("path"));
   module.def("detect_data", &detect<py::buffer>, py::arg("data"));
-  module.def("error_name", [](int code) { return std::string(OvkErrorName(code)); }, py::arg("code"));
+  module.def("code_name", [](int code) { return std::string(OvkCodeWord(code)); }, py::arg("code"));
+  module.def("code_message", [](int code) { return std::string(OvkCodeMessage(code)); }, py::arg("code"));
 }

@@ -34,6 +34,9 @@ int main(int argc, char** argv) {
     if (::stat(path.c_str(), &st) == 0) bytes += st.st_size;
   }
   const vx::python::Request request;
+  // One untimed round: the plug-ins are loaded and the files are in the page cache, as in the
+  // Python figures it is compared with.
+  for (const std::string& path : paths) vx::python::read_drawing(path, request);
   const auto start = std::chrono::steady_clock::now();
   std::size_t kept = 0;  // keeps the results observable, so that no read is optimised away
   for (int round = 0; round < rounds; ++round) {

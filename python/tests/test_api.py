@@ -10,7 +10,7 @@ import pytest
 import vellumex
 from conftest import corpus_file
 
-# One drawing per format family and version range, with its format name and a text it holds.
+# One drawing per format family and version range, with its format name.
 DRAWINGS = [
     ("libredwg/r2.10/entities.dwg", "AutoCAD R2.x DWG"),
     ("libredwg/example_r14.dwg", "AutoCAD R14/LT97 DWG"),
@@ -40,7 +40,9 @@ def cli_text(path):
 def test_drawing_of_every_format(relative, format_name):
     path = corpus_file(relative)
     result = vellumex.extract(path)
-    assert (result.status, result.code, result.name) == ("ok", 0, "Success")
+    assert (result.status, result.code, result.code_name) == ("ok", 0, "ok")
+    assert result.version and result.items
+    assert "\n".join(item.text for item in result.items) == result.text.removesuffix("\n")
     assert result.format == format_name
     assert result.path == str(path)
     assert result.text and result.text.rstrip("\n") == cli_text(path).rstrip("\n")
@@ -68,7 +70,8 @@ def test_drawing_without_text_is_a_result(tmp_path):
     empty.write_text("0\nSECTION\n2\nENTITIES\n0\nENDSEC\n0\nEOF\n")
     for source in (empty, empty.read_bytes()):
         result = vellumex.extract(source)
-        assert (result.status, result.code, result.name, result.text) == ("no_text", 3003, "NoTextStringFound", "")
+        assert (result.status, result.code, result.code_name, result.text, result.items) == (
+            "no_text", 3003, "no_text", "", ())
         assert vellumex.text(source) == ""
 
 
@@ -98,11 +101,11 @@ def test_failures_raise_an_error_with_code_and_name(tmp_path, make, error, statu
     assert isinstance(failure, vellumex.Error)
     assert failure.status == status
     assert failure.code != 0 and (code is None or failure.code == code)
-    assert failure.name == vellumex.read(source).name and failure.name in str(failure)
+    assert failure.code_name == vellumex.read(source).code_name and failure.code_name in str(failure)
     if isinstance(source, pathlib.Path):
         assert failure.path == str(source) and str(source) in str(failure)
     copy = pickle.loads(pickle.dumps(failure))  # errors travel between processes
-    assert (type(copy), copy.code, copy.name, copy.path) == (type(failure), failure.code, failure.name, failure.path)
+    assert (type(copy), copy.code, copy.code_name, copy.path) == (type(failure), failure.code, failure.code_name, failure.path)
     result = vellumex.read(source)  # the same failure as a result
     assert (result.status, result.code, result.text) == (status, failure.code, "")
     with pytest.raises(error):

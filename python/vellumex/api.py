@@ -1,17 +1,20 @@
-"""The reading functions: a drawing given as a path (str, bytes path, os.PathLike) or as its bytes."""
+"""The reading functions: a drawing given as a path (str, os.PathLike) or as its bytes (bytes,
+bytearray, memoryview)."""
 
 import codecs
 import os
 
 from . import _vellumex
-from .errors import error_for, error_name, status_of
-from .result import Format, Result
+from .errors import error_for
+from .result import Format, Item, Result
 
 _DRAWING_BYTES = (bytes, bytearray, memoryview)
+_READ = ("ok", "no_text")
 
 
 def _charset(charset):
-    """The engine's name of the output charset and the codec that turns its bytes into str."""
+    """The engine's name of the output charset, and the codec that turns its bytes into str (None
+    for UTF-8, which the module decodes itself)."""
     if charset is None:
         return "UTF-8", None
     try:
@@ -21,72 +24,63 @@ def _charset(charset):
     return ("UTF-8", None) if codec == "utf-8" else (charset, codec)
 
 
-def _decoded(value, codec):
-    return value if codec is None else value.decode(codec, errors="replace")
-
-
-def _call(source, with_path, with_data):
-    """Calls the path or the bytes form of a native function; returns (display path, its value)."""
+def _call(source, native, *arguments):
+    """Calls the path or the bytes form of a native function; returns (shown path, its value)."""
     if isinstance(source, _DRAWING_BYTES):
-        return None, with_data(source)
+        return None, getattr(_vellumex, native + "_data")(source, *arguments)
     path = os.fspath(source)
-    return os.fsdecode(path), with_path(os.fsencode(path))
+    return os.fsdecode(path), getattr(_vellumex, native + "_path")(os.fsencode(path), *arguments)
+
+
+def _read(source, charset, text, items, properties):
+    engine_charset, codec = _charset(charset)
+    path, fields = _call(source, "extract", engine_charset, text, items, properties)
+    if codec is not None:
+        def decode(value):
+            return value.decode(codec, errors="replace")
+
+        fields["text"] = decode(fields["text"])
+        fields["items"] = [(decode(t), kind, decode(tag), decode(layout), decode(block), *rest)
+                           for t, kind, tag, layout, block, *rest in fields["items"]]
+        if fields["properties"] is not None:
+            fields["properties"] = {name: decode(value) for name, value in fields["properties"].items()}
+    fields["items"] = tuple(map(Item._make, fields["items"]))
+    return Result(path=path, **fields)
+
+
+def _checked(result):
+    if result.status not in _READ:
+        raise error_for(result.code, result.status, result.path)
+    return result
 
 
 def read(source, charset=None):
     """Reads a drawing and returns its Result whatever happened: a drawing that cannot be read
     gives a result with its status and code instead of an exception."""
-    engine_charset, codec = _charset(charset)
-    path, fields = _call(
-        source,
-        lambda p: _vellumex.extract_path(p, engine_charset, True, True),
-        lambda d: _vellumex.extract_data(d, engine_charset, True, True),
-    )
-    code = fields["code"]
-    return Result(
-        path=path,
-        status=status_of(code, fields["encrypted"]),
-        code=code,
-        name=error_name(code),
-        format=fields["format"],
-        text=_decoded(fields["text"], codec),
-        properties={name: _decoded(value, codec) for name, value in fields["properties"].items()},
-    )
+    return _read(source, charset, True, True, True)
 
 
 def extract(source, charset=None):
     """Reads a drawing: its status, format, version, code page, text, text items and properties.
     Raises a vellumex.Error subclass when the drawing cannot be read."""
-    result = read(source, charset)
-    if not result.ok:
-        raise error_for(result.code, result.status, result.path)
-    return result
+    return _checked(read(source, charset))
 
 
 def text(source, charset=None):
     """The plain text of a drawing ("" for a drawing without text)."""
-    return extract(source, charset).text
+    return _checked(_read(source, charset, True, False, False)).text
 
 
 def properties(source, charset=None):
     """The document properties of a drawing, a dict of field name to text."""
-    engine_charset, codec = _charset(charset)
-    path, fields = _call(
-        source,
-        lambda p: _vellumex.extract_path(p, engine_charset, False, True),
-        lambda d: _vellumex.extract_data(d, engine_charset, False, True),
-    )
-    code = fields["code"]
-    status = status_of(code, fields["encrypted"])
-    if status not in ("ok", "no_text"):
-        raise error_for(code, status, path)
-    return {name: _decoded(value, codec) for name, value in fields["properties"].items()}
+    return _checked(_read(source, charset, False, False, True)).properties
 
 
 def detect(source):
-    """The format of a drawing without reading it. Raises UnsupportedError for a file that is no
-    drawing Vellumex reads, FileError for one that cannot be opened."""
-    path, (code, name, encrypted) = _call(source, _vellumex.detect_path, _vellumex.detect_data)
-    if code != 0:
-        raise error_for(code, status_of(code), path)
-    return Format(format=name, version="", encrypted=encrypted)
+    """What a drawing is, from its first bytes, without reading it. Raises UnsupportedError for a
+    file that is no drawing Vellumex reads, FileError for one that cannot be opened."""
+    path, fields = _call(source, "detect")
+    if fields["code"] != 0:
+        raise error_for(fields["code"], fields["status"], path)
+    return Format(format=fields["format"], version=fields["version"], codepage=fields["codepage"],
+                  encrypted=fields["encrypted"])

@@ -1,52 +1,22 @@
-"""Status words of a drawing's result and the exceptions of failed drawings."""
+"""The exceptions of drawings that cannot be read, one class per status word."""
 
 from . import _vellumex
 
-OK = "ok"
-NO_TEXT = "no_text"
-UNSUPPORTED = "unsupported"
-ENCRYPTED = "encrypted"
-DAMAGED = "damaged"
-IO_ERROR = "io_error"
-
-# Result codes of the engine and its plug-ins, by the status they stand for.
-_NO_TEXT_CODES = {3003}
-_UNSUPPORTED_CODES = {-1, 1001, 1002, 2001, 2002, 4000, 4001}
-_IO_CODES = {12, 22, 23, 24, 25}
-
-
-def status_of(code, encrypted=False):
-    """The status word of a result code: ok, no_text, unsupported, encrypted, damaged or io_error."""
-    if code == 0:
-        return OK
-    if code in _NO_TEXT_CODES:
-        return NO_TEXT
-    if encrypted:
-        return ENCRYPTED
-    if code in _UNSUPPORTED_CODES:
-        return UNSUPPORTED
-    if code in _IO_CODES:
-        return IO_ERROR
-    return DAMAGED
-
-
-def error_name(code):
-    """The engine's fixed English name of a result code."""
-    return _vellumex.error_name(code)
-
 
 class Error(Exception):
-    """A drawing that could not be read. `code` is the engine's result code, `name` its fixed
-    English name, `status` the status word, `path` the drawing (None for bytes)."""
+    """A drawing that could not be read. `code` is the engine's result code, `code_name` its
+    stable word ("cant_open", "not_a_drawing", ...), `message` the reason in English, `status`
+    the status word and `path` the drawing (None for bytes)."""
 
     status = None
 
     def __init__(self, code, path=None):
         self.code = code
-        self.name = error_name(code)
+        self.code_name = _vellumex.code_name(code)
+        self.message = _vellumex.code_message(code)
         self.path = path
         where = f"{path}: " if path is not None else ""
-        super().__init__(f"{where}{self.name} ({code})")
+        super().__init__(f"{where}{self.message} ({self.code_name}, {code})")
 
     def __reduce__(self):
         return (type(self), (self.code, self.path))
@@ -55,30 +25,30 @@ class Error(Exception):
 class UnsupportedError(Error):
     """No drawing of a format and version that Vellumex reads."""
 
-    status = UNSUPPORTED
+    status = "unsupported"
 
 
 class EncryptedError(Error):
     """A password-protected drawing."""
 
-    status = ENCRYPTED
+    status = "encrypted"
 
 
 class DamagedError(Error):
-    """A drawing whose content cannot be read."""
+    """A drawing that could not be read whole."""
 
-    status = DAMAGED
+    status = "damaged"
 
 
 class FileError(Error):
-    """The file cannot be opened or read, or memory ran out."""
+    """The file could not be opened or read."""
 
-    status = IO_ERROR
+    status = "io_error"
 
 
 _ERRORS = {cls.status: cls for cls in (UnsupportedError, EncryptedError, DamagedError, FileError)}
 
 
 def error_for(code, status, path=None):
-    """The exception for a failed result."""
+    """The exception for a failed result of the given status."""
     return _ERRORS.get(status, DamagedError)(code, path)
