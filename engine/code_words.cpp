@@ -1,77 +1,9 @@
-// Words for result codes and text items, for programs and scripts: the status of a result, a short
-// stable word and an English sentence per code, and the word of each item kind.
-#include <cstdint>
-
+// The engine's entry points for the words of results and text items (common/result_words.h).
 #include "common/ovkcore.h"
+#include "common/result_words.h"
 
-namespace {
-
-struct CodeWords {
-  int code;
-  int status;
-  const char* word;
-  const char* message;
-};
-
-constexpr CodeWords kWords[] = {
-    {0, OVK_STATUS_OK, "ok", "converted"},
-    {-1, OVK_STATUS_UNSUPPORTED, "unsupported_version", "a drawing version this reader does not read"},
-    {11, OVK_STATUS_IO_ERROR, "system_error", "a system call failed"},
-    {12, OVK_STATUS_DAMAGED, "no_memory", "not enough memory to read the drawing"},
-    {13, OVK_STATUS_IO_ERROR, "stopped", "stopped by the user"},
-    {21, OVK_STATUS_IO_ERROR, "file_not_found", "the file does not exist"},
-    {22, OVK_STATUS_IO_ERROR, "cant_open", "the file cannot be opened"},
-    {23, OVK_STATUS_IO_ERROR, "cant_create", "the output cannot be created"},
-    {24, OVK_STATUS_IO_ERROR, "cant_write", "the output cannot be written"},
-    {25, OVK_STATUS_IO_ERROR, "cant_read", "the file cannot be read"},
-    {1001, OVK_STATUS_UNSUPPORTED, "reader_missing", "the reader of this format is not installed"},
-    {1002, OVK_STATUS_UNSUPPORTED, "reader_incomplete", "the reader of this format lacks a function"},
-    {2001, OVK_STATUS_UNSUPPORTED, "not_a_drawing", "not a drawing of a kind this program reads"},
-    {2002, OVK_STATUS_UNSUPPORTED, "version_not_supported", "a drawing version this program does not read"},
-    {3000, OVK_STATUS_DAMAGED, "other_error", "the drawing could not be read"},
-    {3001, OVK_STATUS_ENCRYPTED, "encrypted", "the drawing is protected by a password"},
-    {3002, OVK_STATUS_DAMAGED, "invalid_drawing", "the drawing is damaged"},
-    {3003, OVK_STATUS_NO_TEXT, "no_text", "the drawing holds no text"},
-    {3005, OVK_STATUS_DAMAGED, "size_limit", "the text is longer than the size limit"},
-    {3006, OVK_STATUS_DAMAGED, "loop_limit", "the drawing's structure loops or is too large"},
-    {4000, OVK_STATUS_DAMAGED, "embedded_unknown", "an embedded object of an unknown kind"},
-    {4001, OVK_STATUS_DAMAGED, "embedded_not_supported", "an embedded object that cannot be read"},
-    {4003, OVK_STATUS_DAMAGED, "embedded_damaged", "an embedded object is damaged"},
-    {4005, OVK_STATUS_DAMAGED, "embedded_refused", "the drawing holds embedded objects, which were refused"},
-};
-
-const CodeWords* find(int code) {
-  for (const CodeWords& row : kWords)
-    if (row.code == code) return &row;
-  return nullptr;
-}
-
-constexpr const char* kStatusWords[] = {"ok", "no_text", "unsupported", "encrypted", "damaged", "io_error"};
-
-constexpr const char* kKindWords[OVK_ITEM_KIND_COUNT] = {"other",     "text",       "mtext",       "attribute",
-                                                         "attdef",    "dimension",  "tolerance",   "table_cell",
-                                                         "multileader", "xref_path", "embedded"};
-
-}  // namespace
-
-int OvkStatusOfCode(int code) {
-  const CodeWords* row = find(code);
-  return row != nullptr ? row->status : OVK_STATUS_DAMAGED;
-}
-
-const char* OvkStatusWord(int status) {
-  if (status < 0 || status >= static_cast<int>(sizeof kStatusWords / sizeof kStatusWords[0])) return "damaged";
-  return kStatusWords[status];
-}
-
-const char* OvkCodeWord(int code) {
-  const CodeWords* row = find(code);
-  return row != nullptr ? row->word : "unknown";
-}
-
-const char* OvkCodeMessage(int code) {
-  const CodeWords* row = find(code);
-  return row != nullptr ? row->message : "the drawing could not be read";
-}
-
-const char* OvkItemKindWord(uint32_t kind) { return kind < OVK_ITEM_KIND_COUNT ? kKindWords[kind] : "other"; }
+int OvkStatusOfCode(int code) { return vx::status_of_code(code); }
+const char* OvkStatusWord(int status) { return vx::status_word(status); }
+const char* OvkCodeWord(int code) { return vx::code_word(code); }
+const char* OvkCodeMessage(int code) { return vx::code_message(code); }
+const char* OvkItemKindWord(uint32_t kind) { return vx::item_kind_word(kind); }

@@ -1,6 +1,7 @@
 #pragma once
 // The console program as a function, so that it runs on any engine.
 #include "app/cli/console_host.h"
+#include "app/cli/console_run.h"
 #include "app/run/engine_api.h"
 
 namespace vx::cli {

@@ -1,5 +1,7 @@
 #include "app/cli/cli_options.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "app/run/settings.h"
@@ -92,6 +94,31 @@ bool ParseArgs(int argc, char** argv, CliOptions& o, std::string& error) {
     } else if (name == "--json") {
       if (!no_value()) return false;
       o.json = true;
+    } else if (name == "--null" || name == "-0") {
+      if (!no_value()) return false;
+      o.null_end = true;
+    } else if (name == "--crlf") {
+      if (!no_value()) return false;
+      o.crlf = true;
+    } else if (name == "--skip-existing") {
+      if (!no_value()) return false;
+      o.skip_existing = true;
+    } else if (name == "--files-from") {
+      if (!take_value(o.files_from)) return false;
+      if (o.files_from.empty()) {
+        error = "option --files-from needs a file ('-' for standard input)";
+        return false;
+      }
+    } else if (name == "-j" || name == "--jobs") {
+      std::string text;
+      if (!take_value(text)) return false;
+      char* end = nullptr;
+      const long n = std::strtol(text.c_str(), &end, 10);
+      if (text.empty() || *end != '\0' || n < 1 || n > 256) {
+        error = "-j takes a number of drawings from 1 to 256, not '" + text + "'";
+        return false;
+      }
+      o.jobs = static_cast<int>(n);
     } else if (name == "-o" || name == "--output") {
       if (!take_value(o.output_folder)) return false;
       if (o.output_folder.empty()) {
@@ -139,8 +166,8 @@ bool ParseArgs(int argc, char** argv, CliOptions& o, std::string& error) {
       o.byte_order_given = true;
       o.little_endian = text == "little";
     } else if (name == "--overwrite") {
-      std::string text;
-      if (!take_value(text)) return false;
+      // Alone it replaces existing outputs; "--overwrite=WHEN" chooses.
+      std::string text = attached ? value : "always";
       if (text == "ask") o.overwrite = Overwrite::ask;
       else if (text == "always") o.overwrite = Overwrite::always;
       else if (text == "never") o.overwrite = Overwrite::never;
@@ -181,17 +208,26 @@ bool ParseArgs(int argc, char** argv, CliOptions& o, std::string& error) {
     error = "choose one of --beside, --output, --desktop, --documents";
     return false;
   }
-  o.mode = stdout_mode ? Mode::to_stdout : properties_mode ? Mode::properties : Mode::convert;
-  if (o.json && o.mode != Mode::properties) {
-    error = "--json goes with --properties";
+  if (stdout_mode && o.json) {
+    error = "--stdout and --json cannot be combined";
     return false;
   }
-  if (o.mode == Mode::to_stdout && o.inputs.size() != 1) {
-    error = "--stdout takes exactly one drawing";
+  // --json prints the properties with everything else.
+  o.mode = o.json ? Mode::json : stdout_mode ? Mode::to_stdout : properties_mode ? Mode::properties : Mode::convert;
+  if (o.null_end && o.mode != Mode::to_stdout) {
+    error = "--null goes with --stdout";
     return false;
   }
-  if (o.inputs.empty()) {
+  if (o.skip_existing && o.overwrite_given) {
+    error = "--skip-existing and --overwrite cannot be combined";
+    return false;
+  }
+  if (o.inputs.empty() && o.files_from.empty()) {
     error = "no drawing or folder given";
+    return false;
+  }
+  if (o.files_from == "-" && std::count(o.inputs.begin(), o.inputs.end(), "-") > 0) {
+    error = "standard input cannot carry both the file list and a drawing";
     return false;
   }
 
@@ -201,6 +237,15 @@ bool ParseArgs(int argc, char** argv, CliOptions& o, std::string& error) {
     auto names = app::GroupCharsets(o.language_group);
     // UTF-8 for the Unicode group, the first charset of any other group (as the charset list does).
     o.charset = o.language_group == 0 ? "UTF-8" : names[0];
+  } else if (app::SameText(o.charset, "UTF-16LE") || app::SameText(o.charset, "UTF-16BE")) {
+    // UTF-16 in a fixed byte order, without byte-order mark (as iconv names them).
+    if (o.language_group > 0 || o.byte_order_given) {
+      error = "charset '" + o.charset + "' has its byte order in its name and belongs to the unicode group";
+      return false;
+    }
+    o.charset = app::SameText(o.charset, "UTF-16LE") ? "UTF-16LE" : "UTF-16BE";
+    o.language_group = 0;
+    return true;
   } else if (o.language_group < 0) {
     o.language_group = app::GroupOfCharset(o.charset);
     if (o.language_group < 0) {
@@ -244,12 +289,14 @@ app::RunSettings MakeRunSettings(const CliOptions& o) {
 }
 
 const char* UsageText() {
-  return R"(Usage: vellumex-cli [OPTIONS] DRAWING|FOLDER...
-       vellumex-cli --stdout [--charset NAME] DRAWING
-       vellumex-cli --properties [--json] DRAWING...
+  return R"(Usage: vellumex-cli [OPTIONS] DRAWING|FOLDER|-...
+       vellumex-cli --stdout [--null] [OPTIONS] DRAWING|FOLDER|-...
+       vellumex-cli --json [OPTIONS] DRAWING|FOLDER|-...
+       vellumex-cli --properties DRAWING...
 
 Extracts the text of AutoCAD drawings (DWG R2.x to R12, R13/R14, 2000, 2004, 2007, 2010, 2013, 2018;
 ASCII and binary DXF) into one text file per drawing, named after the drawing with ".txt".
+"-" reads a drawing from standard input.
 
 Output folder (one of):
       --beside              beside each drawing (default)
@@ -257,24 +304,37 @@ Output folder (one of):
       --desktop             into the desktop folder
       --documents           into the documents folder
   -t, --time-stamp          add the local time to each name: NAME_YYYYMMDD_hhmmss.txt
-      --overwrite WHEN      when a text file of that name exists: ask, always, never
+      --overwrite           replace existing text files
+      --overwrite=WHEN      when a text file of that name exists: ask, always, never
                             (default: ask when standard input is a terminal, else never;
                             the question takes y, n, a for yes to all, s to skip all)
+      --skip-existing       leave existing text files alone and count them as done
 Input:
-  -r, --recursive           also take the drawings in subfolders of the given folders
+  -r, --recursive           also take the drawings in subfolders of the given folders; with
+                            --output the tree of each folder is mirrored under DIR
+      --files-from FILE     also take the drawings and folders listed in FILE ("-": standard
+                            input), one a line or separated by NUL
+  -j, --jobs N              convert N drawings at once (default: the number of processors);
+                            output and messages keep the order of the inputs
 Encoding:
   -c, --charset NAME        output charset (default UTF-8; see --list-charsets), or an 8-bit
                             code page of drawings (CP1251, ANSI_1253, DOS866, ISO-8859-7, ...)
   -g, --language-group G    unicode, simplified-chinese, traditional-chinese, japanese,
                             english, korean (or 0-5); with no charset: the group's first one
       --byte-order ORDER    big (default) or little, for ISO-10646-UCS-2, ISO-10646-UCS-4, UTF-16
+                            (UTF-16 starts with a byte-order mark; UTF-16LE and UTF-16BE have none)
+      --crlf                end lines with CR LF (default: LF); every output ends with a line end
       --list-charsets       print the language groups and their charsets
 Other modes:
-      --stdout              write the text of one drawing to standard output
+      --stdout              write the texts to standard output, each after a line "==> NAME <=="
+                            when there can be more than one drawing
+      --null                with --stdout: no header lines, each drawing's text ends with NUL
+      --json                write one JSON object a line per drawing (status, items with their
+                            kind and attribute tag, text, properties; see docs/json-lines.schema.json)
       --properties          print the document properties ("name: value" lines)
-      --json                with --properties: print them as a JSON array
-  -q, --quiet               no progress lines and no summary
-  -v, --verbose             also print the engine's diagnostic lines
+  -q, --quiet               no progress and no summary (errors are still reported)
+  -v, --verbose             also list the files a folder scan passes over, and the engine's
+                            diagnostic lines
   -h, --help                this text
   -V, --version             the program's version
 
@@ -283,9 +343,10 @@ when the drawing was read whole: a failed or interrupted conversion leaves no te
 never harms an existing one. Part files of a run that was killed are removed by the next run that
 writes into that folder.
 
-Exit status: 0 when every drawing was converted (a drawing without text included), 1 when one
-failed, was not overwritten or was not reached, 2 for a usage error. Interrupt (Ctrl-C) stops after
-the current drawing; a second interrupt, or SIGTERM, ends at once and removes the unfinished files.
+Exit status: 0 when every drawing was read (a drawing without text included), 1 when one failed,
+was not overwritten or was not reached, 2 for a usage error, 130 after an interrupt. Interrupt
+(Ctrl-C) stops after the drawings being converted; a second interrupt, or SIGTERM, ends at once and
+removes the unfinished files. A closed output pipe ends the program quietly.
 )";
 }
 

@@ -7,7 +7,7 @@
 
 namespace vx::cli {
 
-enum class Mode { convert, to_stdout, properties, help, version, list_charsets };
+enum class Mode { convert, to_stdout, json, properties, help, version, list_charsets };
 enum class Overwrite { ask, always, never };
 
 struct CliOptions {
@@ -23,9 +23,14 @@ struct CliOptions {
   bool little_endian = false;
   bool overwrite_given = false;
   Overwrite overwrite = Overwrite::never;
+  bool skip_existing = false;  // an existing output counts as done (re-runs of a batch)
   bool json = false;
   bool quiet = false;
   bool verbose = false;
+  bool null_end = false;       // --stdout: each drawing's text ends with NUL, no header lines
+  bool crlf = false;           // CR LF line ends instead of LF
+  std::string files_from;      // --files-from FILE ("-": standard input)
+  int jobs = 0;                // drawings converted at once; 0: the number of cores
 };
 
 // Parses argv (without resolving folders or touching files). False with a message in `error` for a

@@ -12,29 +12,98 @@ template <std::size_t N>
 std::string Field(const char (&field)[N]) {
   return std::string(field, strnlen(field, N));
 }
+
+// The numbers of a text and the words after them, in order.
+struct Token {
+  long long number;
+  std::string word;
+};
+std::vector<Token> NumbersAndWords(const std::string& text) {
+  std::vector<Token> out;
+  size_t i = 0;
+  while (i < text.size()) {
+    if (text[i] < '0' || text[i] > '9') {
+      ++i;
+      continue;
+    }
+    long long n = 0;
+    size_t digits = 0;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9' && digits < 12) n = n * 10 + (text[i++] - '0'), ++digits;
+    while (i < text.size() && (text[i] == ' ' || text[i] == ',')) ++i;
+    std::string word;
+    while (i < text.size() && ((text[i] >= 'a' && text[i] <= 'z') || (text[i] >= 'A' && text[i] <= 'Z'))) word += text[i++];
+    out.push_back({n, word});
+  }
+  return out;
+}
 }  // namespace
 
-std::vector<std::pair<const char*, std::string>> PropertyFields(const PropertyRecord& r) {
-  return {
+std::string IsoDate(const std::string& shown) {
+  const std::vector<Token> t = NumbersAndWords(shown);
+  if (t.size() != 6) return "";
+  long long year, month, day;
+  if (shown.find('/') != std::string::npos && t[0].number <= 12) {
+    month = t[0].number, day = t[1].number, year = t[2].number;  // 02/21/2022
+  } else {
+    year = t[0].number, month = t[1].number, day = t[2].number;  // 2022-2-21, 2022/02/21
+  }
+  if (month < 1 || month > 12 || day < 1 || day > 31 || year < 1 || year > 9999 || t[3].number > 24 ||
+      t[4].number > 59 || t[5].number > 60)
+    return "";
+  char buffer[128];
+  std::snprintf(buffer, sizeof buffer, "%04lld-%02lld-%02lldT%02lld:%02lld:%02lld", year, month, day, t[3].number,
+                t[4].number, t[5].number);
+  return buffer;
+}
+
+std::string IsoDuration(const std::string& shown) {
+  long long days = 0, hours = 0, minutes = 0, seconds = 0;
+  const std::vector<Token> t = NumbersAndWords(shown);
+  if (t.empty()) return "";
+  for (const Token& k : t) {
+    if (k.word.rfind("day", 0) == 0) days = k.number;
+    else if (k.word.rfind("hour", 0) == 0) hours = k.number;
+    else if (k.word.rfind("minute", 0) == 0) minutes = k.number;
+    else if (k.word.rfind("second", 0) == 0) seconds = k.number;
+    else return "";
+  }
+  std::string out = "P";
+  if (days != 0) out += std::to_string(days) + "D";
+  out += "T";
+  if (hours != 0) out += std::to_string(hours) + "H";
+  if (minutes != 0) out += std::to_string(minutes) + "M";
+  if (seconds != 0 || out == "PT") out += std::to_string(seconds) + "S";
+  if (out.back() == 'T') out.pop_back();
+  return out;
+}
+
+DocumentProperties UnifiedProperties(const PropertyRecord& r) {
+  // DWG drawings keep "last saved by" in the summary's fifth text (the record's manager field),
+  // DXF drawings in their own field; DXF has only the update date where DWG has the modification
+  // date.
+  std::string last_saved_by = Field(r.last_saved_by);
+  if (last_saved_by.empty()) last_saved_by = Field(r.manager);
+  std::string modified = Field(r.texts_15444[OVK_PROP_MODIFIED_INDEX]);
+  if (modified.empty()) modified = Field(r.texts_15444[OVK_PROP_UPDATED_INDEX]);
+  DocumentProperties p;
+  p.fields = {
       {"title", Field(r.title)},
       {"subject", Field(r.subject)},
       {"author", Field(r.author)},
       {"keywords", Field(r.keywords)},
       {"comments", Field(r.comments)},
-      {"manager", Field(r.manager)},
-      {"company", Field(r.company)},
-      {"category", Field(r.category)},
-      {"last_saved_by", Field(r.last_saved_by)},
-      {"created", Field(r.created)},
-      {"modified", Field(r.texts_15444[OVK_PROP_MODIFIED_INDEX])},
-      {"updated", Field(r.texts_15444[OVK_PROP_UPDATED_INDEX])},
-      {"editing_time", Field(r.editing_time)},
+      {"last_saved_by", last_saved_by},
+      {"revision", ""},
+      {"created", IsoDate(Field(r.created))},
+      {"modified", IsoDate(modified)},
+      {"editing_time", IsoDuration(Field(r.editing_time))},
   };
+  return p;
 }
 
 std::string PropertyLines(const std::string& path, const PropertyRecord& record) {
   std::string out = "file: " + path + "\n";
-  for (const auto& [name, value] : PropertyFields(record)) {
+  for (const auto& [name, value] : UnifiedProperties(record).fields) {
     out += name;
     out += ": ";
     for (char c : value) {
@@ -52,6 +121,7 @@ std::string JsonString(const std::string& text) {
   // Through UTF-16 and back, so that invalid bytes become U+FFFD and the result is valid UTF-8.
   const std::string clean = app::FromUtf16(app::ToUtf16(text));
   std::string out = "\"";
+  out.reserve(clean.size() + 2);
   for (char c : clean) {
     switch (c) {
       case '"': out += "\\\""; break;
@@ -72,14 +142,24 @@ std::string JsonString(const std::string& text) {
   return out + "\"";
 }
 
-std::string PropertyJson(const std::string& path, const PropertyRecord& record) {
-  std::string out = "{\"file\": " + JsonString(path);
-  for (const auto& [name, value] : PropertyFields(record)) {
-    out += ", \"";
+std::string PropertiesJson(const PropertyRecord& record) {
+  const DocumentProperties p = UnifiedProperties(record);
+  std::string out = "{";
+  bool first = true;
+  for (const auto& [name, value] : p.fields) {
+    if (!first) out += ", ";
+    first = false;
+    out += '"';
     out += name;
-    out += "\": " + JsonString(value);
+    out += "\": ";
+    const bool date = std::strcmp(name, "created") == 0 || std::strcmp(name, "modified") == 0 ||
+                      std::strcmp(name, "editing_time") == 0;
+    out += date && value.empty() ? std::string("null") : JsonString(value);
   }
-  return out + "}";
+  out += ", \"custom\": {";
+  for (size_t i = 0; i < p.custom.size(); ++i)
+    out += (i ? ", " : "") + JsonString(p.custom[i].first) + ": " + JsonString(p.custom[i].second);
+  return out + "}}";
 }
 
 }  // namespace vx::cli

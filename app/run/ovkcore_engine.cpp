@@ -22,4 +22,12 @@ int OvkcoreEngine::getProperty(const char* source_path, const ExtractOptions* op
   return GetProperty_V4(source_path, options, record);
 }
 
+int OvkcoreEngine::getTextItems(const char* source_path, OvkOutStream* stream, const OvkItemSink* items,
+                                const ExtractOptions* options, ErrCallback callback) {
+  if (items == nullptr) return GetTextStream_V4(source_path, stream, options, callback);
+  return GetTextItems_V4(source_path, stream, items, options, callback);
+}
+
+int OvkcoreEngine::describe(const char* source_path, DrawingInfo* info) { return DescribeDrawing(source_path, info); }
+
 }  // namespace vx::app

@@ -12,6 +12,9 @@ class OvkcoreEngine final : public EngineApi {
   int getTextStream(const char* source_path, OvkOutStream* stream, const ExtractOptions* options,
                     ErrCallback callback) override;
   int getProperty(const char* source_path, const ExtractOptions* options, PropertyRecord* record) override;
+  int getTextItems(const char* source_path, OvkOutStream* stream, const OvkItemSink* items,
+                   const ExtractOptions* options, ErrCallback callback) override;
+  int describe(const char* source_path, DrawingInfo* info) override;
 };
 
 }  // namespace vx::app

@@ -34,6 +34,8 @@ class PartFile {
   int create(const std::string& target);
 
   bool valid() const { return fd_ >= 0; }
+  // The open part file, for writers that write through it rather than by its path.
+  int fd() const { return fd_; }
   const std::string& path() const { return path_; }
   const std::string& target() const { return target_; }
 

@@ -1,0 +1,655 @@
+#include "app/cli/console_run.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <condition_variable>
+#include <cstring>
+#include <ctime>
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+#include <unordered_set>
+#include <vector>
+
+#include "app/cli/input_scan.h"
+#include "app/cli/json_record.h"
+#include "app/cli/line_ends.h"
+#include "app/run/batch_run.h"
+#include "app/run/cleanup_on_signal.h"
+#include "app/run/engine_errors.h"
+#include "app/run/output_name.h"
+#include "app/run/safe_output.h"
+#include "app/run/text_compare.h"
+#include "app/run/texts.h"
+#include "common/result_words.h"
+
+namespace vx::cli {
+
+std::string CodeWords(int code) {
+  // The English texts of the program's table are the engine's internal names; the other languages
+  // have words.
+  if (app::TextLanguage() != app::kLangEnglish) {
+    if (const int text = app::EngineErrorText(code); text != 0) return app::LoadText(text);
+  }
+  return code_message(code);
+}
+
+namespace {
+
+constexpr size_t kWriteChunk = 64 * 1024;
+
+enum class Outcome { converted, no_text, failed, kept, refused, not_reached, scan_skipped, scan_failed };
+
+struct Job {
+  uint64_t seq = 0;
+  ScanItem item;
+  std::string source;  // the path handed to the engine (a spool file for standard input)
+  std::string target;  // the output file (conversions to files)
+  bool convert = true;  // false: the result was decided before any conversion
+};
+
+struct Result {
+  Outcome outcome = Outcome::failed;
+  int code = 0;
+  std::string message;  // for failures and notes
+  std::string payload;  // bytes for standard output
+};
+
+// The bytes of a text on their way to a file descriptor or a string, through the line-end rules.
+class TextOut {
+ public:
+  TextOut(UnitForm form, bool crlf, int fd) : ends_(form, crlf), fd_(fd) {}
+
+  static int Write(void* context, const void* data, size_t length) {
+    auto* self = static_cast<TextOut*>(context);
+    self->ends_.put(static_cast<const char*>(data), length, self->buffer_);
+    return self->buffer_.size() >= kWriteChunk && self->fd_ >= 0 ? self->flush() : 0;
+  }
+  // Ends the text; 0 or -1 (errno set) when writing failed.
+  int finish() {
+    ends_.finish(buffer_);
+    return fd_ >= 0 ? flush() : 0;
+  }
+  std::string& text() { return buffer_; }
+  int error() const { return error_; }
+
+ private:
+  int flush() {
+    size_t at = 0;
+    while (at < buffer_.size()) {
+      const ssize_t n = ::write(fd_, buffer_.data() + at, buffer_.size() - at);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        error_ = n < 0 ? errno : EIO;
+        return -1;
+      }
+      at += static_cast<size_t>(n);
+    }
+    buffer_.clear();
+    return 0;
+  }
+
+  LineEnds ends_;
+  int fd_;
+  int error_ = 0;
+  std::string buffer_;
+};
+
+bool IsFolder(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool Exists(const std::string& path) {
+  struct stat st;
+  return ::lstat(path.c_str(), &st) == 0;
+}
+
+// Creates a folder and the folders above it that are missing; 0 or errno.
+int MakeFolders(const std::string& folder) {
+  if (folder.empty() || IsFolder(folder)) return 0;
+  const size_t slash = folder.find_last_of('/', folder.size() > 1 ? folder.size() - 2 : 0);
+  if (slash != std::string::npos && slash > 0)
+    if (int rc = MakeFolders(folder.substr(0, slash)); rc != 0) return rc;
+  if (::mkdir(folder.c_str(), 0777) != 0 && errno != EEXIST) return errno;
+  return 0;
+}
+
+std::string FolderOf(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+std::string NameOf(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// A text in the code units of the output: the header lines of --stdout and the NUL of --null.
+std::string InUnits(const std::string& utf8, UnitForm form) {
+  if (form.size == 1) return utf8;
+  if (utf8.size() == 1 && utf8[0] == '\0') return std::string(form.size, '\0');
+  std::string out;
+  for (char16_t unit : app::ToUtf16(utf8)) {
+    for (size_t i = 0; i < form.size; ++i) {
+      const size_t shift = form.big_endian ? 8 * (form.size - 1 - i) : 8 * i;
+      out.push_back(static_cast<char>((static_cast<uint32_t>(unit) >> shift) & 0xFF));
+    }
+  }
+  return out;
+}
+
+class ConsoleRun {
+ public:
+  ConsoleRun(const CliOptions& o, app::EngineApi& engine, const ConsoleStreams& io)
+      : o_(o), engine_(engine), io_(io) {
+    settings_ = MakeRunSettings(o);
+    options_ = app::MakeExtractOptions(settings_);
+    // JSON is UTF-8 whatever was asked.
+    if (o.mode == Mode::json) std::strncpy(options_.target_charset, "UTF-8", sizeof options_.target_charset - 1);
+    form_ = UnitFormOf(options_.target_charset, options_.byte_order == 1);
+    jobs_ = o.jobs > 0 ? o.jobs : std::max(1u, std::thread::hardware_concurrency());
+    window_ = static_cast<uint64_t>(4 * jobs_ + 16);
+    const std::time_t now = std::time(nullptr);
+    localtime_r(&now, &started_);
+    overwrite_ = o.skip_existing ? Overwrite::never
+                 : o.overwrite_given ? o.overwrite
+                                     : (::isatty(::fileno(io.answers)) ? Overwrite::ask : Overwrite::never);
+    progress_ = io.err_is_terminal && !o.quiet;
+    headers_ = o.mode == Mode::to_stdout && !o.null_end &&
+               (o.inputs.size() > 1 || !o.files_from.empty() ||
+                std::any_of(o.inputs.begin(), o.inputs.end(), [](const std::string& i) { return IsFolder(i); }));
+  }
+
+  int run();
+
+ private:
+  // Scanner thread.
+  void scan();
+  bool take(ScanItem&& item);
+  void decide_target(Job& job, Result& early);
+  bool ask(const std::string& display, const std::string& target);
+  std::string spool_stdin(int& error);
+  // Workers.
+  void work();
+  Result convert(const Job& job);
+  Result convert_to_file(const Job& job);
+  Result convert_to_text(const Job& job);
+  Result convert_to_json(const Job& job);
+  void finish(uint64_t seq, Result&& result);
+  // Reporting, on the calling thread.
+  bool emit(const Job& job, const Result& result);
+  void message(const std::string& text);
+  void progress(const std::string& path);
+  void close_progress();
+  bool write_out(const std::string& bytes);
+  std::string display(const Job& job) const { return job.item.path; }
+
+  const CliOptions& o_;
+  app::EngineApi& engine_;
+  ConsoleStreams io_;
+  app::RunSettings settings_;
+  ExtractOptions options_;
+  UnitForm form_;
+  unsigned jobs_ = 1;
+  uint64_t window_ = 16;
+  std::tm started_{};
+  Overwrite overwrite_ = Overwrite::never;
+  bool progress_ = false;
+  bool progress_open_ = false;
+  bool headers_ = false;
+  enum class AllAnswer { ask, yes, no } all_answer_ = AllAnswer::ask;
+
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::deque<Job> queue_;                                  // waiting for a worker
+  std::map<uint64_t, std::pair<Job, Result>> finished_;    // waiting to be reported
+  std::map<uint64_t, Job> running_;                        // jobs handed out, by sequence number
+  uint64_t next_seq_ = 0;   // sequence numbers handed out by the scanner
+  uint64_t reported_ = 0;   // results reported so far (the next one to report)
+  bool scan_done_ = false;
+  bool stop_ = false;       // no new work: an interrupt or a closed output
+  std::mutex console_;      // standard error: messages, progress, questions
+
+  // Scanner state: outputs claimed by this run, folders cleaned of stale part files.
+  std::unordered_set<std::string> claimed_;
+  std::set<std::string> cleaned_;
+  std::vector<std::string> spools_;
+  int drawings_ = 0;
+  app::RunSummary summary_;
+  bool failed_ = false;
+  bool broken_pipe_ = false;
+};
+
+int ConsoleRun::run() {
+  if (o_.mode == Mode::convert && o_.folder_choice != app::FolderChoice::same && !IsFolder(settings_.output_folder)) {
+    message("output folder '" + settings_.output_folder + "' does not exist");
+    return kExitUsage;
+  }
+  std::thread scanner([this] { scan(); });
+  std::vector<std::thread> workers;
+  for (unsigned i = 0; i < jobs_; ++i) workers.emplace_back([this] { work(); });
+
+  // Results in input order; once standard output has failed, the rest are only collected.
+  bool output_ok = true;
+  for (;;) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    changed_.wait(lock, [&] { return finished_.count(reported_) != 0 || (scan_done_ && reported_ == next_seq_); });
+    if (finished_.count(reported_) == 0) break;
+    auto node = finished_.extract(reported_);
+    lock.unlock();
+    if (output_ok) output_ok = emit(node.mapped().first, node.mapped().second);
+    lock.lock();
+    ++reported_;
+    if (!output_ok) stop_ = true;
+    changed_.notify_all();
+  }
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stop_ = true;
+  }
+  changed_.notify_all();
+  scanner.join();
+  for (std::thread& t : workers) t.join();
+  close_progress();
+  for (const std::string& spool : spools_) {
+    ::unlink(spool.c_str());
+    app::UnregisterCleanup(spool);
+  }
+
+  if (broken_pipe_) return kExitBrokenPipe;
+  if (o_.mode == Mode::convert && !o_.quiet) {
+    std::fprintf(io_.out, "%s\n", app::SummaryLine(summary_).c_str());
+    std::fflush(io_.out);
+  }
+  if (g_interrupted) return kExitInterrupted;
+  if (drawings_ == 0 && !failed_) {
+    message("no drawings to convert");
+    return kExitFailed;
+  }
+  return failed_ ? kExitFailed : kExitOk;
+}
+
+void ConsoleRun::scan() {
+  InputScan scanner(engine_, o_.recursive);
+  auto sink = [this](ScanItem&& item) { return take(std::move(item)); };
+  bool go_on = true;
+  for (size_t i = 0; i < o_.inputs.size() && go_on; ++i) go_on = scanner.add(o_.inputs[i], sink);
+  if (go_on && !o_.files_from.empty()) {
+    std::FILE* list = o_.files_from == "-" ? io_.input : std::fopen(o_.files_from.c_str(), "rb");
+    if (list == nullptr) {
+      ScanItem failed;
+      failed.kind = ScanItem::Kind::failed;
+      failed.path = o_.files_from;
+      failed.reason = std::string("file list cannot be read: ") + std::strerror(errno);
+      take(std::move(failed));
+    } else {
+      scanner.add_list(list, sink);
+      if (list != io_.input) std::fclose(list);
+    }
+  }
+  std::lock_guard<std::mutex> lock(mutex_);
+  scan_done_ = true;
+  changed_.notify_all();
+}
+
+// Takes one scanned item in input order: names its output, decides what happens to an existing
+// one, and queues it (or its early result). Waits while too many results are outstanding, so that
+// texts waiting for their turn never pile up.
+bool ConsoleRun::take(ScanItem&& item) {
+  {
+    std::unique_lock<std::mutex> lock(mutex_);
+    changed_.wait(lock, [&] { return stop_ || g_interrupted || next_seq_ - reported_ < window_; });
+    if (stop_ || g_interrupted) return false;
+  }
+  Job job;
+  job.item = std::move(item);
+  Result early;
+  if (job.item.kind != ScanItem::Kind::drawing) {
+    job.convert = false;
+    early.outcome = job.item.kind == ScanItem::Kind::skipped ? Outcome::scan_skipped : Outcome::scan_failed;
+    early.message = job.item.reason;
+  } else {
+    job.source = job.item.path;
+    if (job.item.path == "-") {
+      int error = 0;
+      job.source = spool_stdin(error);
+      if (job.source.empty()) {
+        job.convert = false;
+        early.outcome = Outcome::failed;
+        early.code = OVK_ERR_CANT_READ;
+        early.message = std::string("standard input cannot be read: ") + std::strerror(error);
+      }
+    }
+    if (job.convert && o_.mode == Mode::convert) decide_target(job, early);
+  }
+  std::lock_guard<std::mutex> lock(mutex_);
+  job.seq = next_seq_++;
+  if (job.convert) queue_.push_back(std::move(job));
+  else finished_.emplace(job.seq, std::make_pair(std::move(job), std::move(early)));
+  changed_.notify_all();
+  return true;
+}
+
+std::string ConsoleRun::spool_stdin(int& error) {
+  const char* tmp = std::getenv("TMPDIR");
+  std::string path = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/vellumex-stdin-XXXXXX";
+  const int fd = ::mkstemp(path.data());
+  if (fd < 0) {
+    error = errno;
+    return "";
+  }
+  app::RegisterForCleanup(path);
+  spools_.push_back(path);
+  char buffer[65536];
+  size_t n;
+  bool ok = true;
+  while ((n = std::fread(buffer, 1, sizeof buffer, io_.input)) > 0 && ok) {
+    for (size_t at = 0; at < n && ok;) {
+      const ssize_t w = ::write(fd, buffer + at, n - at);
+      if (w < 0 && errno == EINTR) continue;
+      ok = w > 0;
+      if (ok) at += static_cast<size_t>(w);
+    }
+  }
+  if (std::ferror(io_.input) || !ok) {
+    error = errno != 0 ? errno : EIO;
+    ok = false;
+  }
+  ::close(fd);
+  return ok ? path : "";
+}
+
+// The output file of a drawing: beside it, in the output folder, or with -r in the output folder's
+// copy of the tree below the input folder. A name another input of this run has taken gets the
+// drawing's full name ("plan.dxf.txt"), then a number.
+void ConsoleRun::decide_target(Job& job, Result& early) {
+  const ScanItem& item = job.item;
+  std::string folder;
+  if (o_.folder_choice == app::FolderChoice::same) {
+    folder = item.path == "-" ? std::string() : FolderOf(item.path);
+  } else {
+    folder = app::WithSlash(settings_.output_folder);
+    if (o_.recursive && !item.root.empty()) folder += FolderOf(item.relative);
+  }
+  const std::string name = item.path == "-" ? std::string("stdin") : NameOf(item.path);
+  const std::string stamp = settings_.add_time ? app::TimeStamp(started_) : std::string();
+  std::string target = folder + app::OutputName(name, settings_.add_time, started_);
+  for (int n = 1; claimed_.count(target) != 0; ++n)
+    target = folder + name + (n > 1 ? "." + std::to_string(n) : std::string()) + stamp + ".txt";
+  claimed_.insert(target);
+  job.target = target;
+
+  if (const int rc = MakeFolders(folder); rc != 0) {
+    job.convert = false;
+    early.outcome = Outcome::failed;
+    early.code = OVK_ERR_CANT_CREATE;
+    early.message = "folder '" + folder + "' cannot be made: " + std::strerror(rc);
+    return;
+  }
+  const std::string clean = folder.empty() ? std::string("./") : folder;
+  if (cleaned_.insert(clean).second) app::RemoveStaleParts(clean);
+  if (!Exists(target)) return;
+  if (o_.skip_existing) {
+    job.convert = false;
+    early.outcome = Outcome::kept;
+    early.message = "kept the existing " + target;
+    return;
+  }
+  bool replace = overwrite_ == Overwrite::always || all_answer_ == AllAnswer::yes;
+  if (!replace && overwrite_ == Overwrite::ask && all_answer_ == AllAnswer::ask) replace = ask(item.path, target);
+  if (!replace) {
+    job.convert = false;
+    early.outcome = Outcome::refused;
+    early.message = target + " exists (not overwritten; --overwrite replaces it, --skip-existing keeps it)";
+  }
+}
+
+bool ConsoleRun::ask(const std::string& display, const std::string& target) {
+  std::lock_guard<std::mutex> lock(console_);
+  if (progress_open_) {
+    std::fputs("\r\033[K", io_.err);
+    progress_open_ = false;
+  }
+  std::fprintf(io_.err, "%s: replace %s? [y/N/a/s] (a: yes to all, s: skip all) ", display.c_str(), target.c_str());
+  std::fflush(io_.err);
+  char answer[64];
+  if (std::fgets(answer, sizeof answer, io_.answers) == nullptr) {
+    std::fputc('\n', io_.err);
+    return false;
+  }
+  switch (answer[0]) {
+    case 'y': case 'Y': return true;
+    case 'a': case 'A': all_answer_ = AllAnswer::yes; return true;
+    case 's': case 'S': all_answer_ = AllAnswer::no; return false;
+    default: return false;
+  }
+}
+
+void ConsoleRun::work() {
+  // Reports of embedded objects go to standard error with --verbose, never into a text.
+  app::SetErrCallbackStream(o_.verbose ? io_.err : nullptr);
+  for (;;) {
+    Job job;
+    bool skip = false;
+    {
+      std::unique_lock<std::mutex> lock(mutex_);
+      changed_.wait(lock, [&] { return !queue_.empty() || stop_ || scan_done_; });
+      if (queue_.empty()) return;
+      job = std::move(queue_.front());
+      queue_.pop_front();
+      skip = stop_ || g_interrupted;
+    }
+    Result result;
+    if (skip) {
+      result.outcome = Outcome::not_reached;
+      result.message = "not reached";
+    } else {
+      result = convert(job);
+    }
+    std::lock_guard<std::mutex> lock(mutex_);
+    finished_.emplace(job.seq, std::make_pair(std::move(job), std::move(result)));
+    changed_.notify_all();
+  }
+}
+
+Result ConsoleRun::convert(const Job& job) {
+  Result result;
+  try {
+    switch (o_.mode) {
+      case Mode::to_stdout: result = convert_to_text(job); break;
+      case Mode::json: result = convert_to_json(job); break;
+      default: result = convert_to_file(job); break;
+    }
+  } catch (const std::bad_alloc&) {
+    result.outcome = Outcome::failed;
+    result.code = OVK_ERR_NO_MEMORY;
+    result.message = CodeWords(result.code);
+  }
+  return result;
+}
+
+Result Settle(int code) {
+  Result r;
+  r.code = code;
+  r.outcome = code == 0 ? Outcome::converted : status_of_code(code) == OVK_STATUS_NO_TEXT ? Outcome::no_text : Outcome::failed;
+  if (r.outcome == Outcome::failed) r.message = CodeWords(code);
+  return r;
+}
+
+// A protected drawing is not handed to a reader: its text cannot be read without the password.
+int ProtectedCode(app::EngineApi& engine, const std::string& source, DrawingInfo& info) {
+  engine.describe(source.c_str(), &info);
+  return info.is_protected != 0 ? 3001 : 0;
+}
+
+Result ConsoleRun::convert_to_file(const Job& job) {
+  DrawingInfo info;
+  if (int code = ProtectedCode(engine_, job.source, info)) return Settle(code);
+  app::PartFile part;
+  if (const int err = part.create(job.target); err != 0) {
+    Result r = Settle(OVK_ERR_CANT_CREATE);
+    r.message = job.target + " cannot be created: " + std::strerror(err);
+    return r;
+  }
+  TextOut out(form_, o_.crlf, part.fd());
+  OvkOutStream stream{TextOut::Write, &out};
+  int code = engine_.getTextStream(job.source.c_str(), &stream, &options_, app::RunErrCallback);
+  if (code == 0 && out.finish() != 0) code = OVK_ERR_CANT_WRITE;
+  int err = out.error();
+  if (code == 0) {
+    err = part.commit();
+    if (err != 0) code = OVK_ERR_CANT_WRITE;
+  } else {
+    part.discard();
+  }
+  Result r = Settle(code);
+  if (err != 0 && r.outcome == Outcome::failed) r.message = job.target + " cannot be written: " + std::strerror(err);
+  return r;
+}
+
+Result ConsoleRun::convert_to_text(const Job& job) {
+  DrawingInfo info;
+  if (int code = ProtectedCode(engine_, job.source, info)) return Settle(code);
+  TextOut out(form_, o_.crlf, -1);
+  OvkOutStream stream{TextOut::Write, &out};
+  const int code = engine_.getTextStream(job.source.c_str(), &stream, &options_, app::RunErrCallback);
+  Result r = Settle(code);
+  if (code == 0) {
+    out.finish();
+    r.payload = std::move(out.text());
+  }
+  return r;
+}
+
+Result ConsoleRun::convert_to_json(const Job& job) {
+  DrawingInfo info;
+  std::memset(&info, 0, sizeof info);
+  JsonRecord record(job.item.path);
+  int code = ProtectedCode(engine_, job.source, info);
+  TextOut out(form_, o_.crlf, -1);
+  if (code == 0) {
+    OvkOutStream stream{TextOut::Write, &out};
+    OvkItemSink items{JsonRecord::AddItem, &record};
+    code = engine_.getTextItems(job.source.c_str(), &stream, &items, &options_, app::RunErrCallback);
+    out.finish();
+  }
+  auto properties = std::make_unique<PropertyRecord>();
+  std::memset(properties.get(), 0, sizeof *properties);
+  const bool have_properties = (code == 0 || code == OVK_ERR_NO_TEXT) &&
+                               engine_.getProperty(job.source.c_str(), &options_, properties.get()) == 0;
+  Result r = Settle(code);
+  r.payload = record.finish(code, r.message, info, code == 0 ? out.text() : std::string(),
+                            have_properties ? properties.get() : nullptr);
+  return r;
+}
+
+void ConsoleRun::message(const std::string& text) {
+  std::lock_guard<std::mutex> lock(console_);
+  if (progress_open_) {
+    std::fputs("\r\033[K", io_.err);
+    progress_open_ = false;
+  }
+  std::fprintf(io_.err, "vellumex-cli: %s\n", text.c_str());
+  std::fflush(io_.err);
+}
+
+void ConsoleRun::progress(const std::string& path) {
+  if (!progress_) return;
+  std::lock_guard<std::mutex> lock(console_);
+  uint64_t total;
+  bool scanning;
+  {
+    std::lock_guard<std::mutex> state(mutex_);
+    total = next_seq_;
+    scanning = !scan_done_;
+  }
+  std::fprintf(io_.err, "\r\033[K[%llu/%llu%s] %s", static_cast<unsigned long long>(reported_ + 1),
+               static_cast<unsigned long long>(total), scanning ? "+" : "", path.c_str());
+  std::fflush(io_.err);
+  progress_open_ = true;
+}
+
+void ConsoleRun::close_progress() {
+  std::lock_guard<std::mutex> lock(console_);
+  if (!progress_open_) return;
+  std::fputs("\r\033[K", io_.err);
+  std::fflush(io_.err);
+  progress_open_ = false;
+}
+
+// Standard output carries the texts: a write that fails ends the run. A closed pipe ends it
+// quietly (the reader has all it wanted); any other failure is an error.
+bool ConsoleRun::write_out(const std::string& bytes) {
+  errno = 0;
+  if (std::fwrite(bytes.data(), 1, bytes.size(), io_.out) == bytes.size() && std::fflush(io_.out) == 0) return true;
+  if (errno == EPIPE) {
+    broken_pipe_ = true;
+  } else {
+    message(std::string("standard output cannot be written: ") + std::strerror(errno != 0 ? errno : EIO));
+    failed_ = true;
+  }
+  return false;
+}
+
+bool ConsoleRun::emit(const Job& job, const Result& r) {
+  const std::string path = display(job);
+  switch (r.outcome) {
+    case Outcome::converted: ++summary_.converted; ++drawings_; break;
+    case Outcome::no_text: ++summary_.no_text; ++drawings_; break;
+    case Outcome::kept: ++summary_.skipped; ++drawings_; break;
+    case Outcome::failed: ++summary_.failed; ++drawings_; failed_ = true; break;
+    case Outcome::refused: ++summary_.skipped; ++drawings_; failed_ = true; break;
+    case Outcome::not_reached: ++summary_.not_reached; ++drawings_; failed_ = true; break;
+    case Outcome::scan_failed: ++summary_.failed; failed_ = true; break;
+    case Outcome::scan_skipped: break;
+  }
+  progress(path);
+  switch (r.outcome) {
+    case Outcome::failed:
+    case Outcome::refused:
+    case Outcome::scan_failed:
+      message(path + ": " + r.message);
+      break;
+    case Outcome::not_reached:
+      if (o_.verbose) message(path + ": " + r.message);
+      break;
+    case Outcome::kept:
+    case Outcome::scan_skipped:
+      if (o_.verbose) message(path + ": skipped: " + r.message);
+      break;
+    default:
+      break;
+  }
+  if (o_.mode == Mode::json) {
+    if (r.outcome == Outcome::scan_skipped || r.outcome == Outcome::scan_failed)
+      return write_out(JsonSkipRecord(path, r.message));
+    if (r.outcome == Outcome::not_reached) return true;
+    return write_out(r.payload);
+  }
+  if (o_.mode == Mode::to_stdout && (r.outcome == Outcome::converted || r.outcome == Outcome::no_text)) {
+    std::string bytes;
+    if (headers_) bytes = InUnits("==> " + path + " <==" + (o_.crlf ? "\r\n" : "\n"), form_);
+    bytes += r.payload;
+    if (o_.null_end) bytes += InUnits(std::string(1, '\0'), form_);
+    return write_out(bytes);
+  }
+  return true;
+}
+
+}  // namespace
+
+int RunConsole(const CliOptions& options, app::EngineApi& engine, const ConsoleStreams& io) {
+  ConsoleRun run(options, engine, io);
+  return run.run();
+}
+
+}  // namespace vx::cli

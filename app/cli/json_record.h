@@ -1,0 +1,32 @@
+#pragma once
+// The JSON line of a drawing (docs/json-lines.schema.json): its path, status, code and the words
+// of the code, what the drawing is, its text items as they arrive, its text and its properties;
+// and the line of a file a folder scan passed over.
+#include <string>
+
+#include "common/contract.h"
+#include "common/ovkcore.h"
+
+namespace vx::cli {
+
+class JsonRecord {
+ public:
+  explicit JsonRecord(const std::string& path) : path_(path) {}
+
+  // An OvkItemFn: appends one item (context: the JsonRecord).
+  static int AddItem(void* context, const OvkTextItem* item);
+
+  // The whole line, with its line feed. `message`: for codes that are not success; `properties`:
+  // null when they could not be read.
+  std::string finish(int code, const std::string& message, const DrawingInfo& info, const std::string& text,
+                     const PropertyRecord* properties) const;
+
+ private:
+  std::string path_;
+  std::string items_;
+  bool any_ = false;
+};
+
+std::string JsonSkipRecord(const std::string& path, const std::string& reason);
+
+}  // namespace vx::cli
