@@ -4,9 +4,11 @@
 #include <pybind11/pybind11.h>
 
 #include <cerrno>
+#include <cstring>
 #include <string>
 #include <system_error>
 
+#include "app/cli/json_record.h"
 #include "engine/vellumex.hpp"
 #include "extraction.hpp"
 #include "input_file.hpp"
@@ -46,8 +48,8 @@ py::object text_value(const std::string& text, bool utf8) {
   return py::reinterpret_steal<py::object>(decoded);
 }
 
-py::object or_none(const std::string& value) {
-  if (value.empty()) return py::none();
+py::object or_none(const char* value) {
+  if (value[0] == '\0') return py::none();
   return py::str(value);
 }
 
@@ -72,28 +74,38 @@ py::dict result_fields(const Drawing& drawing, const Request& request) {
   const bool utf8 = request.charset == "UTF-8";
   const vx::Error error{drawing.code};
   py::dict fields;
-  fields["status"] = drawing.status;
+  fields["status"] = vx::status_word(error.status());
   fields["code"] = drawing.code;
   fields["code_name"] = error.word();
   fields["message"] = error.message();
-  fields["format"] = or_none(drawing.description.format);
-  fields["version"] = or_none(drawing.description.version);
-  fields["codepage"] = or_none(drawing.description.codepage);
+  fields["format"] = or_none(drawing.info.format);
+  fields["version"] = or_none(drawing.info.version);
+  fields["codepage"] = or_none(drawing.info.codepage);
   fields["text"] = text_value(drawing.text, utf8);
   fields["items"] = item_tuples(drawing.items, utf8);
   if (drawing.has_properties) {
-    py::dict properties;
-    for (const auto& [name, value] : drawing.properties) properties[name] = text_value(value, utf8);
+    py::dict properties, custom;
+    for (const auto& [name, value] : drawing.properties) {
+      // Dates and the editing time that a drawing does not carry are None, as null in the JSON line.
+      const bool date = std::strcmp(name, "created") == 0 || std::strcmp(name, "modified") == 0 ||
+                        std::strcmp(name, "editing_time") == 0;
+      properties[name] = date && value.empty() ? py::none() : text_value(value, utf8);
+    }
+    for (const auto& [name, value] : drawing.custom) custom[text_value(name, utf8)] = text_value(value, utf8);
+    properties["custom"] = custom;
     fields["properties"] = properties;
   } else {
     fields["properties"] = py::none();
   }
+  if (!request.json_path.empty()) fields["json"] = py::bytes(drawing.json);
   return fields;
 }
 
 template <class Source>
-py::dict extract(const Source& source, const std::string& charset, bool text, bool items, bool properties) {
+py::dict extract(const Source& source, const std::string& charset, bool text, bool items, bool properties,
+                 const std::string& json_path) {
   Request request;
+  request.json_path = json_path;
   request.charset = charset;
   request.text = text;
   request.items = items;
@@ -113,7 +125,7 @@ py::dict detect(const Source& source) {
   fields["message"] = found.error.message();
   fields["format"] = found.format;
   fields["version"] = found.version;
-  fields["codepage"] = or_none(found.codepage);
+  fields["codepage"] = or_none(found.codepage.c_str());
   fields["encrypted"] = found.is_protected;
   return fields;
 }
@@ -123,11 +135,16 @@ py::dict detect(const Source& source) {
 PYBIND11_MODULE(_vellumex, module) {
   module.doc() = "Text and document properties of DWG and DXF drawings (the engine's binding).";
   module.def("extract_path", &extract<std::string>, py::arg("path"), py::arg("charset"), py::arg("text"),
-             py::arg("items"), py::arg("properties"));
+             py::arg("items"), py::arg("properties"), py::arg("json_path") = "");
   module.def("extract_data", &extract<py::buffer>, py::arg("data"), py::arg("charset"), py::arg("text"),
-             py::arg("items"), py::arg("properties"));
+             py::arg("items"), py::arg("properties"), py::arg("json_path") = "");
   module.def("detect_path", &detect<std::string>, py::arg("path"));
   module.def("detect_data", &detect<py::buffer>, py::arg("data"));
+  module.def(
+      "skip_line", [](const std::string& path, const std::string& reason) {
+        return py::bytes(vx::cli::JsonSkipRecord(path, reason));
+      },
+      py::arg("path"), py::arg("reason"));
   module.def("code_name", [](int code) { return std::string(OvkCodeWord(code)); }, py::arg("code"));
   module.def("code_message", [](int code) { return std::string(OvkCodeMessage(code)); }, py::arg("code"));
 }

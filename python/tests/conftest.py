@@ -33,7 +33,7 @@ def corpus_paths():
     """Every DWG and DXF drawing of the corpus, as absolute paths in sorted order."""
     if not CORPUS.is_dir():
         pytest.skip(f"corpus not found at {CORPUS}")
-    from vellumex.dask import drawing_paths
+    from vellumex.paths import drawing_paths
 
     paths = drawing_paths(CORPUS)
     assert paths, "the corpus holds no drawing"

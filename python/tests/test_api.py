@@ -42,10 +42,10 @@ def test_drawing_of_every_format(relative, format_name):
     result = vellumex.extract(path)
     assert (result.status, result.code, result.code_name) == ("ok", 0, "ok")
     assert result.version and result.items
-    assert "\n".join(item.text for item in result.items) == result.text.removesuffix("\n")
+    assert "".join(item.text + "\n" for item in result.items) == result.text
     assert result.format == format_name
     assert result.path == str(path)
-    assert result.text and result.text.rstrip("\n") == cli_text(path).rstrip("\n")
+    assert result.text and result.text == cli_text(path)
     assert vellumex.text(path) == result.text
     assert vellumex.properties(path) == result.properties
     assert vellumex.detect(path).format == format_name

@@ -32,9 +32,18 @@ def _call(source, native, *arguments):
     return os.fsdecode(path), getattr(_vellumex, native + "_path")(os.fsencode(path), *arguments)
 
 
+def json_line(path):
+    """The JSON line of the drawing at `path` (str or os.PathLike), exactly as `vellumex-cli --json`
+    writes it (UTF-8 bytes with the line feed), and its status word."""
+    _, fields = _call(path, "extract", "UTF-8", True, True, True, os.fsencode(path))
+    return fields["json"], fields["status"]
+
+
 def _read(source, charset, text, items, properties):
     engine_charset, codec = _charset(charset)
     path, fields = _call(source, "extract", engine_charset, text, items, properties)
+    if fields["status"] in _READ:
+        del fields["message"]
     if codec is not None:
         def decode(value):
             return value.decode(codec, errors="replace")
@@ -43,7 +52,11 @@ def _read(source, charset, text, items, properties):
         fields["items"] = [(decode(t), kind, decode(tag), decode(layout), decode(block), *rest)
                            for t, kind, tag, layout, block, *rest in fields["items"]]
         if fields["properties"] is not None:
-            fields["properties"] = {name: decode(value) for name, value in fields["properties"].items()}
+            fields["properties"] = {
+                name: value if value is None or name == "custom" else decode(value)
+                for name, value in fields["properties"].items()}
+            fields["properties"]["custom"] = {decode(name): decode(value)
+                                              for name, value in fields["properties"]["custom"].items()}
     fields["items"] = tuple(map(Item._make, fields["items"]))
     return Result(path=path, **fields)
 

@@ -11,35 +11,14 @@ The workers read the drawings themselves: only paths travel through the schedule
 must be reachable under the same path on every worker (a shared file system).
 """
 
-import os
-
 import dask.bag
 
 from .api import _charset, read
+from .paths import DRAWING_SUFFIXES, drawing_paths  # noqa: F401 (part of this module's interface)
 
-# The files of a folder that are read: by name, as the console program picks them.
-DRAWING_SUFFIXES = (".dwg", ".dxf")
 # The columns of to_dataframe(), one row per drawing.
 COLUMNS = ("path", "status", "code", "version", "text", "properties")
 _COLUMN_TYPES = {"code": "int64"}
-
-
-def drawing_paths(paths_or_folder):
-    """The absolute paths of the drawings: the DWG and DXF files under a folder (sorted, links to
-    folders not followed), or the given paths in their order (folders among them walked)."""
-    if isinstance(paths_or_folder, (str, bytes, os.PathLike)):
-        paths_or_folder = [paths_or_folder]
-    found = []
-    for entry in paths_or_folder:
-        entry = os.path.abspath(os.fsdecode(os.fspath(entry)))
-        if not os.path.isdir(entry):
-            found.append(entry)
-            continue
-        for folder, subfolders, files in os.walk(entry):
-            subfolders.sort()
-            found.extend(os.path.join(folder, name) for name in sorted(files)
-                         if name.lower().endswith(DRAWING_SUFFIXES))
-    return found
 
 
 def read_record(path, charset=None):

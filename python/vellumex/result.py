@@ -30,7 +30,9 @@ class Format(NamedTuple):
 @dataclass(frozen=True)
 class Result:
     """The reading of one drawing. `status` is one of ok, no_text, unsupported, encrypted, damaged,
-    io_error; `code` the engine's result code, `code_name` its stable word, `message` the reason."""
+    io_error; `code` the engine's result code, `code_name` its stable word, `message` the reason
+    of a failure ("" for a drawing that was read). `text` has LF line ends and a final line end;
+    `properties` is None when they could not be read, and its dates are ISO 8601 or None."""
 
     path: Optional[str]
     status: str
@@ -57,7 +59,7 @@ class Result:
             "code": self.code,
             "code_name": self.code_name,
         }
-        if self.status != "ok":
+        if self.message:
             record["message"] = self.message
         record.update(
             format=self.format,
