@@ -2,7 +2,9 @@
 released while the engine reads."""
 
 import os
+import sys
 import threading
+import time
 from concurrent.futures import ThreadPoolExecutor
 
 import vellumex
@@ -17,7 +19,9 @@ def test_eight_threads_give_the_serial_results(corpus_paths, serial_records):
 
 
 def test_other_threads_run_while_a_drawing_is_read(corpus_paths):
-    largest = max(corpus_paths, key=os.path.getsize)
+    # With a long switch interval a thread gives the lock up only when it blocks or calls code that
+    # releases it; a read that kept the lock would leave the counting thread no moment to run.
+    drawing = max(corpus_paths, key=os.path.getsize)
     counter = 0
     stop = threading.Event()
 
@@ -26,16 +30,19 @@ def test_other_threads_run_while_a_drawing_is_read(corpus_paths):
         while not stop.is_set():
             counter += 1
 
+    interval = sys.getswitchinterval()
+    sys.setswitchinterval(0.25)
     counting = threading.Thread(target=count)
-    counting.start()
     try:
+        counting.start()
+        time.sleep(0.01)  # the counting thread runs; the next line takes the lock back
         progress = []
-        for _ in range(3):
+        for _ in range(2):
             before = counter
-            vellumex.read(largest)
+            vellumex.read(drawing)
             progress.append(counter - before)
     finally:
         stop.set()
         counting.join()
-    # With the lock held through the read, the counting thread could not move at all.
-    assert max(progress) > 1000, progress
+        sys.setswitchinterval(interval)
+    assert min(progress) > 0, progress
