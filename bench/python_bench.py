@@ -3,10 +3,11 @@
 threads, and on a Dask LocalCluster of two worker processes; and the module's own cost per drawing
 against the same extraction called directly from C++ (vellumex-native-batch).
 
-usage: bench/python_bench.py [--build DIR] [--corpus DIR] [--rounds N]
+usage: bench/python_bench.py [--build DIR] [--corpus DIR] [--rounds N] [--runs R]
 
-Every figure reads the whole corpus N times (default 3) and gives the best of three runs in wall
-time; the cluster's start-up is timed on its own and left out of its figure.
+Every figure reads the whole corpus N times (default 3) and is the best of R runs (default 5) in
+wall time. The cluster's start-up is timed on its own and left out. The cost per drawing compares
+processor time, which other work on a shared machine does not inflate.
 """
 
 import argparse
@@ -22,16 +23,18 @@ ROOT = os.path.dirname(HERE)
 
 
 def best_of(runs, work):
-    times = []
+    """The least wall and processor time (of this process) of `runs` runs of work()."""
+    walls, cpus = [], []
     for _ in range(runs):
-        start = time.perf_counter()
+        wall, cpu = time.perf_counter(), time.process_time()
         work()
-        times.append(time.perf_counter() - start)
-    return min(times)
+        walls.append(time.perf_counter() - wall)
+        cpus.append(time.process_time() - cpu)
+    return min(walls), min(cpus)
 
 
 def line(label, drawings, megabytes, seconds):
-    print(f"{label:<34} {drawings / seconds:9.1f} drawings/s {megabytes / seconds:8.2f} MB/s   ({seconds:.3f} s)")
+    print(f"{label:<44} {drawings / seconds:8.1f} drawings/s {megabytes / seconds:8.2f} MB/s  ({seconds:.3f} s)")
 
 
 def main():
@@ -39,10 +42,12 @@ def main():
     parser.add_argument("--build", default=os.path.join(ROOT, "build"))
     parser.add_argument("--corpus", default=os.path.join(ROOT, "..", "shared", "corpus"))
     parser.add_argument("--rounds", type=int, default=3)
+    parser.add_argument("--runs", type=int, default=5)
     arguments = parser.parse_args()
-    sys.path.insert(0, os.path.join(arguments.build, "python"))
-    os.environ["PYTHONPATH"] = os.pathsep.join(filter(None, [os.path.join(arguments.build, "python"),
-                                                             os.environ.get("PYTHONPATH")]))
+    package_dir = os.path.join(arguments.build, "python")
+    sys.path.insert(0, package_dir)
+    # The cluster's worker processes import the same package.
+    os.environ["PYTHONPATH"] = os.pathsep.join(filter(None, [package_dir, os.environ.get("PYTHONPATH")]))
     import vellumex
     import vellumex.dask
     from distributed import Client, LocalCluster
@@ -53,45 +58,52 @@ def main():
     work = paths * arguments.rounds
     drawings = len(work)
     megabytes = sum(os.path.getsize(path) for path in work) / 1e6
-    print(f"vellumex from {os.path.dirname(vellumex.__file__)}")
+    runs = arguments.runs
+    print(f"vellumex from {os.path.dirname(vellumex.__file__)}; load average {os.getloadavg()[0]:.1f} "
+          f"on {os.cpu_count()} processors")
     print(f"{len(paths)} drawings, {megabytes / arguments.rounds:.1f} MB, read {arguments.rounds} times per run")
 
-    for path in paths:  # warm the page cache and load every plug-in once
+    for path in paths:  # the plug-ins are loaded and the files are in the page cache
         vellumex.read(path)
 
-    serial = best_of(3, lambda: [vellumex.read(path) for path in work])
-    line("1 process, 1 thread", drawings, megabytes, serial)
+    serial_wall, serial_cpu = best_of(runs, lambda: [vellumex.read(path) for path in work])
+    line("1 process, 1 thread", drawings, megabytes, serial_wall)
 
     def two_threads():
         with ThreadPoolExecutor(max_workers=2) as pool:
             list(pool.map(vellumex.read, work))
 
-    line("1 process, 2 threads", drawings, megabytes, best_of(3, two_threads))
+    line("1 process, 2 threads", drawings, megabytes, best_of(runs, two_threads)[0])
 
     start = time.perf_counter()
     with LocalCluster(n_workers=2, threads_per_worker=1, processes=True, dashboard_address=None) as cluster, \
             Client(cluster) as client:
         started = time.perf_counter() - start
-        client.run(lambda: [vellumex.read(path) for path in paths])  # warm the workers
-        cluster_time = best_of(3, lambda: vellumex.dask.extract_archive(work).compute())
-    line("LocalCluster, 2 worker processes", drawings, megabytes, cluster_time)
-    print(f"{'':<34} (cluster start-up {started:.2f} s, not counted)")
+        client.run(lambda: [vellumex.read(path) for path in paths])  # the workers load the plug-ins
+        whole = best_of(runs, lambda: vellumex.dask.extract_archive(work).compute())[0]
+        counted = best_of(runs, lambda: vellumex.dask.extract_archive(work).pluck("status").frequencies()
+                          .compute())[0]
+    line("LocalCluster of 2 workers, records to client", drawings, megabytes, whole)
+    line("LocalCluster of 2 workers, statuses counted", drawings, megabytes, counted)
+    print(f"{'':<44} (cluster start-up {started:.2f} s, not counted)")
 
     native = os.path.join(arguments.build, "bin", "vellumex-native-batch")
     if not os.path.exists(native):
         print(f"{native} not built: no C++ reference")
         return
-
-    def native_seconds():
-        # The reference's own clock: its process start and the loading of the plug-ins are left out.
+    reference = []
+    for _ in range(runs):
+        # The reference's own clocks: its process start and its first, untimed round are left out.
         output = subprocess.run([native, "--rounds", str(arguments.rounds), *paths], check=True,
                                 capture_output=True, text=True).stdout
-        return json.loads(output)["seconds"]
-
-    native_time = min(native_seconds() for _ in range(3))
-    line("C++ direct (same extraction)", drawings, megabytes, native_time)
-    overhead = (serial - native_time) / drawings * 1e6
-    print(f"Python cost per drawing: {overhead:.0f} µs ({100 * (serial - native_time) / native_time:.1f} % over C++)")
+        reference.append(json.loads(output))
+    native_wall = min(r["seconds"] for r in reference)
+    native_cpu = min(r["cpu_seconds"] for r in reference)
+    line("C++ direct, the same reading", drawings, megabytes, native_wall)
+    overhead = (serial_cpu - native_cpu) / drawings
+    print(f"Python's cost per drawing: {overhead * 1e6:.0f} µs of processor time "
+          f"({serial_cpu / drawings * 1e6:.0f} µs in Python against {native_cpu / drawings * 1e6:.0f} µs in C++, "
+          f"{100 * overhead * drawings / native_cpu:+.1f} %)")
 
 
 if __name__ == "__main__":
