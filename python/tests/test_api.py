@@ -56,8 +56,10 @@ def test_every_input_form_reads_the_same(tmp_path, monkeypatch):
     data = path.read_bytes()
     expected = vellumex.extract(path)
     monkeypatch.setenv("TMPDIR", str(tmp_path))
-    sources = [(str(path), str(path)), (path, str(path)),
-               (data, None), (bytearray(data), None), (memoryview(data), None)]
+    spread = bytearray(2 * len(data))
+    spread[::2] = data
+    sources = [(str(path), str(path)), (path, str(path)), (data, None), (bytearray(data), None),
+               (memoryview(data), None), (memoryview(spread)[::2], None)]
     for source, shown_path in sources:
         result = vellumex.extract(source)
         assert (result.text, result.properties, result.format) == (expected.text, expected.properties, expected.format)

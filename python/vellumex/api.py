@@ -27,6 +27,8 @@ def _charset(charset):
 def _call(source, native, *arguments):
     """Calls the path or the bytes form of a native function; returns (shown path, its value)."""
     if isinstance(source, _DRAWING_BYTES):
+        if isinstance(source, memoryview) and not source.c_contiguous:
+            source = source.tobytes()  # the extension reads one contiguous block
         return None, getattr(_vellumex, native + "_data")(source, *arguments)
     path = os.fspath(source)
     return os.fsdecode(path), getattr(_vellumex, native + "_path")(os.fsencode(path), *arguments)
