@@ -13,6 +13,7 @@ packages=(
   python3-setuptools python3-wheel python3-pip  # pip install --no-build-isolation .
   python3-dask python3-distributed python3-pandas  # vellumex.dask
   python3-pytest                              # the Python tests
+  python3-jsonschema                          # checks the console program's JSON lines against their schema
   qt6-base-dev qt6-base-dev-tools libgl-dev   # the window program
   zlib1g-dev                                  # the window program's skin archives
   fonts-noto-cjk                              # Japanese and Chinese glyphs in window screenshots

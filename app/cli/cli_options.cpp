@@ -166,8 +166,13 @@ bool ParseArgs(int argc, char** argv, CliOptions& o, std::string& error) {
       o.byte_order_given = true;
       o.little_endian = text == "little";
     } else if (name == "--overwrite") {
-      // Alone it replaces existing outputs; "--overwrite=WHEN" chooses.
+      // Alone it replaces existing outputs; "--overwrite=WHEN" (or "--overwrite WHEN", as earlier
+      // releases took it) chooses.
       std::string text = attached ? value : "always";
+      if (!attached && i + 1 < argc &&
+          (std::strcmp(argv[i + 1], "ask") == 0 || std::strcmp(argv[i + 1], "always") == 0 ||
+           std::strcmp(argv[i + 1], "never") == 0))
+        text = argv[++i];
       if (text == "ask") o.overwrite = Overwrite::ask;
       else if (text == "always") o.overwrite = Overwrite::always;
       else if (text == "never") o.overwrite = Overwrite::never;

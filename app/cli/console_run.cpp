@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <ctime>
@@ -205,6 +206,7 @@ class ConsoleRun {
   Overwrite overwrite_ = Overwrite::never;
   bool progress_ = false;
   bool progress_open_ = false;
+  std::chrono::steady_clock::time_point last_progress_{};
   bool headers_ = false;
   enum class AllAnswer { ask, yes, no } all_answer_ = AllAnswer::ask;
 
@@ -565,6 +567,10 @@ void ConsoleRun::message(const std::string& text) {
 void ConsoleRun::progress(const std::string& path) {
   if (!progress_) return;
   std::lock_guard<std::mutex> lock(console_);
+  // A terminal is slow: a line at most every tenth of a second.
+  const auto now = std::chrono::steady_clock::now();
+  if (progress_open_ && now - last_progress_ < std::chrono::milliseconds(100)) return;
+  last_progress_ = now;
   uint64_t total;
   bool scanning;
   {

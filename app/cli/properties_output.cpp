@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 
 #include "app/run/text_compare.h"
 
@@ -42,17 +43,29 @@ std::string IsoDate(const std::string& shown) {
   const std::vector<Token> t = NumbersAndWords(shown);
   if (t.size() != 6) return "";
   long long year, month, day;
-  if (shown.find('/') != std::string::npos && t[0].number <= 12) {
-    month = t[0].number, day = t[1].number, year = t[2].number;  // 02/21/2022
+  const bool dwg = shown.find('-') != std::string::npos;
+  if (!dwg && t[0].number <= 12) {
+    month = t[0].number, day = t[1].number, year = t[2].number;  // 02/21/2022 (DXF)
   } else {
-    year = t[0].number, month = t[1].number, day = t[2].number;  // 2022-2-21, 2022/02/21
+    year = t[0].number, month = t[1].number, day = t[2].number;  // 2022-2-21 (DWG), 2022/02/21 (DXF)
   }
   if (month < 1 || month > 12 || day < 1 || day > 31 || year < 1 || year > 9999 || t[3].number > 24 ||
       t[4].number > 59 || t[5].number > 60)
     return "";
-  char buffer[128];
-  std::snprintf(buffer, sizeof buffer, "%04lld-%02lld-%02lldT%02lld:%02lld:%02lld", year, month, day, t[3].number,
-                t[4].number, t[5].number);
+  std::tm when{};
+  when.tm_year = static_cast<int>(year - 1900);
+  when.tm_mon = static_cast<int>(month - 1);
+  when.tm_mday = static_cast<int>(day);
+  when.tm_hour = static_cast<int>(t[3].number);
+  when.tm_min = static_cast<int>(t[4].number);
+  when.tm_sec = static_cast<int>(t[5].number);
+  std::time_t seconds = timegm(&when);
+  // The DWG readers show their dates eight hours later than stored; the ISO form gives the time
+  // the drawing recorded, like the DXF readers.
+  if (dwg) seconds -= 8 * 3600;
+  if (gmtime_r(&seconds, &when) == nullptr) return "";
+  char buffer[32];
+  std::strftime(buffer, sizeof buffer, "%Y-%m-%dT%H:%M:%S", &when);
   return buffer;
 }
 

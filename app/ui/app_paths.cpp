@@ -43,13 +43,20 @@ QString AppPaths::setting_ini() const {
 }
 
 QString AppPaths::output_set_ini() const { return QDir(startup_dir).filePath("OutPutSet.ini"); }
-QString AppPaths::skin_dir() const { return QDir(program_dir).filePath("skin"); }
+QString AppPaths::data_dir() const {
+  const QDir own(program_dir);
+  if (own.exists("skin")) return program_dir;
+  const QString shared = QDir::cleanPath(own.filePath("../share/vellumex"));
+  return QDir(shared).exists("skin") ? shared : program_dir;
+}
+
+QString AppPaths::skin_dir() const { return QDir(data_dir()).filePath("skin"); }
 
 QString AppPaths::help_document(int text_language) const {
   const char* name = "doc/Vellumex_En.html";
   if (text_language == vx::app::kLangJapanese) name = "doc/Vellumex_JP.html";
   if (text_language == vx::app::kLangChinese) name = "doc/Vellumex_Cn.html";
-  return QDir(program_dir).filePath(name);
+  return QDir(data_dir()).filePath(name);
 }
 
 }  // namespace vx::ui

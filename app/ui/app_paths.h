@@ -1,6 +1,6 @@
 #pragma once
-// Folders the program works with: its own folder (doc/, skin/, and setting.ini when the folder is
-// writable), the user's configuration folder (setting.ini otherwise) and the current directory at
+// Folders the program works with: its own folder (setting.ini when the folder is writable), its
+// data folder (doc/, skin/: the program's folder in a build tree, ../share/vellumex when installed), the user's configuration folder (setting.ini otherwise) and the current directory at
 // start-up (OutPutSet.ini). Set once at start-up; tests point them elsewhere.
 #include <QString>
 #include <optional>
@@ -20,7 +20,10 @@ struct AppPaths {
   // first time it is used.
   QString setting_ini() const;
   QString output_set_ini() const;  // start-up folder + OutPutSet.ini
-  QString skin_dir() const;        // program folder + skin
+  // The folder holding doc/ and skin/: the program's folder when it has skin/, else the installed
+  // tree's share/vellumex beside bin/.
+  QString data_dir() const;
+  QString skin_dir() const;        // data folder + skin
   QString help_document(int text_language) const;
   QString user_config_dir() const;
 };

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "common/ovkcore.h"
+#include "engine/vellumex.hpp"
 
 namespace fs = std::filesystem;
 
@@ -132,4 +133,63 @@ TEST(EngineCorpus, EveryDrawingGetsAnAcceptedName) {
     }
   }
   EXPECT_GT(drawings, 0);
+}
+
+// The structured channel carries the same texts as the plain output, in the same order, through
+// every reader: joined with the item separator they are the plain text. Attributes carry their tags.
+TEST(EngineCorpus, TextItemsAreThePlainTextInPieces) {
+  if (!fs::is_directory(kCorpus)) GTEST_SKIP() << "corpus not found at " << kCorpus;
+  int drawings = 0, tagged = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(kCorpus)) {
+    const std::string ext = entry.path().extension().string();
+    if (!entry.is_regular_file() || (ext != ".dwg" && ext != ".dxf" && ext != ".dxfb")) continue;
+    SCOPED_TRACE(entry.path().string());
+    const vx::Items items = vx::extract_items(entry.path().string());
+    const vx::Text text = vx::extract_text(entry.path().string());
+    EXPECT_EQ(items.error.code, text.error.code);
+    EXPECT_EQ(items.text, text.text);
+    std::string joined;
+    for (size_t i = 0; i < items.items.size(); ++i) {
+      const vx::Item& item = items.items[i];
+      EXPECT_EQ(item.order, i);
+      EXPECT_FALSE(item.text.empty());
+      EXPECT_TRUE(item.has_point);
+      if (item.kind == vx::ItemKind::attribute && !item.tag.empty()) ++tagged;
+      joined += (i ? "\n" : "") + item.text;
+    }
+    // DWG readers end the last text with the separator too, DXF readers do not.
+    if (!joined.empty() && text.text.size() == joined.size() + 1) joined += "\n";
+    EXPECT_EQ(joined, text.text);
+    ++drawings;
+  }
+  EXPECT_GT(drawings, 0);
+  EXPECT_GT(tagged, 0);
+}
+
+TEST(EngineCorpus, DescriptionsNameVersionAndCodePage) {
+  if (!fs::is_directory(kCorpus)) GTEST_SKIP() << "corpus not found at " << kCorpus;
+  struct Case {
+    const char* path;
+    const char* version;
+    const char* codepage;
+    vx::Status status;  // of a code the engine gives for that file
+  };
+  const Case cases[] = {
+      {"acadsharp/sample_AC1015.dwg", "AC1015", "ANSI_1252", vx::Status::ok},
+      {"acadsharp/sample_AC1021.dwg", "AC1021", "UTF-16", vx::Status::ok},
+      {"acadsharp/sample_AC1024_ascii.dxf", "AC1024", "UTF-8", vx::Status::ok},
+      {"synth/cp_ANSI_936_R12.dxf", "AC1009", "ANSI_936", vx::Status::ok},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    const vx::Description d = vx::describe((kCorpus / c.path).string());
+    EXPECT_EQ(d.error.code, 0);
+    EXPECT_EQ(d.version, c.version);
+    EXPECT_EQ(d.codepage, c.codepage);
+    EXPECT_EQ(d.error.status(), c.status);
+  }
+  const vx::Description none = vx::describe((kCorpus / "README.md").string());
+  EXPECT_EQ(none.error.status(), vx::Status::unsupported);
+  EXPECT_STREQ(none.error.word(), "not_a_drawing");
+  EXPECT_EQ(vx::describe((kCorpus / "gone.dwg").string()).error.status(), vx::Status::io_error);
 }

@@ -94,7 +94,8 @@ class CliInterrupt : public ::testing::Test {
     envp.push_back(nullptr);
     std::vector<std::string> args = {VX_SLOW_CLI,
                                      "--overwrite",
-                                     "always",
+                                     "-j",
+                                     "1",
                                      "-o",
                                      (dir_ / "out").string(),
                                      (dir_ / "in" / "a.dwg").string(),
@@ -115,11 +116,13 @@ class CliInterrupt : public ::testing::Test {
     return pid;
   }
 
-  // Waits until the program writes the slow drawing's part file.
+  // Waits until the program is converting the slow drawing: its part file and the engine's
+  // temporary file exist.
   bool InTheMiddleOfPlan() {
     return WaitFor([&] {
+      if (fs::is_empty(dir_ / "tmp")) return false;
       for (const fs::path& p : PartFiles(dir_ / "out"))
-        if (p.filename().string().rfind(".plan.txt.", 0) == 0 && fs::file_size(p) > 0) return true;
+        if (p.filename().string().rfind(".plan.txt.", 0) == 0) return true;
       return false;
     });
   }
@@ -176,7 +179,7 @@ TEST_F(CliInterrupt, OneInterruptFinishesTheDrawingTwoEndAtOnce) {
   pid_t pid = Start(1);
   ASSERT_TRUE(InTheMiddleOfPlan()) << ReadFile(dir_ / "stderr");
   ::kill(pid, SIGINT);
-  EXPECT_EQ(Wait(pid), 1);
+  EXPECT_EQ(Wait(pid), 130);
   EXPECT_EQ(Names(dir_ / "out"), (std::vector<std::string>{"a.txt", "plan.txt"}));
   EXPECT_EQ(ReadFile(dir_ / "out" / "plan.txt"), Complete("plan.dwg"));
   EXPECT_NE(ReadFile(dir_ / "stdout").find("not reached: 1"), std::string::npos) << ReadFile(dir_ / "stdout");
@@ -202,7 +205,7 @@ TEST_F(CliInterrupt, ADamagedDrawingLeavesNoTextAndKeepsTheOlderOne) {
   EXPECT_EQ(Wait(pid), 1);
   EXPECT_EQ(Names(dir_ / "out"), (std::vector<std::string>{"a.txt", "c.txt", "plan.txt"}));
   EXPECT_EQ(ReadFile(dir_ / "out" / "plan.txt"), "older good text\n");
-  EXPECT_NE(ReadFile(dir_ / "stderr").find("plan.dwg: Wrong: Invalid AutoCAD file!"), std::string::npos)
+  EXPECT_NE(ReadFile(dir_ / "stderr").find("plan.dwg: the drawing is damaged"), std::string::npos)
       << ReadFile(dir_ / "stderr");
   EXPECT_TRUE(fs::is_empty(dir_ / "tmp"));
 }

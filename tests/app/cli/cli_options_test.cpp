@@ -29,6 +29,7 @@ TEST(CliOptions, CharsetAndLanguageGroupResolution) {
       {{"--language-group", "4", "a.dwg"}, "ISO-8859-1", 4},
       {{"-g", "korean", "-c", "KoreanKSC", "a.dwg"}, "KoreanKSC", 5},
       {{"-c", "UTF-16", "--byte-order", "little", "a.dwg"}, "UTF-16", 0},
+      {{"-c", "utf-16le", "a.dwg"}, "UTF-16LE", 0},  // no byte-order mark
       // The 8-bit code pages of drawings, by their charset or by the drawing's name of the page.
       {{"-c", "CP1251", "a.dwg"}, "CP1251", 4},
       {{"--charset=cp1253", "a.dwg"}, "CP1253", 4},
@@ -56,12 +57,17 @@ TEST(CliOptions, UsageErrors) {
       {"-g", "english", "-c", "UTF-8", "a.dwg"},
       {"--byte-order", "little", "a.dwg"},  // UTF-8 has no byte order
       {"--byte-order", "middle", "-c", "UTF-16", "a.dwg"},
-      {"--stdout", "a.dwg", "b.dwg"},
       {"--stdout", "--properties", "a.dwg"},
-      {"--json", "a.dwg"},
+      {"--stdout", "--json", "a.dwg"},
+      {"--null", "a.dwg"},
+      {"-j", "0", "a.dwg"},
+      {"--jobs=many", "a.dwg"},
+      {"--skip-existing", "--overwrite", "a.dwg"},
+      {"--files-from", "-", "-"},
+      {"-c", "UTF-16LE", "--byte-order", "big", "a.dwg"},
       {"-o"},
       {"-o", "/tmp", "--desktop", "a.dwg"},
-      {"--overwrite", "sometimes", "a.dwg"},
+      {"--overwrite=sometimes", "a.dwg"},
       {"--quiet=yes", "a.dwg"},
   };
   for (const auto& args : cases) {
@@ -87,9 +93,19 @@ TEST(CliOptions, ModesFolderChoiceAndInputs) {
   EXPECT_TRUE(s.add_time);
 
   CliOptions p;
-  ASSERT_TRUE(Parse({"--properties", "--json", "a.dwg", "b.dxf"}, p, error));
-  EXPECT_EQ(p.mode, Mode::properties);
-  EXPECT_TRUE(p.json);
+  ASSERT_TRUE(Parse({"--properties", "--json", "-j", "3", "a.dwg", "b.dxf"}, p, error));
+  EXPECT_EQ(p.mode, Mode::json);  // the JSON lines carry the properties
+  EXPECT_EQ(p.jobs, 3);
+  CliOptions t;
+  ASSERT_TRUE(Parse({"--stdout", "--null", "--files-from", "-", "--overwrite", "a.dwg"}, t, error)) << error;
+  EXPECT_EQ(t.mode, Mode::to_stdout);
+  EXPECT_TRUE(t.null_end);
+  EXPECT_EQ(t.files_from, "-");
+  EXPECT_EQ(t.overwrite, Overwrite::always);
+  CliOptions u;  // the value as a word of its own, as earlier releases took it
+  ASSERT_TRUE(Parse({"--overwrite", "never", "a.dwg"}, u, error)) << error;
+  EXPECT_EQ(u.overwrite, Overwrite::never);
+  EXPECT_EQ(u.inputs, (std::vector<std::string>{"a.dwg"}));
   CliOptions h;
   ASSERT_TRUE(Parse({"--help"}, h, error));
   EXPECT_EQ(h.mode, Mode::help);

@@ -96,7 +96,6 @@ TEST_F(CliProcess, ConvertsDrawingsOfEachKindIntoTheOutputFolder) {
     ASSERT_TRUE(fs::exists(dir_ / name));
     EXPECT_NE(ReadFile(dir_ / name).find(kSampleText), std::string::npos);
   }
-  EXPECT_NE(r.out.find("[3/3] "), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("Converted: 3, without text: 0, failed: 0, skipped: 0, not reached: 0"), std::string::npos)
       << r.out;
 }
@@ -110,21 +109,21 @@ TEST_F(CliProcess, OutputBesideTheDrawingAndTheOverwriteAnswers) {
   ASSERT_NE(text.find(kSampleText), std::string::npos);
 
   WriteFile(output, "kept");
-  Result never = run({"--overwrite", "never", drawing.string()});
+  Result never = run({"--overwrite=never", drawing.string()});
   EXPECT_EQ(never.status, 1);
   EXPECT_EQ(ReadFile(output), "kept");
-  EXPECT_NE(never.err.find("Output position have the same file, whether to cover?"), std::string::npos) << never.err;
+  EXPECT_NE(never.err.find(output.string() + " exists (not overwritten"), std::string::npos) << never.err;
 
-  Result no = run({"--overwrite", "ask", drawing.string()}, "n\n");
+  Result no = run({"--overwrite=ask", drawing.string()}, "n\n");
   EXPECT_EQ(no.status, 1);
   EXPECT_EQ(ReadFile(output), "kept");
 
-  Result yes = run({"--overwrite", "ask", drawing.string()}, "y\n");
+  Result yes = run({"--overwrite=ask", drawing.string()}, "y\n");
   EXPECT_EQ(yes.status, 0) << yes.err;
   EXPECT_EQ(ReadFile(output), text);
 
   WriteFile(output, "kept");
-  Result always = run({"--overwrite", "always", drawing.string()});
+  Result always = run({"--overwrite", drawing.string()});
   EXPECT_EQ(always.status, 0);
   EXPECT_EQ(ReadFile(output), text);
 
@@ -144,7 +143,7 @@ TEST_F(CliProcess, FailedFilesLeaveNoOutputAndSetTheStatus) {
   std::string bytes = ReadFile(good);
   WriteFile(dir_ / "cut.dwg", bytes.substr(0, 1500));
   WriteFile(dir_ / "notes.dwg", "just some words\n");
-  Result r = run({"--overwrite", "always", (dir_ / "cut.dwg").string(), good.string(), (dir_ / "notes.dwg").string()});
+  Result r = run({"--overwrite", (dir_ / "cut.dwg").string(), good.string(), (dir_ / "notes.dwg").string()});
   EXPECT_EQ(r.status, 1);
   EXPECT_TRUE(fs::exists(dir_ / "good.txt"));
   EXPECT_FALSE(fs::exists(dir_ / "cut.txt"));
@@ -179,10 +178,13 @@ TEST_F(CliProcess, PropertiesAsLinesAndJson) {
   for (const char* field : {"title: ", "author: ", "created: ", "modified: ", "editing_time: "}) {
     EXPECT_NE(lines.out.find(std::string("\n") + field), std::string::npos) << field;
   }
+  // One field set for both, dates in ISO 8601.
+  EXPECT_TRUE(std::regex_search(lines.out, std::regex("\ncreated: [0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9:]{8}\n"))) << lines.out;
+  EXPECT_TRUE(std::regex_search(lines.out, std::regex("\nediting_time: P[0-9DTHMS]+\n"))) << lines.out;
   Result json = run({"--properties", "--json", dwg.string()});
   EXPECT_EQ(json.status, 0) << json.err;
-  EXPECT_EQ(json.out.rfind("[\n  {\"file\": ", 0), 0u) << json.out;
-  EXPECT_NE(json.out.find("\"editing_time\": \""), std::string::npos);
+  EXPECT_EQ(json.out.rfind("{\"record\": \"drawing\", \"path\": ", 0), 0u) << json.out;
+  EXPECT_NE(json.out.find("\"editing_time\": \"P"), std::string::npos) << json.out;
   Result bad = run({"--properties", (dir_ / "absent.dwg").string()});
   EXPECT_EQ(bad.status, 1);
 }
@@ -192,12 +194,55 @@ TEST_F(CliProcess, TextsFollowTheLocale) {
   Result ja = run({"-o", dir_.string() + "/", drawing.string()}, "", "ja_JP.UTF-8");
   EXPECT_EQ(ja.status, 0) << ja.err;
   EXPECT_NE(ja.out.find("変換: 1、"), std::string::npos) << ja.out;
-  Result zh = run({"--overwrite", "never", drawing.string(), "-o", dir_.string()}, "", "zh_CN.UTF-8");
+  // Messages of the engine's codes in the language's words.
+  WriteFile(dir_ / "words.dwg", "no drawing\n");
+  Result zh = run({"--stdout", (dir_ / "words.dwg").string()}, "", "zh_CN.UTF-8");
   EXPECT_EQ(zh.status, 1);
-  EXPECT_NE(zh.err.find("输出位置有同名文件，是否覆盖？"), std::string::npos) << zh.err;
+  EXPECT_NE(zh.err.find("words.dwg: "), std::string::npos) << zh.err;
+  EXPECT_EQ(zh.err.find("CantDetectFile"), std::string::npos) << zh.err;
   Result de = run({"--version"}, "", "de_DE.UTF-8");
   EXPECT_EQ(de.status, 0);
   EXPECT_EQ(de.out.rfind("vellumex-cli ", 0), 0u);
+}
+
+// The whole corpus as JSON lines: every line follows the schema (checked with python3-jsonschema
+// when it is installed), and title blocks come out as attribute tags with their values.
+TEST_F(CliProcess, JsonLinesOfTheCorpusFollowTheSchemaAndCarryTitleBlockTags) {
+  Result r = run({"--json", "-r", kCorpus.string()});
+  EXPECT_EQ(r.status, 0) << r.err;
+  const fs::path lines = dir_ / "corpus.jsonl";
+  WriteFile(lines, r.out);
+  const std::string checker = "/usr/bin/python3 -c 'import json, sys, jsonschema\n"
+                              "schema = json.load(open(sys.argv[1]))\n"
+                              "v = jsonschema.Draft202012Validator(schema)\n"
+                              "bad = [e.message for line in open(sys.argv[2]) for e in v.iter_errors(json.loads(line))]\n"
+                              "print(bad[:3]); sys.exit(1 if bad else 0)' " +
+                              Quote(VX_SCHEMA) + " " + Quote(lines.string());
+  if (std::system("/usr/bin/python3 -c 'import jsonschema' 2>/dev/null") == 0) {
+    EXPECT_EQ(std::system(checker.c_str()), 0);
+  }
+  // Tag and value of title-block attributes, in drawings of both sources.
+  for (const char* expected : {"\"kind\": \"attribute\", \"text\": \"17\", \"tag\": \"ATTINFO\"",
+                               "\"kind\": \"attribute\", \"text\": \"valoro\", \"tag\": \"ETIKEDO\""}) {
+    EXPECT_NE(r.out.find(expected), std::string::npos) << expected;
+  }
+}
+
+// What pipelines meet: a closed pipe ends the program quietly, a full disk is an error.
+TEST_F(CliProcess, ClosedPipesAndFullDisks) {
+  const std::string program = Quote(VX_CLI_PROGRAM);
+  const std::string drawing = Quote(corpus("acadsharp/sample_AC1015.dwg").string());
+  const std::string err = Quote((dir_ / "err").string());
+  const std::string pipe = "bash -c 'set -o pipefail; " + program + " --stdout -r " + Quote(kCorpus.string()) +
+                           " 2>" + err + " | head -c 10 >/dev/null'";
+  int raw = std::system(pipe.c_str());
+  EXPECT_EQ(WEXITSTATUS(raw), 141);
+  EXPECT_EQ(ReadFile(dir_ / "err"), "");
+  if (fs::exists("/dev/full")) {
+    raw = std::system((program + " --stdout " + drawing + " >/dev/full 2>" + err).c_str());
+    EXPECT_EQ(WEXITSTATUS(raw), 1);
+    EXPECT_NE(ReadFile(dir_ / "err").find("cannot be written"), std::string::npos);
+  }
 }
 
 }  // namespace

@@ -1,9 +1,15 @@
-// The console program on a scripted engine: overwrite answers, exit status, messages, the stream and
-// property modes.
+// The console program on a scripted engine: exit statuses, messages, input forms, output names,
+// order under -j, and the stream and JSON modes. The drawings are small files whose content tells
+// the engine what to do: "text:T" (the text T), "empty" (no text), "bad" (damaged after writing
+// part of a text), "locked" (password-protected), "sleep:MS:T" (T after MS milliseconds).
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <mutex>
+#include <thread>
 
 #include "app/cli/cli_main.h"
 #include "app/run/texts.h"
@@ -12,10 +18,72 @@
 namespace vx::cli {
 namespace {
 
-using app::test::FakeEngine;
+namespace fs = std::filesystem;
 using app::test::ReadFile;
 using app::test::TempDir;
 using app::test::WriteFile;
+
+class ScriptEngine : public app::EngineApi {
+ public:
+  int detectFormat(const char* path, FormatInfo* info) override {
+    const std::string c = ReadFile(path);
+    for (const char* start : {"text:", "empty", "bad", "locked", "sleep:"}) {
+      if (c.rfind(start, 0) == 0) {
+        std::snprintf(info->name, sizeof info->name, "%s", "AutoCAD 2000 DXF");
+        info->is_protected = c == "locked";
+        return 0;
+      }
+    }
+    return OVK_ERR_CANT_DETECT;
+  }
+  int getText(const char*, const char*, const ExtractOptions*, ErrCallback) override { return OVK_ERR_OTHER; }
+  int getTextStream(const char* path, OvkOutStream* stream, const ExtractOptions* options, ErrCallback cb) override {
+    return getTextItems(path, stream, nullptr, options, cb);
+  }
+  int getTextItems(const char* path, OvkOutStream* stream, const OvkItemSink* items, const ExtractOptions* options,
+                   ErrCallback) override {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      charsets.push_back(options->target_charset);
+    }
+    std::string c = ReadFile(path);
+    if (c.rfind("sleep:", 0) == 0) {
+      const size_t colon = c.find(':', 6);
+      std::this_thread::sleep_for(std::chrono::milliseconds(std::atoi(c.substr(6, colon - 6).c_str())));
+      c = "text:" + c.substr(colon + 1);
+    }
+    if (c == "empty") return OVK_ERR_NO_TEXT;
+    if (c == "bad") {
+      stream->write(stream->context, "half", 4);
+      return OVK_ERR_INVALID_DRAWING;
+    }
+    if (c.rfind("text:", 0) != 0) return OVK_ERR_CANT_DETECT;
+    const std::string text = c.substr(5);
+    if (items != nullptr) {
+      OvkTextItem item{};
+      item.struct_size = sizeof item;
+      item.kind = OVK_ITEM_ATTRIBUTE;
+      item.text = text.c_str();
+      item.text_length = static_cast<uint32_t>(text.size());
+      item.tag = "TITLE";
+      item.tag_length = 5;
+      item.block = "";
+      item.layout = "";
+      if (items->item(items->context, &item) != 0) return OVK_ERR_CANT_WRITE;
+    }
+    return stream->write(stream->context, text.data(), text.size()) == 0 ? 0 : OVK_ERR_CANT_WRITE;
+  }
+  int getProperty(const char*, const ExtractOptions*, PropertyRecord* record) override {
+    std::snprintf(record->title, sizeof record->title, "%s", "Plan");
+    std::snprintf(record->created, sizeof record->created, "%s", "02/21/2022 11:23:03");
+    return 0;
+  }
+
+  std::vector<std::string> charsets;
+
+ private:
+  std::mutex mutex_;
+};
 
 std::string Drain(std::FILE* f) {
   std::fflush(f);
@@ -32,176 +100,166 @@ struct Result {
   std::string out, err;
 };
 
-Result RunCliWith(FakeEngine& engine, std::vector<std::string> args, const std::string& answers = "") {
+// Runs the program in `dir` with the given arguments; `input` is standard input (drawings given
+// as "-", --files-from -) and the answers to questions.
+Result RunIn(ScriptEngine& engine, const fs::path& dir, std::vector<std::string> args, const std::string& input = "",
+           std::FILE* out = nullptr) {
   ::setenv("LC_ALL", "C", 1);
   args.insert(args.begin(), "vellumex-cli");
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
   ConsoleStreams io;
-  io.out = std::tmpfile();
+  io.out = out != nullptr ? out : std::tmpfile();
   io.err = std::tmpfile();
-  io.answers = std::tmpfile();
-  std::fputs(answers.c_str(), io.answers);
-  std::rewind(io.answers);
+  io.input = io.answers = std::tmpfile();
+  std::fputs(input.c_str(), io.input);
+  std::rewind(io.input);
+  const fs::path before = fs::current_path();
+  fs::current_path(dir);
   Result r;
   r.status = RunCli(static_cast<int>(argv.size()), argv.data(), engine, io);
-  r.out = Drain(io.out);
+  fs::current_path(before);
+  if (out == nullptr) {
+    r.out = Drain(io.out);
+    std::fclose(io.out);
+  }
   r.err = Drain(io.err);
-  std::fclose(io.out);
   std::fclose(io.err);
-  std::fclose(io.answers);
+  std::fclose(io.input);
   return r;
 }
 
-TEST(CliRun, OverwriteAnswers) {
+// The drawings of every case: a tree with a second plan of the same name, a link back to its root,
+// and a file that is no drawing.
+void MakeTree(const fs::path& dir) {
+  fs::create_directories(dir / "src/a");
+  fs::create_directories(dir / "src/b");
+  WriteFile(dir / "src/a/plan.dwg", "text:first plan");
+  WriteFile(dir / "src/a/plan.dxf", "text:second plan");
+  WriteFile(dir / "src/b/plan.dxf", "text:third plan");
+  WriteFile(dir / "src/b/notes.txt", "words");
+  fs::create_directory_symlink("..", dir / "src/b/up");
+  WriteFile(dir / "ok.dxf", "text:line one\r\nline two");
+  WriteFile(dir / "empty.dxf", "empty");
+  WriteFile(dir / "bad.dwg", "bad");
+  WriteFile(dir / "locked.dwg", "locked");
+  WriteFile(dir / "slow.dxf", "sleep:150:slow one");
+  WriteFile(dir / "fast.dxf", "text:fast one");
+  WriteFile(dir / "list.txt", "ok.dxf\nempty.dxf\n");
+}
+
+TEST(CliRun, StatusesMessagesAndInputForms) {
   struct Case {
-    std::vector<std::string> options;
-    const char* answers;
+    const char* name;
+    std::vector<std::string> args;
     int status;
-    bool replaced;
+    std::vector<std::string> out;  // each found on standard output
+    std::vector<std::string> err;  // each found on standard error
+    std::string input = "";
   };
   const Case cases[] = {
-      {{"--overwrite", "never"}, "", 1, false},
-      {{"--overwrite", "always"}, "", 0, true},
-      {{"--overwrite", "ask"}, "y\n", 0, true},
-      {{"--overwrite", "ask"}, "n\n", 1, false},
-      {{"--overwrite", "ask"}, "", 1, false},  // no answer
-      {{"--overwrite", "ask"}, "a\n", 0, true},  // yes to all
-      {{"--overwrite", "ask"}, "s\n", 1, false},  // skip all
-      {{}, "y\n", 1, false},                   // answers not from a terminal: never
+      {"one drawing", {"--stdout", "ok.dxf"}, 0, {"line one\nline two\n"}, {}},
+      {"CR LF on request", {"--stdout", "--crlf", "ok.dxf"}, 0, {"line one\r\nline two\r\n"}, {}},
+      {"no text is read all the same", {"--stdout", "empty.dxf"}, 0, {}, {}},
+      {"damaged, named in words even with -q", {"-q", "--stdout", "bad.dwg"}, 1, {}, {"bad.dwg: the drawing is damaged"}},
+      {"protected", {"--stdout", "locked.dwg"}, 1, {}, {"locked.dwg: the drawing is protected by a password"}},
+      {"missing", {"-q", "--stdout", "gone.dwg"}, 1, {}, {"gone.dwg: No such file or directory"}},
+      {"not a drawing", {"--stdout", "list.txt"}, 1, {}, {"list.txt: not a drawing of a kind this program reads"}},
+      {"usage", {"--stdout", "--json", "ok.dxf"}, 2, {}, {"--help"}},
+      {"headers for several", {"--stdout", "ok.dxf", "fast.dxf"}, 0,
+       {"==> ok.dxf <==\nline one\nline two\n==> fast.dxf <==\nfast one\n"}, {}},
+      {"NUL ends", {"--stdout", "--null", "ok.dxf", "fast.dxf"}, 0, {std::string("line two\n\0fast one\n\0", 20)}, {}},
+      {"standard input", {"--stdout", "-"}, 0, {"from stdin\n"}, {}, "text:from stdin"},
+      {"files from a list", {"--stdout", "--files-from", "list.txt"}, 0, {"==> ok.dxf <==", "==> empty.dxf <=="}, {}},
+      {"NUL-separated list on stdin", {"--stdout", "--files-from", "-"}, 0, {"==> fast.dxf <==\nfast one\n"}, {},
+       std::string("fast.dxf\0", 9)},
+      {"input order under -j", {"--stdout", "-j", "4", "slow.dxf", "fast.dxf"}, 0,
+       {"==> slow.dxf <==\nslow one\n==> fast.dxf <==\nfast one\n"}, {}},
+      {"folder scan reports what it skips", {"--stdout", "-r", "-v", "src"}, 0,
+       {"==> src/a/plan.dwg <==", "==> src/b/plan.dxf <=="},
+       {"src/b/notes.txt: skipped: not a drawing", "src/b/up: skipped: symbolic link to a folder already scanned (loop)"}},
+      {"JSON lines", {"--json", "ok.dxf", "bad.dwg", "src/b"}, 1,
+       {"{\"record\": \"drawing\", \"path\": \"ok.dxf\", \"status\": \"ok\", \"code\": 0, \"code_name\": \"ok\"",
+        "\"items\": [{\"order\": 0, \"kind\": \"attribute\", \"text\": \"line one\\nline two\", \"tag\": \"TITLE\"}]",
+        "\"text\": \"line one\\nline two\\n\"", "\"title\": \"Plan\"", "\"created\": \"2022-02-21T11:23:03\"",
+        "\"path\": \"bad.dwg\", \"status\": \"damaged\", \"code\": 3002, \"code_name\": \"invalid_drawing\"",
+        "{\"record\": \"skipped\", \"path\": \"src/b/notes.txt\", \"reason\": \"not a drawing\"}"},
+       {}},
   };
+  TempDir dir;
+  MakeTree(dir.path());
   for (const Case& c : cases) {
-    SCOPED_TRACE(::testing::PrintToString(c.options) + c.answers);
-    TempDir dir;
-    FakeEngine engine;
-    engine.formats["a.dxf"] = "AutoCAD 2000 DXF";
-    WriteFile(dir.path() / "a.dxf", "drawing");
-    WriteFile(dir.path() / "a.txt", "old");
-    std::vector<std::string> args = c.options;
-    args.push_back(dir.str() + "a.dxf");
-    Result r = RunCliWith(engine, args, c.answers);
+    SCOPED_TRACE(c.name);
+    ScriptEngine engine;
+    std::vector<std::string> args = c.args;
+    Result r = RunIn(engine, dir.path(), args, c.input);
     EXPECT_EQ(r.status, c.status) << r.err;
-    EXPECT_EQ(ReadFile(dir.path() / "a.txt") != "old", c.replaced);
-    if (!c.replaced) {
-      EXPECT_NE(r.err.find("Output position have the same file"), std::string::npos) << r.err;
-    }
+    for (const std::string& s : c.out) EXPECT_NE(r.out.find(s), std::string::npos) << "want " << s << "\nin " << r.out;
+    for (const std::string& s : c.err) EXPECT_NE(r.err.find(s), std::string::npos) << "want " << s << "\nin " << r.err;
+    EXPECT_EQ(r.err.find("CantDetectFile"), std::string::npos);
   }
 }
 
-TEST(CliRun, ExitStatusIsZeroOnlyWhenEveryDrawingSucceeded) {
+TEST(CliRun, MirroredOutputsAreNeverSharedAndReRunsSkipWhatIsDone) {
   TempDir dir;
-  FakeEngine engine;
-  for (const char* name : {"good.dxf", "bad.dwg", "notes.txt"}) WriteFile(dir.path() / name, "x");
-  engine.formats = {{"good.dxf", "AutoCAD 2000 DXF"}, {"bad.dwg", "AutoCAD 2010 DWG"}};
-  engine.codes["bad.dwg"] = OVK_ERR_INVALID_DRAWING;
+  MakeTree(dir.path());
+  fs::create_directories(dir.path() / "out");
+  ScriptEngine engine;
+  Result first = RunIn(engine, dir.path(), {"-q", "-r", "-o", "out", "src"});
+  EXPECT_EQ(first.status, 0) << first.err;
+  EXPECT_EQ(ReadFile(dir.path() / "out/a/plan.txt"), "first plan\n");
+  EXPECT_EQ(ReadFile(dir.path() / "out/a/plan.dxf.txt"), "second plan\n");
+  EXPECT_EQ(ReadFile(dir.path() / "out/b/plan.txt"), "third plan\n");
 
-  Result ok = RunCliWith(engine, {dir.str() + "good.dxf"});
-  EXPECT_EQ(ok.status, 0) << ok.err;
-  EXPECT_NE(ok.out.find("[1/1] " + dir.str() + "good.dxf: Success!"), std::string::npos) << ok.out;
-  EXPECT_NE(ok.out.find("Converted: 1, without text: 0, failed: 0, skipped: 0, not reached: 0"), std::string::npos)
-      << ok.out;
-
-  Result mixed = RunCliWith(engine, {"--overwrite", "always", dir.str() + "good.dxf", dir.str() + "bad.dwg"});
-  EXPECT_EQ(mixed.status, 1);
-  EXPECT_NE(mixed.err.find(dir.str() + "bad.dwg: Wrong: Invalid AutoCAD file!"), std::string::npos) << mixed.err;
-  EXPECT_FALSE(std::filesystem::exists(dir.path() / "bad.txt"));
-  EXPECT_NE(mixed.out.find("Converted: 1, without text: 0, failed: 1"), std::string::npos) << mixed.out;
-  EXPECT_NE(mixed.out.find(dir.str() + "bad.dwg: Failed!: Invalid AutoCAD file!"), std::string::npos) << mixed.out;
-
-  // A drawing without text was read: not a failure, and no file is written for it.
-  engine.codes["good.dxf"] = OVK_ERR_NO_TEXT;
-  std::filesystem::remove(dir.path() / "good.txt");
-  Result blank = RunCliWith(engine, {dir.str() + "good.dxf"});
-  EXPECT_EQ(blank.status, 0) << blank.err;
-  EXPECT_NE(blank.out.find("good.dxf: No text"), std::string::npos) << blank.out;
-  EXPECT_FALSE(std::filesystem::exists(dir.path() / "good.txt"));
-  engine.codes.erase("good.dxf");
-
-  Result refused = RunCliWith(engine, {"--overwrite", "always", dir.str() + "notes.txt", dir.str() + "good.dxf"});
-  EXPECT_EQ(refused.status, 1);
-  EXPECT_NE(refused.err.find("notes.txt: Invalid folder! Only No Encryption AutoCAD file can be accepted."),
-            std::string::npos)
-      << refused.err;
-
-  Result missing = RunCliWith(engine, {dir.str() + "gone.dwg"});
-  EXPECT_EQ(missing.status, 1);
-  EXPECT_NE(missing.err.find("cannot read '" + dir.str() + "gone.dwg': No such file or directory"),
-            std::string::npos)
-      << missing.err;
-  Result bad_folder = RunCliWith(engine, {"-o", dir.str() + "nowhere", dir.str() + "good.dxf"});
-  EXPECT_EQ(bad_folder.status, 2);
-  Result usage = RunCliWith(engine, {});
-  EXPECT_EQ(usage.status, 2);
-  EXPECT_NE(usage.err.find("--help"), std::string::npos);
-}
-
-TEST(CliRun, FoldersAreScannedAndSubfoldersOnlyOnRequest) {
-  TempDir dir;
-  TempDir out;
-  FakeEngine engine;
-  std::filesystem::create_directories(dir.path() / "sub");
-  for (const char* name : {"a.dxf", "b.dwg", "sub/c.dxf", "readme.txt"}) WriteFile(dir.path() / name, "x");
-  engine.formats = {{"a.dxf", "AutoCAD 2000 DXF"}, {"b.dwg", "AutoCAD 2010 DWG"}, {"c.dxf", "AutoCAD R14/LT97 DXF"}};
-  Result flat = RunCliWith(engine, {"-q", "-o", out.str(), dir.path().string()});
-  EXPECT_EQ(flat.status, 0) << flat.err;
-  EXPECT_TRUE(flat.out.empty()) << "quiet";
-  EXPECT_TRUE(std::filesystem::exists(out.path() / "a.txt"));
-  EXPECT_TRUE(std::filesystem::exists(out.path() / "b.txt"));
-  EXPECT_FALSE(std::filesystem::exists(out.path() / "c.txt"));
-  Result deep = RunCliWith(engine, {"-q", "-r", "--overwrite", "always", "-o", out.str(), dir.path().string()});
-  EXPECT_EQ(deep.status, 0) << deep.err;
-  EXPECT_TRUE(std::filesystem::exists(out.path() / "c.txt"));
-  TempDir empty;
-  Result none = RunCliWith(engine, {empty.path().string()});
-  EXPECT_EQ(none.status, 1);
-  EXPECT_NE(none.err.find("no drawings"), std::string::npos);
-}
-
-TEST(CliRun, StdoutAndPropertyModes) {
-  TempDir dir;
-  FakeEngine engine;
-  WriteFile(dir.path() / "a.dxf", "x");
-  engine.formats["a.dxf"] = "AutoCAD 2000 DXF";
-  Result text = RunCliWith(engine, {"--stdout", "--charset", "Shift_JIS", dir.str() + "a.dxf"});
-  EXPECT_EQ(text.status, 0) << text.err;
-  EXPECT_EQ(text.out, "text of " + dir.str() + "a.dxf\n");
-  ASSERT_EQ(engine.options.size(), 1u);
-  EXPECT_STREQ(engine.options[0].target_charset, "Shift_JIS");
-  EXPECT_STREQ(engine.options[0].language, "Japanese");
-  EXPECT_FALSE(std::filesystem::exists(dir.path() / "a.txt"));
-
-  // Reports of embedded objects never mix with the text on standard output.
-  engine.call_back = [](ErrCallback cb) {
-    OleErr err{};
-    err.code = OVK_ERR_OLE_INVALID_FILE;
-    cb(&err);
-    return 0;
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    const char* a_plan;  // out/a/plan.txt afterwards
+    const char* err;
   };
-  Result quiet = RunCliWith(engine, {"--stdout", dir.str() + "a.dxf"});
-  EXPECT_EQ(quiet.out, "text of " + dir.str() + "a.dxf\n");
-  Result verbose = RunCliWith(engine, {"--stdout", "-v", dir.str() + "a.dxf"});
-  EXPECT_EQ(verbose.out, "text of " + dir.str() + "a.dxf\n");
-  EXPECT_NE(verbose.err.find("This OleErr's code is 4003\n"), std::string::npos) << verbose.err;
-  engine.call_back = nullptr;
+  const Case cases[] = {
+      {{"-r", "-o", "out", "src"}, 1, "old", "out/a/plan.txt exists (not overwritten"},
+      {{"-r", "-o", "out", "--skip-existing", "src"}, 0, "old", ""},
+      {{"-r", "-o", "out", "--overwrite", "src"}, 0, "first plan\n", ""},
+      {{"-r", "-o", "out", "--overwrite=ask", "src"}, 1, "old", "replace out/a/plan.txt?"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    WriteFile(dir.path() / "out/a/plan.txt", "old");
+    Result r = RunIn(engine, dir.path(), c.args, "n\nn\nn\n");
+    EXPECT_EQ(r.status, c.status) << r.err;
+    EXPECT_EQ(ReadFile(dir.path() / "out/a/plan.txt"), c.a_plan);
+    EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+  }
+  // A failed drawing leaves nothing, neither a text nor a part file.
+  Result bad = RunIn(engine, dir.path(), {"-o", "out", "bad.dwg"});
+  EXPECT_EQ(bad.status, 1);
+  EXPECT_FALSE(fs::exists(dir.path() / "out/bad.txt"));
+  for (const auto& e : fs::directory_iterator(dir.path() / "out"))
+    EXPECT_EQ(e.path().string().find("vellumex-part"), std::string::npos) << e.path();
+}
 
-  engine.title = "Plan \"B\"\nsecond line";
-  Result lines = RunCliWith(engine, {"--properties", dir.str() + "a.dxf"});
-  EXPECT_EQ(lines.status, 0) << lines.err;
-  EXPECT_EQ(lines.out.substr(0, lines.out.find('\n')), "file: " + dir.str() + "a.dxf");
-  EXPECT_NE(lines.out.find("\ntitle: Plan \"B\"\\nsecond line\n"), std::string::npos) << lines.out;
-  EXPECT_NE(lines.out.find("\nauthor: \n"), std::string::npos);
-  EXPECT_STREQ(engine.options.back().target_charset, "UTF-8");
+TEST(CliRun, WriteErrorsAreErrors) {
+  TempDir dir;
+  MakeTree(dir.path());
+  ScriptEngine engine;
+  std::FILE* full = std::fopen("/dev/full", "w");
+  if (full == nullptr) GTEST_SKIP() << "no /dev/full";
+  Result r = RunIn(engine, dir.path(), {"--stdout", "ok.dxf"}, "", full);
+  std::fclose(full);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("standard output cannot be written"), std::string::npos) << r.err;
+}
 
-  Result json = RunCliWith(engine, {"--properties", "--json", dir.str() + "a.dxf", dir.str() + "a.dxf"});
-  EXPECT_EQ(json.status, 0);
-  EXPECT_EQ(json.out.front(), '[');
-  EXPECT_NE(json.out.find("\"title\": \"Plan \\\"B\\\"\\nsecond line\""), std::string::npos) << json.out;
-  EXPECT_NE(json.out.find("},\n  {"), std::string::npos) << json.out;
-
-  engine.codes["a.dxf"] = OVK_ERR_NO_TEXT;
-  Result empty = RunCliWith(engine, {"--stdout", dir.str() + "a.dxf"});
-  EXPECT_EQ(empty.status, 1);
-  EXPECT_NE(empty.err.find("NoTextStringFound"), std::string::npos) << empty.err;
+TEST(CliRun, CharsetsWithAndWithoutByteOrderMark) {
+  TempDir dir;
+  MakeTree(dir.path());
+  ScriptEngine engine;
+  Result le = RunIn(engine, dir.path(), {"--stdout", "-c", "UTF-16LE", "fast.dxf"});
+  EXPECT_EQ(le.status, 0) << le.err;
+  ASSERT_EQ(engine.charsets.back(), "UTF-16LE");
+  Result json = RunIn(engine, dir.path(), {"--json", "-c", "Shift_JIS", "fast.dxf"});
+  EXPECT_EQ(engine.charsets.back(), "UTF-8");  // JSON is UTF-8 whatever was asked
 }
 
 }  // namespace

@@ -1,0 +1,82 @@
+// The output rules of the console program: one line-end convention and a final line end on the
+// output's code units, whatever pieces the text arrives in; dates and durations in ISO 8601.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/cli/line_ends.h"
+#include "app/cli/properties_output.h"
+
+namespace vx::cli {
+namespace {
+
+std::string Utf16(const std::string& ascii, bool big_endian) {
+  std::string out;
+  for (char c : ascii) {
+    out += big_endian ? std::string{'\0', c} : std::string{c, '\0'};
+  }
+  return out;
+}
+
+TEST(CliOutput, LineEndsOnCodeUnitsAcrossPieces) {
+  struct Case {
+    UnitForm form;
+    bool crlf;
+    std::vector<std::string> pieces;
+    std::string expected;
+  };
+  const std::string bom_le("\xFF\xFE", 2);
+  const Case cases[] = {
+      {{1, false}, false, {"a\r\nb"}, "a\nb\n"},
+      {{1, false}, false, {"a\r", "\nb\n"}, "a\nb\n"},  // CR LF cut between pieces
+      {{1, false}, true, {"a\nb\r\nc"}, "a\r\nb\r\nc\r\n"},
+      {{1, false}, false, {"a\rb"}, "a\rb\n"},  // a CR of its own stays
+      {{1, false}, false, {""}, ""},            // no text, no line end
+      {{2, false}, false, {bom_le + Utf16("a\r\nb", false)}, bom_le + Utf16("a\nb\n", false)},
+      {{2, false}, false, {bom_le}, bom_le},  // a byte-order mark alone is no text
+      {{2, true}, true, {Utf16("a", true).substr(0, 1), Utf16("a", true).substr(1) + Utf16("\nb", true)},
+       Utf16("a\r\nb\r\n", true)},  // a unit cut between pieces
+      {{4, false}, false, {std::string("a\0\0\0\r\0\0\0\n\0\0\0", 12)}, std::string("a\0\0\0\n\0\0\0", 8)},
+      // A line feed unit whose bytes differ from "\n" in the other order is not a line end.
+      {{2, false}, false, {std::string("\0\n", 2)}, std::string("\0\n\n\0", 4)},
+  };
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(i);
+    const Case& c = cases[i];
+    LineEnds ends(c.form, c.crlf);
+    std::string out;
+    for (const std::string& p : c.pieces) ends.put(p.data(), p.size(), out);
+    ends.finish(out);
+    EXPECT_EQ(out, c.expected);
+  }
+  EXPECT_EQ(UnitFormOf("utf-16le", true).size, 2u);
+  EXPECT_FALSE(UnitFormOf("UTF-16LE", true).big_endian);
+  EXPECT_TRUE(UnitFormOf("UTF-16BE", false).big_endian);
+  EXPECT_EQ(UnitFormOf("ISO-10646-UCS-4", false).size, 4u);
+  EXPECT_EQ(UnitFormOf("Shift_JIS", true).size, 1u);
+}
+
+TEST(CliOutput, DatesAndDurationsInIso8601) {
+  const std::pair<const char*, const char*> dates[] = {
+      {"02/21/2022 11:23:03", "2022-02-21T11:23:03"},
+      {"2022/02/21 11:23:03", "2022-02-21T11:23:03"},
+      {"2022-2-21 18:23:3 ", "2022-02-21T10:23:03"},
+      {"2022-1-1 3:0:0 ", "2021-12-31T19:00:00"},  // back over the turn of the year
+      {"", ""},
+      {"13 months 2 days", ""},
+  };
+  for (const auto& [shown, iso] : dates) EXPECT_EQ(IsoDate(shown), iso) << shown;
+  const std::pair<const char*, const char*> durations[] = {
+      {"9 hours 39 minutes ", "PT9H39M"},
+      {"9 hours,39 minutes", "PT9H39M"},
+      {"1 days 2 hours 3 minutes 4 seconds", "P1DT2H3M4S"},
+      {"0 minutes", "PT0S"},
+      {"", ""},
+      {"3 fortnights", ""},
+  };
+  for (const auto& [shown, iso] : durations) EXPECT_EQ(IsoDuration(shown), iso) << shown;
+}
+
+}  // namespace
+}  // namespace vx::cli
