@@ -23,11 +23,11 @@ ROOT = os.path.dirname(HERE)
 
 
 def best_of(runs, work):
-    """The least wall and processor time (of this process) of `runs` runs of work()."""
+    """The least wall and processor time (of this process) of `runs` runs of work(run)."""
     walls, cpus = [], []
-    for _ in range(runs):
+    for run in range(runs):
         wall, cpu = time.perf_counter(), time.process_time()
-        work()
+        work(run)
         walls.append(time.perf_counter() - wall)
         cpus.append(time.process_time() - cpu)
     return min(walls), min(cpus)
@@ -44,6 +44,9 @@ def main():
     parser.add_argument("--rounds", type=int, default=3)
     parser.add_argument("--runs", type=int, default=5)
     arguments = parser.parse_args()
+    # distributed sets MALLOC_TRIM_THRESHOLD_ in this process's environment for its workers; the
+    # reference must run in the environment this program was given.
+    environment = dict(os.environ)
     package_dir = os.path.join(arguments.build, "python")
     sys.path.insert(0, package_dir)
     # The cluster's worker processes import the same package.
@@ -66,12 +69,17 @@ def main():
     for path in paths:  # the plug-ins are loaded and the files are in the page cache
         vellumex.read(path)
 
-    serial_wall, serial_cpu = best_of(runs, lambda: [vellumex.read(path) for path in work])
+    serial_wall, serial_cpu = best_of(runs, lambda run: [vellumex.read(path) for path in work])
     line("1 process, 1 thread", drawings, megabytes, serial_wall)
 
-    def two_threads():
+    def two_threads(run):
         with ThreadPoolExecutor(max_workers=2) as pool:
             list(pool.map(vellumex.read, work))
+
+    def rotated(run):
+        # Another order in every run: the same paths in the same order would make the same task
+        # keys, which a cluster may still hold from the run before.
+        return work[run:] + work[:run]
 
     line("1 process, 2 threads", drawings, megabytes, best_of(runs, two_threads)[0])
 
@@ -80,9 +88,9 @@ def main():
             Client(cluster) as client:
         started = time.perf_counter() - start
         client.run(lambda: [vellumex.read(path) for path in paths])  # the workers load the plug-ins
-        whole = best_of(runs, lambda: vellumex.dask.extract_archive(work).compute())[0]
-        counted = best_of(runs, lambda: vellumex.dask.extract_archive(work).pluck("status").frequencies()
-                          .compute())[0]
+        whole = best_of(runs, lambda run: vellumex.dask.extract_archive(rotated(run)).compute())[0]
+        counted = best_of(runs, lambda run: vellumex.dask.extract_archive(rotated(runs + run)).pluck("status")
+                          .frequencies().compute())[0]
     line("LocalCluster of 2 workers, records to client", drawings, megabytes, whole)
     line("LocalCluster of 2 workers, statuses counted", drawings, megabytes, counted)
     print(f"{'':<44} (cluster start-up {started:.2f} s, not counted)")
@@ -91,19 +99,21 @@ def main():
     if not os.path.exists(native):
         print(f"{native} not built: no C++ reference")
         return
-    reference = []
-    for _ in range(runs):
+    # Python and C++ in turns, so that both meet the same load of a shared machine.
+    python_cpu, native_wall, native_cpu = [serial_cpu], [], []
+    for run in range(runs):
+        python_cpu.append(best_of(1, lambda run: [vellumex.read(path) for path in work])[1])
         # The reference's own clocks: its process start and its first, untimed round are left out.
         output = subprocess.run([native, "--rounds", str(arguments.rounds), *paths], check=True,
-                                capture_output=True, text=True).stdout
-        reference.append(json.loads(output))
-    native_wall = min(r["seconds"] for r in reference)
-    native_cpu = min(r["cpu_seconds"] for r in reference)
-    line("C++ direct, the same reading", drawings, megabytes, native_wall)
-    overhead = (serial_cpu - native_cpu) / drawings
-    print(f"Python's cost per drawing: {overhead * 1e6:.0f} µs of processor time "
-          f"({serial_cpu / drawings * 1e6:.0f} µs in Python against {native_cpu / drawings * 1e6:.0f} µs in C++, "
-          f"{100 * overhead * drawings / native_cpu:+.1f} %)")
+                                capture_output=True, text=True, env=environment).stdout
+        reference = json.loads(output)
+        native_wall.append(reference["seconds"])
+        native_cpu.append(reference["cpu_seconds"])
+    line("C++ direct, the same reading", drawings, megabytes, min(native_wall))
+    in_python, in_cpp = min(python_cpu) / drawings, min(native_cpu) / drawings
+    print(f"Python's cost per drawing: {(in_python - in_cpp) * 1e6:.0f} µs of processor time "
+          f"({in_python * 1e6:.0f} µs in Python against {in_cpp * 1e6:.0f} µs in C++, "
+          f"{100 * (in_python - in_cpp) / in_cpp:+.1f} %)")
 
 
 if __name__ == "__main__":
