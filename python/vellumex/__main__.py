@@ -1,6 +1,7 @@
 """python3 -m vellumex PATH...: one JSON object per drawing on standard output (JSON Lines), as
-`vellumex-cli --json` writes them (docs/json-lines.schema.json). A folder stands for its DWG and
-DXF drawings. Exit status 0 when every drawing was read (a drawing without text was read), 1 when
+`vellumex-cli --json` writes them (docs/json-lines.schema.json). A folder stands for the DWG and
+DXF drawings in it and in its subfolders; unlike the console program's scan, it writes no record
+for the other files it passes over. Exit status 0 when every drawing was read (a drawing without text was read), 1 when
 one was not, 2 for a usage error."""
 
 import argparse
