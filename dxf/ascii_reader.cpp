@@ -18,7 +18,7 @@ void append_capped(std::string& line, const char* data, size_t n) {
 
 // Code of a group-code line: leading spaces removed, decimal prefix (saturating). `exact` tells
 // whether the rest of the line is nothing but that number's plain decimal spelling.
-int parse_code(const std::string& line, bool& exact) {
+int parse_code(std::string_view line, bool& exact) {
   size_t i = 0;
   while (i < line.size() && line[i] == ' ') ++i;
   bool negative = false;
@@ -34,6 +34,18 @@ int parse_code(const std::string& line, bool& exact) {
   exact = sign == digits && count > 0 && i == line.size() && (count == 1 || line[digits] != '0');
   return static_cast<int>(negative ? -value : value);
 }
+
+// Bytes the line scan stops at: the line feed, the carriage return, NUL, and for the rule whose
+// two-byte characters may take any second byte, every byte above 0x7F.
+struct StopBytes {
+  bool stop[256] = {};
+  constexpr explicit StopBytes(bool high) {
+    stop[static_cast<uint8_t>('\n')] = stop[static_cast<uint8_t>('\r')] = stop[0] = true;
+    for (int b = 0x80; b < 256; ++b) stop[b] = high;
+  }
+};
+constexpr StopBytes kStopBytes(false);
+constexpr StopBytes kStopBytesAnyTrail(true);
 
 }  // namespace
 
@@ -52,8 +64,44 @@ bool AsciiReader::refill() {
   return valid_ > 0;
 }
 
-// Assembles the next line; true when it ended with a line end, false at the end of the file.
-bool AsciiReader::next_line(std::string& line) {
+// The next line, without its line end; true when it ended with a line end, false at the end of
+// the file. A line that lies whole in the read buffer, ends with LF or CR LF and needs none of
+// the byte-by-byte rules (no lone CR, no two-byte character that could take a line-end byte as
+// its second byte, not cut at kLineKept) is a view into the buffer; any other is assembled in
+// `line`. The view lasts until the next call.
+bool AsciiReader::next_line(std::string& line, std::string_view& view) {
+  const bool* stop = options_.rule == ByteRule::any_trail ? kStopBytesAnyTrail.stop : kStopBytes.stop;
+  const char* data = buffer_.get() + position_;
+  const size_t left = valid_ - position_;
+  size_t i = 0;
+  while (i < left && !stop[static_cast<uint8_t>(data[i])]) ++i;
+  const size_t nul = i < left && data[i] == '\0' ? i : SIZE_MAX;
+  // What follows a NUL is not kept: only the line end is looked for (two-byte characters that
+  // may swallow a line-end byte are left to the byte-by-byte path).
+  if (nul != SIZE_MAX) {
+    if (options_.rule == ByteRule::any_trail) i = left;
+    while (i < left && data[i] != '\n' && data[i] != '\r') ++i;
+  }
+  size_t body = i, length = SIZE_MAX;
+  if (i < left && data[i] == '\n') length = i;
+  else if (i + 1 < left && data[i] == '\r' && data[i + 1] == '\n') length = i + 1;
+  if (length != SIZE_MAX && body <= kLineKept) {
+    view = std::string_view(data, nul != SIZE_MAX ? nul : body);
+    position_ += length + 1;
+    ++line_count_;
+    return true;
+  }
+  const bool ended = assemble_line(line);
+  view = line;
+  // A line reaches the handlers as a C string would: up to its first NUL.
+  if (const auto* at = static_cast<const char*>(std::memchr(view.data(), '\0', view.size())))
+    view = view.substr(0, static_cast<size_t>(at - view.data()));
+  return ended;
+}
+
+// Assembles the next line byte by byte; true when it ended with a line end, false at the end of
+// the file.
+bool AsciiReader::assemble_line(std::string& line) {
   line.clear();
   const ByteRule rule = options_.rule;
   const bool pairs = rule != ByteRule::single;
@@ -122,25 +170,23 @@ int AsciiReader::run(PairSink& sink) {
   const bool logging = (options_.flags & OVK_FLAG_LOG) != 0 && options_.log != 0;
   int code = kNotRecognised;
   for (;;) {
-    bool ended = next_line(line);
+    std::string_view view;
+    bool ended = next_line(line, view);
     if (!ended) sink.physical_end();
-    // A line reaches the handlers as a C string.
-    size_t nul = line.find('\0');
-    if (nul != std::string::npos) line.resize(nul);
     if (logging) {
-      OvkLogWrite(options_.flags, options_.log, line.c_str(), 0);
+      OvkLogWrite(options_.flags, options_.log, std::string(view).c_str(), 0);
       OvkLogWrite(options_.flags, options_.log, "\n", 0);
       if (options_.log_row_numbers) OvkLogWrite(options_.flags, options_.log, "Con.RowNo: %i", line_count_);
     }
     if (line_count_ % 2 == 1) {
       bool exact = false;
-      int value = parse_code(line, exact);
+      int value = parse_code(view, exact);
       if (value > kHighestCode) return OVK_ERR_INVALID_DRAWING;
       code = exact && sink.recognises(value) ? value : kNotRecognised;
     } else if (code != kNotRecognised) {
       Pair pair;
       pair.code = code;
-      pair.value = line;
+      pair.value = view;
       pair.text_form = true;
       if (int result = sink.on_pair(pair)) return result;
     }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "common/ovkbase.h"
 #include "dxf/language.h"
@@ -32,7 +33,8 @@ class AsciiReader {
   static size_t read_file(void* file, char* buffer, size_t size);
 
  private:
-  bool next_line(std::string& line);
+  bool next_line(std::string& line, std::string_view& view);
+  bool assemble_line(std::string& line);
   bool refill();
 
   ReadFn read_;

@@ -1,8 +1,11 @@
 #pragma once
 // Records that the section walk collects from a drawing; the output stage turns them into text.
 #include <cstdint>
+#include <limits>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <algorithm>
 #include <unordered_map>
 #include <vector>
 
@@ -39,17 +42,70 @@ class NameTable {
   std::unordered_map<std::string, uint32_t> index_;
 };
 
+// A growing list whose elements never move: they are kept in blocks of a fixed count, so growth
+// neither copies what is stored nor touches its memory a second time (a drawing can hold
+// millions of texts).
+template <class T, size_t kBlock = 8192>
+class BlockList {
+ public:
+  size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  T& operator[](size_t i) { return blocks_[i / kBlock][i % kBlock]; }
+  const T& operator[](size_t i) const { return blocks_[i / kBlock][i % kBlock]; }
+  T& back() { return (*this)[size_ - 1]; }
+  void push_back(const T& value) {
+    if (size_ == blocks_.size() * kBlock) blocks_.push_back(std::make_unique<T[]>(kBlock));
+    (*this)[size_++] = value;
+  }
+  void pop_back() { --size_; }
+
+ private:
+  std::vector<std::unique_ptr<T[]>> blocks_;
+  size_t size_ = 0;
+};
+
+// The bytes of all collected texts, back to back in blocks of 1 MiB; a longer text has a block of
+// its own. Stored bytes never move.
+class TextStore {
+ public:
+  struct Place {
+    uint32_t block = 0;
+    uint32_t offset = 0;
+  };
+  // Stores `text`; false when the store would pass 4 GiB.
+  bool add(std::string_view text, Place& place) {
+    if (text.size() > std::numeric_limits<uint32_t>::max() - total_) return false;
+    total_ += static_cast<uint32_t>(text.size());
+    if (blocks_.empty() || blocks_.back().capacity() - blocks_.back().size() < text.size()) {
+      blocks_.emplace_back();
+      blocks_.back().reserve(std::max(kBlockBytes, text.size()));
+    }
+    place.block = static_cast<uint32_t>(blocks_.size() - 1);
+    place.offset = static_cast<uint32_t>(blocks_.back().size());
+    blocks_.back().append(text);
+    return true;
+  }
+  std::string_view get(Place place, uint32_t length) const {
+    return std::string_view(blocks_[place.block]).substr(place.offset, length);
+  }
+
+ private:
+  static constexpr size_t kBlockBytes = 1 << 20;
+  std::vector<std::string> blocks_;
+  uint32_t total_ = 0;
+};
+
 struct DxfText {
   Point position;   // where the text stands (moved by inserts in the output stage)
   Point relative;   // the position as read
-  uint32_t text_offset = 0;  // bytes in Collection::text_bytes
+  TextStore::Place text_place;  // its bytes in Collection::text_bytes
   uint32_t text_length = 0;
   uint32_t owner_block = 0;  // name index
   uint32_t layer = 0;        // name index
   Section section = Section::none;
   bool selected = false;
   uint8_t kind = 0;          // what the structured channel calls it (OVK_ITEM_*)
-  uint32_t tag_offset = 0;   // attributes: the tag's bytes in Collection::text_bytes
+  TextStore::Place tag_place;  // attributes: the tag's bytes in Collection::text_bytes
   uint32_t tag_length = 0;
 };
 
@@ -77,15 +133,20 @@ struct DxfLayer {
 
 struct Collection {
   NameTable names;
-  std::string text_bytes;  // all collected texts, back to back
-  std::vector<DxfText> texts;
+  TextStore text_bytes;
+  BlockList<DxfText> texts;
   std::vector<DxfInsert> inserts;
   std::vector<DxfNestedInsert> nested_inserts;
   std::vector<DxfDimension> dimensions;
   std::vector<DxfLayer> layers;
 
-  std::string_view text_of(const DxfText& t) const { return std::string_view(text_bytes).substr(t.text_offset, t.text_length); }
-  std::string_view tag_of(const DxfText& t) const { return std::string_view(text_bytes).substr(t.tag_offset, t.tag_length); }
+  std::string_view text_of(const DxfText& t) const { return text_bytes.get(t.text_place, t.text_length); }
+  // Stores the bytes of `t`; false when the texts would pass 4 GiB.
+  bool store_text(std::string_view text, DxfText& t) {
+    t.text_length = static_cast<uint32_t>(text.size());
+    return text_bytes.add(text, t.text_place);
+  }
+  std::string_view tag_of(const DxfText& t) const { return text_bytes.get(t.tag_place, t.tag_length); }
 };
 
 }  // namespace vx::dxf

@@ -76,7 +76,7 @@ bool is_paper_space_block(std::string_view name) {
 }
 
 // Stable merge sort of indices; never reads outside its arrays whatever the comparison returns.
-void stable_order(std::vector<uint32_t>& items, const std::vector<DxfText>& texts) {
+void stable_order(std::vector<uint32_t>& items, const BlockList<DxfText>& texts) {
   std::vector<uint32_t> scratch(items.size());
   for (size_t width = 1; width < items.size(); width *= 2) {
     for (size_t lo = 0; lo < items.size(); lo += 2 * width) {
@@ -100,6 +100,22 @@ uint16_t gdt_sign(char letter, uint16_t diameter) {
 }
 
 bool is_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+// Bytes that the piece and line-break rules pass on as they are: ASCII other than the code mark,
+// the backslash, the caret and the line feed (two-byte characters start above 0x7F).
+struct PlainBytes {
+  bool plain[256] = {};
+  constexpr PlainBytes() {
+    for (int b = 0; b < 0x80; ++b) plain[b] = true;
+    for (char c : {kCodeMark, '\\', '^', '\n'}) plain[static_cast<uint8_t>(c)] = false;
+  }
+};
+constexpr PlainBytes kPlainBytes;
+
+size_t plain_run_end(std::string_view text, size_t i) {
+  while (i < text.size() && kPlainBytes.plain[static_cast<uint8_t>(text[i])]) ++i;
+  return i;
+}
 
 bool starts_with_nocase(std::string_view name, std::string_view prefix) {
   if (name.size() < prefix.size()) return false;
@@ -183,9 +199,10 @@ std::vector<uint32_t> select_and_order(Collection& c, const OutputRules& rules) 
     if (layer.name != 0) frozen[layer.name] = !layer.visible;
 
   // The further placements of block texts go to a list of their own and join the collection
-  // after the walk: appending to c.texts while walking it would move the text being read.
+  // after the walk, which so sees only the texts as they were read.
   std::vector<DxfText> copies;
-  for (DxfText& t : c.texts) {
+  for (size_t i = 0; i < c.texts.size(); ++i) {
+    DxfText& t = c.texts[i];
     if (t.section == Section::entities) {
       t.selected = !frozen[t.layer];
       continue;
@@ -209,8 +226,7 @@ std::vector<uint32_t> select_and_order(Collection& c, const OutputRules& rules) 
       t.selected = true;
     }
   }
-  c.texts.insert(c.texts.end(), std::make_move_iterator(copies.begin()),
-                 std::make_move_iterator(copies.end()));
+  for (const DxfText& copy : copies) c.texts.push_back(copy);
 
   std::vector<uint32_t> order;
   for (uint32_t i = 0; i < c.texts.size(); ++i)
@@ -224,6 +240,13 @@ void transform_piece(std::string_view piece, const OutputRules& rules, std::stri
   size_t last_unit = std::string::npos;  // start of the last unit written, for "\^"
   size_t i = 0;
   while (i < piece.size()) {
+    const size_t run_end = plain_run_end(piece, i);
+    if (run_end > i) {
+      out.append(piece.data() + i, run_end - i);
+      last_unit = out.size() - 1;
+      i = run_end;
+      continue;
+    }
     char c = piece[i];
     if (c == kCodeMark) {
       size_t len = code_mark_length(piece, i);
@@ -301,6 +324,10 @@ int write_texts(const Collection& c, const std::vector<uint32_t>& order, const O
       bool at_end = i == text.size();
       bool piece_end = false;
       size_t step = 1;
+      if (!at_end && kPlainBytes.plain[static_cast<uint8_t>(text[i])]) {
+        i = plain_run_end(text, i);
+        continue;
+      }
       if (!at_end) {
         char ch = text[i];
         if (ch == kCodeMark) {
@@ -331,7 +358,7 @@ int write_texts(const Collection& c, const std::vector<uint32_t>& order, const O
     }
     if (int code = item_writer.end(c.texts[index])) return code;
   }
-  return OVK_OK;
+  return channel.flush();
 }
 
 }  // namespace vx::dxf

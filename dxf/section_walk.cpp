@@ -85,12 +85,9 @@ int TextWalker::collect(const Pair& pair) {
         if (int code = clean_text(pending_, cx, channel_, cleaned_)) return code;
         text = cleaned_;
       }
-      if (c_.text_bytes.size() + text.size() > std::numeric_limits<uint32_t>::max()) return OVK_ERR_NO_MEMORY;
       DxfText t;
       t.position = t.relative = position_;
-      t.text_offset = static_cast<uint32_t>(c_.text_bytes.size());
-      t.text_length = static_cast<uint32_t>(text.size());
-      c_.text_bytes.append(text);
+      if (!c_.store_text(text, t)) return OVK_ERR_NO_MEMORY;
       t.owner_block = block_name_;
       t.layer = layer_name_;
       t.section = section_;
@@ -102,7 +99,7 @@ int TextWalker::collect(const Pair& pair) {
                : es_.is_tolerance ? OVK_ITEM_TOLERANCE
                                   : OVK_ITEM_OTHER;
       // An attribute definition standing among the entities shows its tag: the text is the tag.
-      if (pair.code == 2 && es_.is_attdef) t.tag_offset = t.text_offset, t.tag_length = t.text_length;
+      if (pair.code == 2 && es_.is_attdef) t.tag_place = t.text_place, t.tag_length = t.text_length;
       c_.texts.push_back(t);
       has_pending_ = false;
     }
@@ -122,12 +119,9 @@ int TextWalker::add_multileader_texts() {
     CleanContext cx = rules_.clean;
     cx.braces = true;
     if (int code = clean_text(label.text, cx, channel_, cleaned_)) return code;
-    if (c_.text_bytes.size() + cleaned_.size() > std::numeric_limits<uint32_t>::max()) return OVK_ERR_NO_MEMORY;
     DxfText t;
     t.position = t.relative = label.position;
-    t.text_offset = static_cast<uint32_t>(c_.text_bytes.size());
-    t.text_length = static_cast<uint32_t>(cleaned_.size());
-    c_.text_bytes.append(cleaned_);
+    if (!c_.store_text(cleaned_, t)) return OVK_ERR_NO_MEMORY;
     t.owner_block = block_name_;
     t.layer = layer_name_;
     t.section = section_;
@@ -141,11 +135,10 @@ int TextWalker::add_multileader_texts() {
 void TextWalker::attach_tag(std::string_view tag) {
   if (!(es_.last_from_attrib || es_.last_from_attdef) || c_.texts.empty()) return;
   DxfText& t = c_.texts.back();
-  if (t.tag_length != 0 || c_.text_bytes.size() + tag.size() > std::numeric_limits<uint32_t>::max()) return;
+  if (t.tag_length != 0) return;
   tag = tag.substr(0, tag.find('\0'));
-  t.tag_offset = static_cast<uint32_t>(c_.text_bytes.size());
-  t.tag_length = static_cast<uint32_t>(tag.size());
-  c_.text_bytes.append(tag);
+  // A tag that does not fit is left out: the structured channel then names no tag.
+  if (c_.text_bytes.add(tag, t.tag_place)) t.tag_length = static_cast<uint32_t>(tag.size());
 }
 
 void TextWalker::end_section() {

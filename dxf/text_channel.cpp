@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cctype>
 #include <cstring>
 
 #include "dxf/code_mark.h"
@@ -13,6 +14,44 @@ constexpr size_t kTargetNameMax = 35;
 
 bool separator_allowed(uint16_t c) { return c == 9 || c == 10 || c == 13 || (c >= 0x20 && c <= 0x7F); }
 
+// Drawing text gathered before one conversion and one write.
+constexpr size_t kBatchBytes = 64 * 1024;
+
+// Targets that shift between states (ISO-2022, UTF-7, HZ) return to their initial state at the end
+// of every conversion: their texts are converted one by one, as they always were.
+bool stateless_target(const char* name) {
+  std::string upper(name);
+  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return upper.find("2022") == std::string::npos && upper.find("UTF-7") == std::string::npos &&
+         upper.find("UTF7") == std::string::npos && upper.rfind("HZ", 0) != 0;
+}
+
+// Line breaks and separators are ASCII, which every drawing page and the language's page read
+// alike, except the backslash and the tilde (the yen and overline signs of some Japanese and
+// Korean tables): those are converted on their own.
+bool reads_alike_in_every_page(std::string_view bytes) {
+  for (char c : bytes) {
+    const auto b = static_cast<uint8_t>(c);
+    if (b == '\\' || b == '~' || (b < 0x20 && b != '\t' && b != '\n' && b != '\r') || b > 0x7E) return false;
+  }
+  return true;
+}
+
+// True when UTF-8 text stops inside a character: converted alone, each of those bytes becomes a
+// replacement character; in a batch the next text's bytes could complete it.
+bool ends_inside_utf8_character(std::string_view bytes) {
+  size_t continuation = 0;
+  size_t i = bytes.size();
+  while (i > 0 && continuation < 3 && (static_cast<uint8_t>(bytes[i - 1]) & 0xC0) == 0x80) {
+    --i;
+    ++continuation;
+  }
+  if (i == 0) return continuation > 0;
+  const auto lead = static_cast<uint8_t>(bytes[i - 1]);
+  const size_t width = (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3 : (lead & 0xF8) == 0xF0 ? 4 : 1;
+  return width > continuation + 1;
+}
+
 }  // namespace
 
 TextChannel::TextChannel(const ExtractOptions* options, uint16_t language, bool utf8_source)
@@ -23,6 +62,7 @@ TextChannel::TextChannel(const ExtractOptions* options, uint16_t language, bool 
   size_t n = strnlen(options->target_charset, kTargetNameMax);
   std::memcpy(target_, options->target_charset, n);
   target_[n] = '\0';
+  batching_ = !(options->flags & OVK_FLAG_SIZE_LIMIT) && stateless_target(target_);
 }
 
 uint32_t TextChannel::encoding_form() const {
@@ -89,11 +129,7 @@ int TextChannel::convert_between(std::string_view bytes, const char* from, bool 
   return OVK_OK;
 }
 
-int TextChannel::convert(std::string_view bytes, SourceForm form, std::string& out) {
-  char from[33] = {};
-  uint32_t multibyte = 0;
-  source_charset(form, from, &multibyte);
-
+int64_t TextChannel::convert_prepared(const char* input, size_t length, const char* from, uint32_t multibyte) {
   OvkTargetDesc target{};
   target.byte_order = options_->byte_order;
   target.start_of_output = started_ ? 0 : 1;
@@ -105,29 +141,48 @@ int TextChannel::convert(std::string_view bytes, SourceForm form, std::string& o
   OvkSourceDesc source{};
   source.multibyte = multibyte;
   source.one = 1;
-  std::memcpy(source.charset, from, sizeof source.charset);
+  std::strncpy(source.charset, from, sizeof source.charset - 1);
 
   OvkConverter converter{};
   if (OvkConvOpen(&converter, &target, target_) != 0 || OvkConvSource(&converter, &source, from) != 0) {
     OvkConvClose(&converter);
-    return OVK_ERR_OTHER;
+    return -1;
   }
-  size_t capacity = 6 * (bytes.size() + 1) + 16;
-  out.assign(capacity, '\0');
-  input_.assign(bytes.size() + 16, '\0');
-  int placed = OvkTextPrepare(input_.data(), bytes.data(), static_cast<int>(bytes.size()), OvkCharsetCode(from),
-                              static_cast<int>(multibyte));
-  converter.input = input_.data();
+  // The output buffer only grows: it is not refilled with zeros for every conversion.
+  const size_t capacity = 6 * (length + 1) + 16;
+  if (capacity > static_cast<size_t>(INT32_MAX)) {
+    OvkConvClose(&converter);
+    return -1;
+  }
+  if (converted_.size() < capacity) converted_.resize(capacity);
+  converter.input = const_cast<char*>(input);
   converter.input_position = 0;
-  converter.input_length = std::clamp(placed, 0, static_cast<int>(bytes.size() + 16));
-  converter.output = out.data();
+  converter.input_length = static_cast<int32_t>(length);
+  converter.output = converted_.data();
   converter.output_capacity = static_cast<int32_t>(capacity);
   converter.output_length = 0;
   if (OvkConvRun(&converter) != 0) {
     OvkConvClose(&converter);
-    return OVK_ERR_OTHER;
+    return -1;
   }
-  out.resize(static_cast<size_t>(std::clamp(converter.output_length, 0, static_cast<int32_t>(capacity))));
+  return std::clamp<int64_t>(converter.output_length, 0, static_cast<int64_t>(capacity));
+}
+
+int64_t TextChannel::convert_unit(std::string_view bytes, SourceForm form) {
+  char from[33] = {};
+  uint32_t multibyte = 0;
+  source_charset(form, from, &multibyte);
+  input_.assign(bytes.size() + 16, '\0');
+  int placed = OvkTextPrepare(input_.data(), bytes.data(), static_cast<int>(bytes.size()), OvkCharsetCode(from),
+                              static_cast<int>(multibyte));
+  placed = std::clamp(placed, 0, static_cast<int>(bytes.size() + 16));
+  return convert_prepared(input_.data(), static_cast<size_t>(placed), from, multibyte);
+}
+
+int TextChannel::convert(std::string_view bytes, SourceForm form, std::string& out) {
+  const int64_t length = convert_unit(bytes, form);
+  if (length < 0) return OVK_ERR_OTHER;
+  out.assign(converted_.data(), static_cast<size_t>(length));
   return OVK_OK;
 }
 
@@ -153,11 +208,61 @@ int TextChannel::write_out(const char* data, int32_t length) {
   return code;
 }
 
+bool TextChannel::joins_batch(std::string_view bytes, SourceForm form) const {
+  if (!batching_) return false;
+  if (form == SourceForm::drawing) return true;
+  return form == SourceForm::plain && reads_alike_in_every_page(bytes);
+}
+
+int TextChannel::add_to_batch(std::string_view bytes, SourceForm form) {
+  if (form == SourceForm::plain) {
+    pending_.append(bytes);
+    pending_ends_plain_ = true;
+  } else {
+    char from[33] = {};
+    uint32_t multibyte = 0;
+    source_charset(SourceForm::drawing, from, &multibyte);
+    // Two texts of a two-byte page meet only across a line break or separator, so that a lead
+    // byte left at the end of one never pairs with the first byte of the next.
+    if (multibyte != 0 && !pending_ends_plain_)
+      if (int code = flush()) return code;
+    if (prepared_page_ != page_) {
+      drawing_code_ = OvkCharsetCode(from);
+      prepared_page_ = page_;
+    }
+    const size_t before = pending_.size();
+    pending_.resize(before + bytes.size());
+    const int placed = OvkTextPrepare(pending_.data() + before, bytes.data(), static_cast<int>(bytes.size()),
+                                      drawing_code_, static_cast<int>(multibyte));
+    pending_.resize(before + static_cast<size_t>(std::clamp(placed, 0, static_cast<int>(bytes.size()))));
+    pending_ends_plain_ = false;
+    if (utf8_source_ && ends_inside_utf8_character(bytes)) return flush();
+  }
+  return pending_.size() >= kBatchBytes ? flush() : OVK_OK;
+}
+
+int TextChannel::flush() {
+  if (pending_.empty()) return OVK_OK;
+  char from[33] = {};
+  uint32_t multibyte = 0;
+  source_charset(SourceForm::drawing, from, &multibyte);
+  const int64_t length = convert_prepared(pending_.data(), pending_.size(), from, multibyte);
+  pending_.clear();
+  pending_ends_plain_ = true;
+  if (length < 0) return OVK_ERR_OTHER;
+  if (length == 0) return OVK_OK;
+  return write_out(converted_.data(), static_cast<int32_t>(length));
+}
+
 int TextChannel::emit_converted(std::string_view bytes, SourceForm form) {
-  if (convert(bytes, form, converted_) != OVK_OK) return OVK_ERR_OTHER;
-  if (converted_.empty()) return OVK_OK;
-  if (capture_ != nullptr) capture_->append(converted_);
-  return write_out(converted_.data(), static_cast<int32_t>(converted_.size()));
+  // Text whose converted bytes are captured for the structured channel is converted on its own.
+  if (capture_ == nullptr && joins_batch(bytes, form)) return add_to_batch(bytes, form);
+  if (int code = flush()) return code;
+  const int64_t length = convert_unit(bytes, form);
+  if (length < 0) return OVK_ERR_OTHER;
+  if (length == 0) return OVK_OK;
+  if (capture_ != nullptr) capture_->append(converted_.data(), static_cast<size_t>(length));
+  return write_out(converted_.data(), static_cast<int32_t>(length));
 }
 
 int TextChannel::convert_name(std::string_view bytes, std::string& out) {
@@ -175,7 +280,11 @@ int TextChannel::emit_separator() {
   if (!(options_->flags & OVK_FLAG_SEPARATOR)) return OVK_OK;
   // The record stores the separator little-endian: the high byte must be 0.
   uint16_t c = options_->separator;
-  if (!separator_allowed(c)) return OVK_ERR_OTHER;
+  if (!separator_allowed(c)) {
+    // The texts before it are output, as they would have been one by one.
+    if (int code = flush()) return code;
+    return OVK_ERR_OTHER;
+  }
   char byte = static_cast<char>(c);
   return emit_converted(std::string_view(&byte, 1), SourceForm::plain);
 }

@@ -33,6 +33,7 @@ class TextChannel {
   // Conversions that are not output (properties) never ask for a start-of-output mark.
   void mark_started() { started_ = true; }
 
+  // Bytes written so far; texts still waiting in the batch (see flush) are not counted yet.
   int32_t written() const { return written_; }
   void set_written(int32_t written) { written_ = written; }
 
@@ -40,6 +41,10 @@ class TextChannel {
   int emit_separator();
   // Drawing text that may hold code marks (see code_mark.h); written run by run.
   int emit_text(std::string_view text);
+  // Converts and writes the texts that wait in the batch. The emit calls gather consecutive
+  // drawing texts, with the line breaks and separators between them, into one conversion and
+  // one write; whoever emits must flush before the output is used or counted. 0, 24 or 3000.
+  int flush();
 
   // While set, the converted bytes of everything emitted are also appended to `into` (null: stop).
   void capture(std::string* into) { capture_ = into; }
@@ -55,6 +60,12 @@ class TextChannel {
 
  private:
   int emit_converted(std::string_view bytes, SourceForm form);
+  bool joins_batch(std::string_view bytes, SourceForm form) const;
+  int add_to_batch(std::string_view bytes, SourceForm form);
+  // Prepares and converts one unit into converted_; the converted length, or -1.
+  int64_t convert_unit(std::string_view bytes, SourceForm form);
+  // Converts `length` prepared bytes from `from` into converted_; the converted length, or -1.
+  int64_t convert_prepared(const char* input, size_t length, const char* from, uint32_t multibyte);
   int write_out(const char* data, int32_t length);
   void source_charset(SourceForm form, char* name, uint32_t* multibyte) const;
   uint32_t encoding_form() const;
@@ -71,7 +82,12 @@ class TextChannel {
   char target_[36] = {};
   uint16_t diameter_ = 0;  // the diameter sign chosen for the target charset, 0 until needed
   std::string input_;      // prepared input of one conversion
-  std::string converted_;  // output of the last conversion
+  std::string converted_;  // output of the last conversion; grows, never shrinks
+  bool batching_ = false;  // texts may wait in pending_ (no size limit, a stateless target)
+  std::string pending_;    // prepared drawing-charset bytes waiting for one conversion
+  bool pending_ends_plain_ = true;  // the last bytes added were a line break or separator
+  const CodePage* prepared_page_ = nullptr;  // the page drawing_code_ was looked up for
+  int drawing_code_ = -1;                    // OvkCharsetCode of the drawing's charset
   std::string* capture_ = nullptr;
 };
 

@@ -70,6 +70,18 @@ size_t clean_percent(std::string_view in, size_t i, const CleanContext& cx, std:
   return 0;
 }
 
+// Bytes that clean_text copies as they are whatever the state: ASCII other than the characters
+// that start or end a formatting code, a stack, a brace group or a %% sequence. Two-byte
+// characters start above 0x7F, so none of these bytes is one.
+struct PlainBytes {
+  bool plain[256] = {};
+  constexpr PlainBytes() {
+    for (int b = 0; b < 0x80; ++b) plain[b] = true;
+    for (char c : {'\\', '%', '{', '}', ';', '#', '/'}) plain[static_cast<uint8_t>(c)] = false;
+  }
+};
+constexpr PlainBytes kPlainBytes;
+
 }  // namespace
 
 int clean_text(std::string_view in, const CleanContext& cx, TextChannel& channel, std::string& out) {
@@ -79,6 +91,13 @@ int clean_text(std::string_view in, const CleanContext& cx, TextChannel& channel
   bool stack_split_done = false;
   size_t i = 0;
   while (i < in.size()) {
+    size_t run = i;
+    while (run < in.size() && kPlainBytes.plain[static_cast<uint8_t>(in[run])]) ++run;
+    if (run > i) {
+      out.append(in.data() + i, run - i);
+      i = run;
+      continue;
+    }
     uint8_t b = static_cast<uint8_t>(in[i]);
     if (starts_pair(cx.rule, b) && i + 1 < in.size() && completes_pair(cx.rule, static_cast<uint8_t>(in[i + 1]))) {
       out.append(in.substr(i, 2));

@@ -162,17 +162,23 @@ FileDetection detect_file(const char* path) {
   }
   const size_t file_size = static_cast<size_t>(st.st_size);
 
+  // A DWG drawing is known from its first bytes; a DXF drawing's header may need more. Each step
+  // reads on from where the last stopped, so no byte is read twice.
   std::vector<uint8_t> buffer;
-  size_t want = file_size < kDetectFirstRead ? file_size : kDetectFirstRead;
-  if (!read_more(fd.get(), buffer, want)) return result;
-  result.file = FileStatus::ok;
-  result.detection = detect_bytes(buffer.data(), buffer.size(), buffer.size() >= file_size);
-  if (result.detection.status == DetectStatus::need_more) {
-    want = file_size < kDetectMaxRead ? file_size : kDetectMaxRead;
-    if (want > buffer.size()) read_more(fd.get(), buffer, want);
-    // Whatever the bytes read so far say is the answer, even if the header goes on.
-    result.detection = detect_bytes(buffer.data(), buffer.size(), true);
+  for (size_t step : {kDetectHeadRead, kDetectFirstRead, kDetectMaxRead}) {
+    const size_t want = file_size < step ? file_size : step;
+    if (want > buffer.size() && !read_more(fd.get(), buffer, want)) {
+      if (buffer.empty()) return result;
+      break;
+    }
+    result.file = FileStatus::ok;
+    const bool last = step == kDetectMaxRead || buffer.size() >= file_size;
+    result.detection = detect_bytes(buffer.data(), buffer.size(), last);
+    if (result.detection.status != DetectStatus::need_more) return result;
+    if (last) break;
   }
+  // Whatever the bytes read so far say is the answer, even if the header goes on.
+  result.detection = detect_bytes(buffer.data(), buffer.size(), true);
   return result;
 }
 

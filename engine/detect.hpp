@@ -33,6 +33,7 @@ Detection detect_bytes(const uint8_t* data, size_t size, bool complete);
 
 // Largest number of bytes read from a file for detection; a DXF header longer than this is
 // judged on what was found in it.
+inline constexpr size_t kDetectHeadRead = 4 * 1024;  // every DWG header field detection reads
 inline constexpr size_t kDetectFirstRead = 64 * 1024;
 inline constexpr size_t kDetectMaxRead = 1024 * 1024;
 

@@ -9,6 +9,7 @@
 #include <new>
 
 #include "common/ovkbase.h"
+#include "runtime/byte_table.h"
 #include "runtime/charset_table.h"
 #include "runtime/iconv_pool.h"
 
@@ -64,10 +65,13 @@ class UnitConversion {
       : impl_(impl), decode_(decode), encode_(encode), out_(out), room_(room) {
     if (impl.source.family == CharFamily::utf16 || impl.source.family == CharFamily::ucs2) source_unit_ = 2;
     if (impl.source.family == CharFamily::ucs4) source_unit_ = 4;
+    if (impl.source.family == CharFamily::single_byte) byte_table_ = byte_table_for(impl.source.iconv_name);
+    encode_utf8_ = impl.target.family == CharFamily::utf8;
   }
 
   // Converts the whole input; false only when the output does not fit.
   bool run(const char* input, size_t length) {
+    if (byte_table_ != nullptr) return run_through_table(reinterpret_cast<const unsigned char*>(input), length);
     char* in = const_cast<char*>(input);
     size_t left = length;
     while (left > 0) {
@@ -103,6 +107,75 @@ class UnitConversion {
   char* end() const { return out_; }
 
  private:
+  // One-byte source text: each byte is its table's code point; a byte iconv refuses becomes the
+  // replacement character, as in the iconv path.
+  bool run_through_table(const unsigned char* input, size_t length) {
+    const char32_t* table = byte_table_->code_point;
+    if (encode_utf8_) {
+      for (size_t i = 0; i < length; ++i) {
+        const char32_t c = table[input[i]];
+        if (c < 0x80 && room_ > 0) {  // the common case, written in place
+          *out_++ = static_cast<char>(c);
+          --room_;
+        } else if (!put_utf8(c == ByteTable::kNotACharacter ? impl_.replacement : c)) {
+          return false;
+        }
+      }
+      return true;
+    }
+    for (size_t i = 0; i < length; ++i) {
+      const char32_t c = table[input[i]];
+      if (!push(c == ByteTable::kNotACharacter ? impl_.replacement : c)) return false;
+    }
+    if (!flush()) return false;
+    return iconv(encode_, nullptr, nullptr, &out_, &room_) != static_cast<size_t>(-1);
+  }
+
+  // UTF-8 output is written here rather than by iconv: every code point has a UTF-8 form, so only
+  // surrogates and values beyond U+10FFFF (which no decoder gives) take the replacement.
+  bool put_utf8(char32_t c) {
+    if (c < 0x80) {
+      if (room_ == 0) return false;
+      *out_++ = static_cast<char>(c);
+      --room_;
+      return true;
+    }
+    if ((c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) return put_utf8(impl_.replacement);
+    char bytes[4];
+    size_t n;
+    if (c < 0x800) {
+      bytes[0] = static_cast<char>(0xC0 | (c >> 6));
+      bytes[1] = static_cast<char>(0x80 | (c & 0x3F));
+      n = 2;
+    } else if (c < 0x10000) {
+      bytes[0] = static_cast<char>(0xE0 | (c >> 12));
+      bytes[1] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      bytes[2] = static_cast<char>(0x80 | (c & 0x3F));
+      n = 3;
+    } else {
+      bytes[0] = static_cast<char>(0xF0 | (c >> 18));
+      bytes[1] = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+      bytes[2] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      bytes[3] = static_cast<char>(0x80 | (c & 0x3F));
+      n = 4;
+    }
+    if (room_ < n) return false;
+    std::memcpy(out_, bytes, n);
+    out_ += n;
+    room_ -= n;
+    return true;
+  }
+
+  bool encode_pivot_as_utf8() {
+    for (size_t at = 0; at < pivot_used_; at += 4) {
+      const unsigned char* p = pivot_ + at;
+      const char32_t c = static_cast<char32_t>(p[0] | p[1] << 8 | p[2] << 16 | static_cast<char32_t>(p[3]) << 24);
+      if (!put_utf8(c)) return false;
+    }
+    pivot_used_ = 0;
+    return true;
+  }
+
   bool push(char32_t c) {
     if (sizeof(pivot_) - pivot_used_ < 4 && !flush()) return false;
     put_pivot(c, pivot_ + pivot_used_);
@@ -112,6 +185,7 @@ class UnitConversion {
 
   // Encodes the pending code points into the output.
   bool flush() {
+    if (encode_utf8_) return encode_pivot_as_utf8();
     char* in = reinterpret_cast<char*>(pivot_);
     size_t left = pivot_used_;
     while (left > 0) {
@@ -139,6 +213,8 @@ class UnitConversion {
   unsigned char pivot_[kPivotChunk * 4];
   size_t pivot_used_ = 0;
   size_t source_unit_ = 1;
+  const ByteTable* byte_table_ = nullptr;
+  bool encode_utf8_ = false;
 };
 
 ConverterImpl* impl_of(OvkConverter* converter) { return static_cast<ConverterImpl*>(converter->impl); }

@@ -6,7 +6,9 @@
 #   scripts/fuzz.sh [TARGET[,TARGET...]|all] [SECONDS]      (default: all, 600 seconds each)
 #
 # The growing corpus of each target stays in build-fuzz/corpus/<target>/ between runs; crash, leak,
-# timeout and out-of-memory inputs land in build-fuzz/findings/<target>/. VELLUMEX_FUZZ_BUILT=1 skips
+# timeout and out-of-memory inputs land in build-fuzz/findings/<target>/, and a minimised copy of each
+# in tests/fuzz_regressions/<target>/, which every test run replays. Each target gets the keyword
+# dictionary of its format (tests/fuzz_dicts/). VELLUMEX_FUZZ_BUILT=1 skips
 # the configure and build steps (for several campaigns at once over one build).
 set -uo pipefail
 
@@ -58,18 +60,41 @@ for name in "${targets[@]}"; do
       cp "$entry" "$seeds/drawing_${i}_$(basename "$entry")"
     fi
   done < "$list"
+  # The keywords of the target's format (tests/fuzz_dicts); detection sees every format.
+  case "$name" in
+    dxf_*) families=(dxf) ;;
+    detect_*) families=(dxf dwg) ;;
+    dwg_*|ovkdwg*|r12_*|r14_*) families=(dwg) ;;
+    *) families=() ;;
+  esac
   dict_args=()
-  dict="$root/tests/fuzz_dicts/${name}.dict"
-  [ -f "$dict" ] && dict_args=("-dict=$dict")
+  if [ "${#families[@]}" -gt 0 ]; then
+    dict="$build/dictionaries/$name.dict"
+    mkdir -p "$(dirname "$dict")"
+    for family in "${families[@]}"; do cat "$root/tests/fuzz_dicts/$family.dict"; done >"$dict"
+    dict_args=("-dict=$dict")
+  fi
   before=$(find "$findings" -type f | wc -l)
   log="$build/logs/$name.log"
   mkdir -p "$(dirname "$log")"
+  touch "$log.start"
   "$build/bin/$name" "$corpus" "$seeds" "${dict_args[@]}" -max_total_time="$seconds" -timeout=20 \
     -rss_limit_mb=4096 -print_final_stats=1 -artifact_prefix="$findings/" >"$log" 2>&1
   rc=$?
   execs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
   edges=$(grep -o 'cov: [0-9]*' "$log" | tail -1 | cut -d' ' -f2)
   found=$(( $(find "$findings" -type f | wc -l) - before ))
+  # Each new finding, minimised, becomes a regression input that every test run replays.
+  if [ "$found" -ne 0 ]; then
+    regressions="$root/tests/fuzz_regressions/$name"
+    mkdir -p "$regressions"
+    find "$findings" -type f -newer "$log.start" | while IFS= read -r f; do
+      "$build/bin/$name" -minimize_crash=1 -runs=20000 -exact_artifact_path="$regressions/$(basename "$f")" \
+        "$f" >/dev/null 2>&1 || cp "$f" "$regressions/$(basename "$f")"
+      [ -s "$regressions/$(basename "$f")" ] || cp "$f" "$regressions/$(basename "$f")"
+    done
+    echo "  minimised reproducers in $regressions (add them to the repository)" >&2
+  fi
   printf '%-28s %8s %12s %8s %9s\n' "$name" "$seconds" "${execs:-?}" "${edges:-?}" "$found"
   if [ "$rc" -ne 0 ] || [ "$found" -ne 0 ]; then
     status=1

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Every test, twice: a normal build in build/ (gcc) and an AddressSanitizer + UndefinedBehaviorSanitizer
-# build in build-asan/ (clang). Installs the build packages first when they are missing.
+# build in build-asan/ (clang); then the tests that run threads in a ThreadSanitizer build in
+# build-tsan/ (clang). Installs the build packages first when they are missing.
 # VELLUMEX_JOBS sets the parallel jobs (default 2).
 set -uo pipefail
 
@@ -34,8 +35,23 @@ build_and_test "$root/build" || status=1
   build_and_test "$root/build-asan" -DVELLUMEX_SANITIZE=ON
 ) || status=1
 
+# The engine from several threads at once, and the runtime's converters, under ThreadSanitizer: only
+# the libraries and the tests that run threads are built there.
+(
+  export TSAN_OPTIONS="${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}"
+  export CC=clang CXX=clang++
+  dir="$root/build-tsan"
+  echo "=== $dir: configure"
+  cmake -S "$root" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELLUMEX_THREAD_SANITIZE=ON \
+    -DVELLUMEX_UI=OFF -DVELLUMEX_BENCH=OFF || exit 1
+  echo "=== $dir: build"
+  cmake --build "$dir" -j"$jobs" --target engine_concurrency_test runtime_charset_test || exit 1
+  echo "=== $dir: test"
+  ctest --test-dir "$dir" --output-on-failure -j"$jobs" -R 'Concurrency|Conversion.Threads'
+) || status=1
+
 if [ "$status" -eq 0 ]; then
-  echo "test.sh: all tests passed in build/ and build-asan/"
+  echo "test.sh: all tests passed in build/, build-asan/ and build-tsan/"
 else
   echo "test.sh: FAILED (see above)"
 fi

@@ -636,8 +636,13 @@ bool ConsoleRun::emit(const Job& job, const Result& r) {
       break;
   }
   if (o_.mode == Mode::json) {
-    if (r.outcome == Outcome::scan_skipped || r.outcome == Outcome::scan_failed)
-      return write_out(JsonSkipRecord(path, r.message));
+    if (r.outcome == Outcome::scan_skipped) return write_out(JsonSkipRecord(path, r.message));
+    if (r.outcome == Outcome::scan_failed) {
+      // An input that cannot be opened is a drawing that could not be read.
+      DrawingInfo none;
+      std::memset(&none, 0, sizeof none);
+      return write_out(JsonRecord(path).finish(OVK_ERR_CANT_OPEN, r.message, none, "", nullptr));
+    }
     if (r.outcome == Outcome::not_reached) return true;
     return write_out(r.payload);
   }

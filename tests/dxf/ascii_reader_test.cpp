@@ -1,4 +1,9 @@
 // ASCII reader: lines, group-code lines and their recognition, line ends, over-long lines.
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+#include "dxf/pair.h"
 #include "tests/dxf/dxf_test_util.h"
 
 namespace vx::dxf::test {
@@ -96,6 +101,33 @@ TEST(AsciiReader, StructureMarkersOutOfPlaceAreInvalid) {
   layer_without_table.section("TABLES").str(2, "LAYER").endsec().eof();
   for (const DxfWriter* w : {&mtext_marker, &endblk_value, &layer_without_table}) {
     EXPECT_EQ(extract(kOvkDxf14, w->bytes()).code, OVK_ERR_INVALID_DRAWING);
+  }
+}
+
+// Coordinates are read like the C library reads them; the short path for plain decimals must give
+// the very same double as the full parser for every spelling.
+TEST(AsciiReader, NumbersReadAsTheFullParserReadsThem) {
+  std::vector<std::string> spellings = {"0", "-0", "-0.0", "1.", ".5", "-.5", "  12.5", "+3.25", "1e3", "1.5E-2",
+                                        "12.5abc", "1.2.3", "-", ".", "", "inf", "nan", "0.1", "0.3",
+                                        "9007199254740991", "9007199254740993", "123456789.123456789",
+                                        "0.0000000000000000000001", "0.00000000000000000000001", "-1234.5678"};
+  uint64_t state = 0x9E3779B97F4A7C15u;
+  for (int i = 0; i < 20000; ++i) {
+    state ^= state << 13, state ^= state >> 7, state ^= state << 17;
+    const double v = static_cast<double>(static_cast<int64_t>(state % 2000000000000) - 1000000000000) / 1e4;
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.*f", static_cast<int>(state % 17), v);
+    spellings.push_back(buffer);
+  }
+  for (const std::string& text : spellings) {
+    size_t i = 0;
+    while (i < text.size() && text[i] == ' ') ++i;
+    if (i < text.size() && text[i] == '+') ++i;
+    double expected = 0;
+    if (std::from_chars(text.data() + i, text.data() + text.size(), expected).ec != std::errc()) expected = 0;
+    const double got = parse_real(text);
+    EXPECT_EQ(std::memcmp(&got, &expected, sizeof got) == 0 || (std::isnan(got) && std::isnan(expected)), true)
+        << text << ": " << got << " against " << expected;
   }
 }
 

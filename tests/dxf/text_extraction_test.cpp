@@ -267,5 +267,58 @@ TEST(TextOutput, DimensionBlockSharedByTwoDimensionsGivesItsTextsOncePerDimensio
   }
 }
 
+// The channel converts runs of texts, with the line breaks and separators between them, in one go;
+// with a size limit it converts text by text, as it always did. Both must give the same bytes,
+// also where a text ends inside a character and the next could complete it.
+TEST(TextOutput, TextsConvertedTogetherGiveWhatTextByTextConversionGives) {
+  struct Drawing {
+    const char* name;
+    uint16_t language;
+    bool utf8;
+    std::vector<std::string> texts;
+  };
+  std::vector<std::string> many;
+  for (int i = 0; i < 3000; ++i)
+    many.push_back("Label " + std::to_string(i) + " Stra\xDF" "e %%c" + std::to_string(i) + "\\PLine\\~two ^J");
+  const Drawing drawings[] = {
+      {"western, more than a batch", OVK_LANG_WESTERN, false, many},
+      {"UTF-8 cut inside a character", OVK_LANG_WESTERN, true, {"a\xE5\x95", "\x8A" "b", "\xE5", "\x95\x8A", "c"}},
+      {"GBK lead byte at the end", OVK_LANG_SIMPLIFIED_CHINESE, false, {"x\xB0", "\xA1y", "\xCD\xBC", "\xD6\xBD"}},
+      {"Shift_JIS", OVK_LANG_JAPANESE, false, {"\x90\x7D\x96\xCA", "\\", "~", "\x90", "\x7D"}},
+  };
+  const struct {
+    uint32_t flags;
+    uint16_t separator;
+  } separators[] = {{OVK_FLAG_FORM1, 0},
+                    {OVK_FLAG_FORM1 | OVK_FLAG_SEPARATOR, '\n'},
+                    {OVK_FLAG_FORM1 | OVK_FLAG_SEPARATOR, '\\'},
+                    {OVK_FLAG_FORM1 | OVK_FLAG_SEPARATOR, '~'}};
+  for (const Drawing& drawing : drawings) {
+    for (DxfForm form : {DxfForm::ascii_crlf, DxfForm::binary}) {
+      DxfWriter w(form);
+      w.section("ENTITIES");
+      double y = 0;
+      for (const std::string& text : drawing.texts) w.text(text, 0, y -= 1);
+      const std::string bytes = w.endsec().eof().bytes();
+      const DxfVariant& variant = form == DxfForm::binary ? kOvkDxf15B : kOvkDxf15;
+      for (const char* charset : {"UTF-8", "UTF-16", "ISO-8859-1", "WINDOWS31J", "GBK"}) {
+        for (const auto& separator : separators) {
+          SCOPED_TRACE(std::string(drawing.name) + " / " + charset + " / separator " +
+                       std::to_string(separator.separator));
+          const ExtractOptions together = make_options(charset, separator.flags, separator.separator);
+          ExtractOptions one_by_one = together;
+          one_by_one.flags |= OVK_FLAG_SIZE_LIMIT;
+          one_by_one.size_limit = 1u << 30;
+          const Result a = extract(variant, bytes, together, make_info(drawing.language, drawing.utf8));
+          const Result b = extract(variant, bytes, one_by_one, make_info(drawing.language, drawing.utf8));
+          EXPECT_EQ(a.code, b.code);
+          EXPECT_EQ(a.text, b.text);
+          EXPECT_FALSE(a.text.empty());
+        }
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace vx::dxf::test

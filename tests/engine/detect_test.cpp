@@ -296,22 +296,29 @@ TEST(DetectBinaryDxf, DamagedHeadersStayWithinTheBytes) {
 }
 
 TEST(DetectFile, ReadsFurtherWhenTheHeaderIsLong) {
-  // $ACADVER after more than the first read of header variables.
-  std::string filler;
-  while (filler.size() < kDetectFirstRead + 1000) filler += "  9\n$FILLER\n 40\n1.000000000000\n";
-  const std::string text = ascii_dxf(filler + "  9\n$ACADVER\n  1\nAC1014\n  9\n$DWGCODEPAGE\n  3\nANSI_932\n");
-  char path[] = "/tmp/vx_detect_long_XXXXXX";
-  const int fd = mkstemp(path);
-  ASSERT_GE(fd, 0);
-  std::FILE* f = fdopen(fd, "wb");
-  std::fwrite(text.data(), 1, text.size(), f);
-  std::fclose(f);
-  const FileDetection found = detect_file(path);
-  std::remove(path);
-  EXPECT_EQ(found.file, FileStatus::ok);
-  ASSERT_EQ(found.detection.status, DetectStatus::drawing);
-  EXPECT_STREQ(found.detection.row->name, "AutoCAD R14/LT97 DXF");
-  EXPECT_EQ(found.detection.declared_language, OVK_LANG_JAPANESE);
+  // The version, or only the code page, after more header variables than one read holds: the
+  // answer is the one the whole header gives.
+  for (size_t before : {kDetectHeadRead - 100, kDetectHeadRead + 1000, kDetectFirstRead + 1000}) {
+    for (bool version_first : {false, true}) {
+      SCOPED_TRACE(std::to_string(before) + (version_first ? " version first" : " version later"));
+      std::string filler;
+      while (filler.size() < before) filler += "  9\n$FILLER\n 40\n1.000000000000\n";
+      const std::string version = "  9\n$ACADVER\n  1\nAC1014\n", page = "  9\n$DWGCODEPAGE\n  3\nANSI_932\n";
+      const std::string text = ascii_dxf(version_first ? version + filler + page : filler + version + page);
+      char path[] = "/tmp/vx_detect_long_XXXXXX";
+      const int fd = mkstemp(path);
+      ASSERT_GE(fd, 0);
+      std::FILE* f = fdopen(fd, "wb");
+      std::fwrite(text.data(), 1, text.size(), f);
+      std::fclose(f);
+      const FileDetection found = detect_file(path);
+      std::remove(path);
+      EXPECT_EQ(found.file, FileStatus::ok);
+      ASSERT_EQ(found.detection.status, DetectStatus::drawing);
+      EXPECT_STREQ(found.detection.row->name, "AutoCAD R14/LT97 DXF");
+      EXPECT_EQ(found.detection.declared_language, OVK_LANG_JAPANESE);
+    }
+  }
 }
 
 TEST(DetectFile, MissingDirectoryAndEmpty) {

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <iconv.h>
 
 #include <string>
 #include <thread>
@@ -283,3 +284,52 @@ TEST(CharsetDefault, NamesHostUtf16ForSelectorTwoAndCodePage932Otherwise) {
 }
 
 }  // namespace
+
+namespace {
+
+// What iconv itself makes of each byte of a one-byte page, written as UTF-8; '?' for a byte it
+// refuses. The runtime decodes these pages through a table of its own and must agree.
+std::string iconv_reference(const char* charset, const std::string& bytes) {
+  iconv_t cd = iconv_open("UTF-8", charset);
+  EXPECT_NE(cd, reinterpret_cast<iconv_t>(-1)) << charset;
+  std::string out;
+  for (char byte : bytes) {
+    char in_byte = byte, buffer[8];
+    char *in = &in_byte, *at = buffer;
+    size_t left = 1, room = sizeof buffer;
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    if (iconv(cd, &in, &left, &at, &room) == static_cast<size_t>(-1)) out.push_back('?');
+    else out.append(buffer, static_cast<size_t>(at - buffer));
+  }
+  iconv_close(cd);
+  return out;
+}
+
+}  // namespace
+
+// Every byte of the one-byte drawing pages, as one unit, into UTF-8 and UTF-16 (the two encoders),
+// against iconv byte by byte; the Vietnamese and Hebrew pages, whose decoders join a letter and
+// its accent or point, keep going through iconv and so compose.
+TEST(Conversion, OneBytePagesGiveWhatIconvGivesForEveryByte) {
+  std::string all_bytes;
+  for (int b = 1; b < 256; ++b) all_bytes.push_back(static_cast<char>(b));
+  for (const char* charset : {"CP1252", "CP1251", "CP1253", "CP874", "CP437", "CP866", "ISO-8859-7",
+                              "ISO-8859-8", "MACINTOSH"}) {
+    SCOPED_TRACE(charset);
+    const std::string expected = iconv_reference(charset, all_bytes);
+    auto utf8 = convert({.source_charset = charset, .target_charset = "UTF-8", .input = all_bytes, .prepare = false});
+    ASSERT_TRUE(utf8.has_value());
+    EXPECT_EQ(*utf8, expected);
+    auto utf16 = convert({.source_charset = charset, .target_charset = "UTF-16LE", .input = all_bytes, .prepare = false});
+    auto back = utf16 ? convert({.source_charset = "UTF-16LE", .target_charset = "UTF-8", .input = *utf16, .prepare = false})
+                      : std::nullopt;
+    ASSERT_TRUE(back.has_value());
+    EXPECT_EQ(*back, expected);
+  }
+  auto composed = convert({.source_charset = "CP1258", .target_charset = "UTF-8", .input = "a\xEC", .prepare = false});
+  ASSERT_TRUE(composed.has_value());
+  EXPECT_EQ(*composed, "\xC3\xA1");  // a and a combining acute: U+00E1, one character
+  composed = convert({.source_charset = "CP1255", .target_charset = "UTF-8", .input = "\xE0\xC8", .prepare = false});
+  ASSERT_TRUE(composed.has_value());
+  EXPECT_EQ(*composed, "\xEF\xAC\xAF");  // alef and qamats: U+FB2F, one character
+}

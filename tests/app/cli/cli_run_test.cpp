@@ -178,12 +178,15 @@ TEST(CliRun, StatusesMessagesAndInputForms) {
       {"folder scan reports what it skips", {"--stdout", "-r", "-v", "src"}, 0,
        {"==> src/a/plan.dwg <==", "==> src/b/plan.dxf <=="},
        {"src/b/notes.txt: skipped: not a drawing", "src/b/up: skipped: symbolic link to a folder already scanned (loop)"}},
-      {"JSON lines", {"--json", "ok.dxf", "bad.dwg", "src/b"}, 1,
+      {"JSON lines", {"--json", "ok.dxf", "bad.dwg", "src/b", "gone.dwg", "empty.dxf", "locked.dwg", "list.txt"}, 1,
        {"{\"record\": \"drawing\", \"path\": \"ok.dxf\", \"status\": \"ok\", \"code\": 0, \"code_name\": \"ok\"",
         "\"items\": [{\"order\": 0, \"kind\": \"attribute\", \"text\": \"line one\\nline two\", \"tag\": \"TITLE\"}]",
         "\"text\": \"line one\\nline two\\n\"", "\"title\": \"Plan\"", "\"created\": \"2022-02-21T11:23:03\"",
         "\"path\": \"bad.dwg\", \"status\": \"damaged\", \"code\": 3002, \"code_name\": \"invalid_drawing\"",
-        "{\"record\": \"skipped\", \"path\": \"src/b/notes.txt\", \"reason\": \"not a drawing\"}"},
+        "{\"record\": \"skipped\", \"path\": \"src/b/notes.txt\", \"reason\": \"not a drawing\"}",
+        "\"path\": \"gone.dwg\", \"status\": \"io_error\", \"code\": 22, \"code_name\": \"cant_open\", "
+        "\"message\": \"No such file or directory\"", "\"path\": \"empty.dxf\", \"status\": \"no_text\"",
+        "\"path\": \"locked.dwg\", \"status\": \"encrypted\"", "\"path\": \"list.txt\", \"status\": \"unsupported\""},
        {}},
   };
   TempDir dir;
