@@ -141,8 +141,11 @@ PYBIND11_MODULE(_vellumex, module) {
   module.def("detect_path", &detect<std::string>, py::arg("path"));
   module.def("detect_data", &detect<py::buffer>, py::arg("data"));
   module.def(
-      "skip_line", [](const std::string& path, const std::string& reason) {
-        return py::bytes(vx::cli::JsonSkipRecord(path, reason));
+      "unopened_line",
+      [](const std::string& path, const std::string& reason) {
+        DrawingInfo none;
+        std::memset(&none, 0, sizeof none);
+        return py::bytes(vx::cli::JsonRecord(path).finish(OVK_ERR_CANT_OPEN, reason, none, "", nullptr));
       },
       py::arg("path"), py::arg("reason"));
   module.def("code_name", [](int code) { return std::string(OvkCodeWord(code)); }, py::arg("code"));

@@ -33,7 +33,7 @@ def test_corpus_lines_are_those_of_the_console_program(corpus_paths):
 @pytest.mark.parametrize("inputs, status", [
     (["synth/ver_R2000_AC1015.dxf"], 0),
     (["synth/ver_R2000_AC1015.dxf", "README.md"], 1),  # not a drawing: read, and a failure
-    (["synth/ver_R2000_AC1015.dxf", "missing.dwg"], 1),  # passed over with its reason
+    (["synth/ver_R2000_AC1015.dxf", "missing.dwg"], 1),  # cannot be opened: the system's reason
 ], ids=["drawing", "not-a-drawing", "missing"])
 def test_exit_status_and_records(inputs, status):
     paths = [corpus_file(name) if name != "missing.dwg" else "missing.dwg" for name in inputs]

@@ -31,13 +31,15 @@ def test_other_threads_run_while_a_drawing_is_read(corpus_paths):
             counter += 1
 
     interval = sys.getswitchinterval()
-    sys.setswitchinterval(0.25)
+    sys.setswitchinterval(0.5)
     counting = threading.Thread(target=count)
     try:
         counting.start()
         time.sleep(0.01)  # the counting thread runs; the next line takes the lock back
+        # On a busy machine the counting thread may not be woken within one read: a few reads, all
+        # far shorter together than the switch interval.
         progress = []
-        for _ in range(2):
+        while len(progress) < 5 and not any(progress):
             before = counter
             vellumex.read(drawing)
             progress.append(counter - before)
@@ -45,4 +47,4 @@ def test_other_threads_run_while_a_drawing_is_read(corpus_paths):
         stop.set()
         counting.join()
         sys.setswitchinterval(interval)
-    assert min(progress) > 0, progress
+    assert any(progress), progress

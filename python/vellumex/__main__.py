@@ -26,8 +26,9 @@ def main(argv=None):
             try:
                 os.stat(given)
             except OSError as error:
-                # As the console program's scan: a record of the input it passed over, and why.
-                out.write(_vellumex.skip_line(os.fsencode(given), os.strerror(error.errno)))
+                # As the console program: an input that cannot be opened is a drawing that could
+                # not be read, with the system's reason.
+                out.write(_vellumex.unopened_line(os.fsencode(given), os.strerror(error.errno)))
                 failed = True
                 continue
             for path in drawing_paths(given, absolute=False) if os.path.isdir(given) else [given]:
