@@ -7,8 +7,12 @@ packages=(
   build-essential cmake g++ binutils pkg-config
   clang libclang-rt-14-dev            # fuzzing builds (libFuzzer)
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  python3
+  python3 python3-dev
   python3-ezdxf                               # the DXF peer of bench/peers.sh
+  pybind11-dev python3-pybind11               # the Python module
+  python3-setuptools python3-wheel python3-pip  # pip install --no-build-isolation .
+  python3-dask python3-distributed python3-pandas  # vellumex.dask
+  python3-pytest                              # the Python tests
   python3-jsonschema                          # checks the console program's JSON lines against their schema
   qt6-base-dev qt6-base-dev-tools libgl-dev   # the window program
   zlib1g-dev                                  # the window program's skin archives

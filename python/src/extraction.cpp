@@ -1,0 +1,110 @@
+#include "extraction.hpp"
+
+#include <cstring>
+#include <memory>
+
+#include "app/cli/json_record.h"
+#include "app/cli/line_ends.h"
+#include "app/cli/properties_output.h"
+
+namespace vx::python {
+
+namespace {
+
+// The result code of a password-protected drawing.
+constexpr int kEncrypted = 3001;
+
+// The text as the console program writes it: one line-end convention (LF) and a final line end.
+class NormalText {
+ public:
+  explicit NormalText(const vx::Options& options)
+      : lines_(cli::UnitFormOf(options.raw().target_charset, options.raw().byte_order == 1), false) {}
+
+  OvkOutStream stream() { return OvkOutStream{&NormalText::write, this}; }
+  std::string finish() {
+    lines_.finish(text_);
+    return std::move(text_);
+  }
+
+ private:
+  static int write(void* context, const void* data, size_t length) {
+    auto* self = static_cast<NormalText*>(context);
+    try {
+      self->lines_.put(static_cast<const char*>(data), length, self->text_);
+      return 0;
+    } catch (...) {
+      return -1;
+    }
+  }
+
+  cli::LineEnds lines_;
+  std::string text_;
+};
+
+struct ItemCollector {
+  std::vector<vx::Item>* items;
+  cli::JsonRecord* json;  // null: no JSON line
+
+  static int add(void* context, const OvkTextItem* raw) {
+    auto* self = static_cast<ItemCollector*>(context);
+    try {
+      vx::Item item = vx::Item::from(*raw);
+      std::erase_if(item.text, [](char c) { return c == '\r'; });
+      self->items->push_back(std::move(item));
+      return self->json != nullptr ? cli::JsonRecord::AddItem(self->json, raw) : 0;
+    } catch (...) {
+      return -1;
+    }
+  }
+};
+
+}  // namespace
+
+Drawing read_drawing(const std::string& path, const Request& request) {
+  Drawing drawing;
+  std::memset(&drawing.info, 0, sizeof drawing.info);
+  drawing.info.struct_size = sizeof drawing.info;
+  vx::Options options;
+  options.charset(request.charset);
+  std::unique_ptr<cli::JsonRecord> json;
+  if (!request.json_path.empty()) json = std::make_unique<cli::JsonRecord>(request.json_path);
+
+  // A password-protected drawing is not handed to a reader: its text cannot be read without the
+  // password.
+  DescribeDrawing(path.c_str(), &drawing.info);
+  if (drawing.info.is_protected != 0) drawing.code = kEncrypted;
+
+  if (drawing.code == OVK_OK && (request.text || request.items)) {
+    NormalText text(options);
+    OvkOutStream stream = text.stream();
+    ItemCollector collector{&drawing.items, json.get()};
+    const OvkItemSink items{&ItemCollector::add, &collector};
+    drawing.code = request.items ? GetTextItems_V4(path.c_str(), &stream, &items, &options.raw(), nullptr)
+                                 : GetTextStream_V4(path.c_str(), &stream, &options.raw(), nullptr);
+    std::string whole = text.finish();
+    if (drawing.code == OVK_OK) drawing.text = std::move(whole);
+  }
+
+  auto record = std::make_unique<PropertyRecord>();
+  if (request.properties && !vx::Error{drawing.code}.failed()) {
+    const int code = GetProperty_V4(path.c_str(), &options.raw(), record.get());
+    if (code == OVK_OK) {
+      cli::DocumentProperties unified = cli::UnifiedProperties(*record);
+      drawing.has_properties = true;
+      drawing.properties = std::move(unified.fields);
+      drawing.custom = std::move(unified.custom);
+    } else if (!request.text && !request.items) {
+      drawing.code = code;
+    }
+  }
+
+  if (json) {
+    const vx::Error error{drawing.code};
+    json->finish(drawing.code, error.failed() ? error.message() : "", drawing.info, drawing.text,
+                 drawing.has_properties ? record.get() : nullptr)
+        .swap(drawing.json);
+  }
+  return drawing;
+}
+
+}  // namespace vx::python

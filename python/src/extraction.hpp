@@ -1,0 +1,36 @@
+#pragma once
+// One drawing read whole through the engine's C++ interface, the way the console program reads it
+// for its JSON output: what it is, its status, its text with its text items, and its document
+// properties in the unified field set; optionally the console program's JSON line itself. Plain
+// C++ with no Python object, so that it runs without the interpreter lock, and shared by the
+// module and the native benchmark.
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/vellumex.hpp"
+
+namespace vx::python {
+
+struct Request {
+  std::string charset = "UTF-8";  // output charset of the texts
+  bool text = true;               // read the plain text
+  bool items = true;              // read the text items (with the text)
+  bool properties = true;         // read the document properties
+  std::string json_path;          // not empty: also make the JSON line, with this path in it
+};
+
+struct Drawing {
+  int code = OVK_OK;  // the result code (0, or the failure of the first step that failed)
+  DrawingInfo info;   // format, version, code page, protection
+  std::string text;   // in the request's charset, LF line ends and a final line end; "" unless code 0
+  std::vector<vx::Item> items;  // item texts with LF line ends
+  bool has_properties = false;
+  std::vector<std::pair<const char*, std::string>> properties;  // unified fields; dates "" when unknown
+  std::vector<std::pair<std::string, std::string>> custom;      // custom properties
+  std::string json;   // the JSON line, when asked for
+};
+
+Drawing read_drawing(const std::string& path, const Request& request);
+
+}  // namespace vx::python

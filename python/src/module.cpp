@@ -1,0 +1,153 @@
+// The extension module vellumex._vellumex: the engine's extraction for Python. Every call reads
+// with the interpreter lock released, so threads extract in parallel; the package (vellumex/)
+// turns the plain values returned here into results and exceptions.
+#include <pybind11/pybind11.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <system_error>
+
+#include "app/cli/json_record.h"
+#include "engine/vellumex.hpp"
+#include "extraction.hpp"
+#include "input_file.hpp"
+
+namespace py = pybind11;
+using vx::python::Drawing;
+using vx::python::InputFile;
+using vx::python::Request;
+
+namespace {
+
+// Runs `read(path)` without the interpreter lock on a path, or on bytes made readable by path.
+template <class Read>
+auto without_lock(const std::string& path, Read read) {
+  py::gil_scoped_release unlocked;
+  return read(path);
+}
+
+template <class Read>
+auto without_lock(const py::buffer& data, Read read) {
+  const py::buffer_info bytes = data.request();
+  try {
+    py::gil_scoped_release unlocked;
+    const InputFile input(bytes.ptr, static_cast<std::size_t>(bytes.size * bytes.itemsize));
+    return read(input.path());
+  } catch (const std::system_error& failure) {
+    errno = failure.code().value();
+    PyErr_SetFromErrno(PyExc_OSError);
+    throw py::error_already_set();
+  }
+}
+
+py::object text_value(const std::string& text, bool utf8) {
+  if (!utf8) return py::bytes(text);
+  PyObject* decoded = PyUnicode_DecodeUTF8(text.data(), static_cast<Py_ssize_t>(text.size()), "replace");
+  if (decoded == nullptr) throw py::error_already_set();
+  return py::reinterpret_steal<py::object>(decoded);
+}
+
+py::object or_none(const char* value) {
+  if (value[0] == '\0') return py::none();
+  return py::str(value);
+}
+
+// Items as plain tuples (text, kind, tag, layout, block, x, y, z, order); the package makes them Items.
+py::list item_tuples(const std::vector<vx::Item>& items, bool utf8) {
+  py::list list(items.size());
+  std::size_t at = 0;
+  for (const vx::Item& item : items) {
+    py::object x = py::none(), y = py::none(), z = py::none();
+    if (item.has_point) {
+      x = py::float_(item.x);
+      y = py::float_(item.y);
+      z = py::float_(item.z);
+    }
+    list[at++] = py::make_tuple(text_value(item.text, utf8), vx::kind_word(item.kind), text_value(item.tag, utf8),
+                                text_value(item.layout, utf8), text_value(item.block, utf8), x, y, z, item.order);
+  }
+  return list;
+}
+
+py::dict result_fields(const Drawing& drawing, const Request& request) {
+  const bool utf8 = request.charset == "UTF-8";
+  const vx::Error error{drawing.code};
+  py::dict fields;
+  fields["status"] = vx::status_word(error.status());
+  fields["code"] = drawing.code;
+  fields["code_name"] = error.word();
+  fields["message"] = error.message();
+  fields["format"] = or_none(drawing.info.format);
+  fields["version"] = or_none(drawing.info.version);
+  fields["codepage"] = or_none(drawing.info.codepage);
+  fields["text"] = text_value(drawing.text, utf8);
+  fields["items"] = item_tuples(drawing.items, utf8);
+  if (drawing.has_properties) {
+    py::dict properties, custom;
+    for (const auto& [name, value] : drawing.properties) {
+      // Dates and the editing time that a drawing does not carry are None, as null in the JSON line.
+      const bool date = std::strcmp(name, "created") == 0 || std::strcmp(name, "modified") == 0 ||
+                        std::strcmp(name, "editing_time") == 0;
+      properties[name] = date && value.empty() ? py::none() : text_value(value, utf8);
+    }
+    for (const auto& [name, value] : drawing.custom) custom[text_value(name, utf8)] = text_value(value, utf8);
+    properties["custom"] = custom;
+    fields["properties"] = properties;
+  } else {
+    fields["properties"] = py::none();
+  }
+  if (!request.json_path.empty()) fields["json"] = py::bytes(drawing.json);
+  return fields;
+}
+
+template <class Source>
+py::dict extract(const Source& source, const std::string& charset, bool text, bool items, bool properties,
+                 const std::string& json_path) {
+  Request request;
+  request.json_path = json_path;
+  request.charset = charset;
+  request.text = text;
+  request.items = items;
+  request.properties = properties;
+  const Drawing drawing =
+      without_lock(source, [&](const std::string& path) { return vx::python::read_drawing(path, request); });
+  return result_fields(drawing, request);
+}
+
+template <class Source>
+py::dict detect(const Source& source) {
+  const vx::Description found = without_lock(source, [](const std::string& path) { return vx::describe(path); });
+  py::dict fields;
+  fields["code"] = found.error.code;
+  fields["status"] = vx::status_word(found.error.status());
+  fields["code_name"] = found.error.word();
+  fields["message"] = found.error.message();
+  fields["format"] = found.format;
+  fields["version"] = found.version;
+  fields["codepage"] = or_none(found.codepage.c_str());
+  fields["encrypted"] = found.is_protected;
+  return fields;
+}
+
+}  // namespace
+
+PYBIND11_MODULE(_vellumex, module) {
+  module.doc() = "Text and document properties of DWG and DXF drawings (the engine's binding).";
+  module.def("extract_path", &extract<std::string>, py::arg("path"), py::arg("charset"), py::arg("text"),
+             py::arg("items"), py::arg("properties"), py::arg("json_path") = "");
+  module.def("extract_data", &extract<py::buffer>, py::arg("data"), py::arg("charset"), py::arg("text"),
+             py::arg("items"), py::arg("properties"), py::arg("json_path") = "");
+  module.def("detect_path", &detect<std::string>, py::arg("path"));
+  module.def("detect_data", &detect<py::buffer>, py::arg("data"));
+  module.def(
+      "unopened_line",
+      [](const std::string& path, const std::string& reason) {
+        DrawingInfo none;
+        std::memset(&none, 0, sizeof none);
+        return py::bytes(vx::cli::JsonRecord(path).finish(OVK_ERR_CANT_OPEN, reason, none, "", nullptr));
+      },
+      py::arg("path"), py::arg("reason"));
+  module.def("code_name", [](int code) { return std::string(OvkCodeWord(code)); }, py::arg("code"));
+  module.def("code_message", [](int code) { return std::string(OvkCodeMessage(code)); }, py::arg("code"));
+}

@@ -1,0 +1,139 @@
+"""The reading functions on real drawings, on every input form, and on files that fail."""
+
+import os
+import pathlib
+import pickle
+import subprocess
+
+import pytest
+
+import vellumex
+from conftest import corpus_file
+
+# One drawing per format family and version range, with its format name.
+DRAWINGS = [
+    ("libredwg/r2.10/entities.dwg", "AutoCAD R2.x DWG"),
+    ("libredwg/example_r14.dwg", "AutoCAD R14/LT97 DWG"),
+    ("acadsharp/sample_AC1015.dwg", "AutoCAD 2000/2002/2004/2005/2006 DWG"),
+    ("acadsharp/sample_AC1018.dwg", "AutoCAD 2000/2002/2004/2005/2006 DWG"),
+    ("acadsharp/sample_AC1021.dwg", "AutoCAD 2010 DWG"),
+    ("acadsharp/sample_AC1024.dwg", "AutoCAD 2010 DWG"),
+    ("acadsharp/sample_AC1027.dwg", "AutoCAD 2013 DWG"),
+    ("acadsharp/sample_AC1032.dwg", "AutoCAD 2018 DWG"),
+    ("libredwg/example_r12.dxf", "AutoCAD GX-5/R12 DXF"),
+    ("acadsharp/sample_AC1015_ascii.dxf", "AutoCAD 2000 DXF"),
+    ("acadsharp/sample_AC1015_binary.dxf", "AutoCAD 2000 DXF BIN"),
+    ("acadsharp/sample_AC1009_binary.dxf", "AutoCAD GX-5/R12 DXF BIN"),
+]
+
+
+def cli_text(path):
+    """The text that the console program writes for the drawing (the reference of the binding)."""
+    cli = os.environ.get("VELLUMEX_CLI")
+    if not cli:
+        pytest.skip("VELLUMEX_CLI not set (the tests run from CTest set it)")
+    run = subprocess.run([cli, "--stdout", str(path)], capture_output=True, check=True)
+    return run.stdout.decode("utf-8")
+
+
+@pytest.mark.parametrize("relative, format_name", DRAWINGS)
+def test_drawing_of_every_format(relative, format_name):
+    path = corpus_file(relative)
+    result = vellumex.extract(path)
+    assert (result.status, result.code, result.code_name) == ("ok", 0, "ok")
+    assert result.version and result.items
+    assert "".join(item.text + "\n" for item in result.items) == result.text
+    assert result.format == format_name
+    assert result.path == str(path)
+    assert result.text and result.text == cli_text(path)
+    assert vellumex.text(path) == result.text
+    assert vellumex.properties(path) == result.properties
+    assert vellumex.detect(path).format == format_name
+
+
+def test_every_input_form_reads_the_same(tmp_path, monkeypatch):
+    path = corpus_file("acadsharp/sample_AC1018.dwg")
+    data = path.read_bytes()
+    expected = vellumex.extract(path)
+    monkeypatch.setenv("TMPDIR", str(tmp_path))
+    spread = bytearray(2 * len(data))
+    spread[::2] = data
+    sources = [(str(path), str(path)), (path, str(path)), (data, None), (bytearray(data), None),
+               (memoryview(data), None), (memoryview(spread)[::2], None)]
+    for source, shown_path in sources:
+        result = vellumex.extract(source)
+        assert (result.text, result.properties, result.format) == (expected.text, expected.properties, expected.format)
+        assert result.path == shown_path
+    assert list(tmp_path.iterdir()) == [], "reading bytes left a file behind"
+
+
+def test_drawing_without_text_is_a_result(tmp_path):
+    empty = tmp_path / "empty.dxf"
+    empty.write_text("0\nSECTION\n2\nENTITIES\n0\nENDSEC\n0\nEOF\n")
+    for source in (empty, empty.read_bytes()):
+        result = vellumex.extract(source)
+        assert (result.status, result.code, result.code_name, result.text, result.items) == (
+            "no_text", 3003, "no_text", "", ())
+        assert vellumex.text(source) == ""
+
+
+def damaged_dwg():
+    data = corpus_file("acadsharp/sample_AC1018.dwg").read_bytes()
+    return data[:3000]
+
+
+def encrypted_dwg():
+    data = bytearray(corpus_file("acadsharp/sample_AC1018.dwg").read_bytes())
+    data[0x18] = 1  # security flags of the file header: password-protected
+    return bytes(data)
+
+
+@pytest.mark.parametrize("make, error, status, code", [
+    (lambda tmp: tmp / "missing.dwg", vellumex.FileError, "io_error", None),
+    (lambda tmp: b"plain text, no drawing\n" * 10, vellumex.UnsupportedError, "unsupported", 2001),
+    (lambda tmp: b"AC1.50" + bytes(200), vellumex.UnsupportedError, "unsupported", 2002),
+    (lambda tmp: damaged_dwg(), vellumex.DamagedError, "damaged", None),
+    (lambda tmp: encrypted_dwg(), vellumex.EncryptedError, "encrypted", None),
+], ids=["missing", "no-drawing", "unread-version", "damaged", "encrypted"])
+def test_failures_raise_an_error_with_code_and_name(tmp_path, make, error, status, code):
+    source = make(tmp_path)
+    with pytest.raises(error) as raised:
+        vellumex.extract(source)
+    failure = raised.value
+    assert isinstance(failure, vellumex.Error)
+    assert failure.status == status
+    assert failure.code != 0 and (code is None or failure.code == code)
+    assert failure.code_name == vellumex.read(source).code_name and failure.code_name in str(failure)
+    if isinstance(source, pathlib.Path):
+        assert failure.path == str(source) and str(source) in str(failure)
+    copy = pickle.loads(pickle.dumps(failure))  # errors travel between processes
+    assert (type(copy), copy.code, copy.code_name, copy.path) == (type(failure), failure.code, failure.code_name, failure.path)
+    result = vellumex.read(source)  # the same failure as a result
+    assert (result.status, result.code, result.text) == (status, failure.code, "")
+    with pytest.raises(error):
+        vellumex.text(source)
+
+
+def test_detect_refuses_what_is_no_drawing(tmp_path):
+    with pytest.raises(vellumex.UnsupportedError):
+        vellumex.detect(b"no drawing")
+    with pytest.raises(vellumex.FileError):
+        vellumex.detect(tmp_path / "missing.dxf")
+    assert vellumex.detect(encrypted_dwg()).encrypted
+
+
+def test_charsets():
+    path = corpus_file("synth-cp/cp_ANSI_1251_R2000.dxf")
+    utf8 = vellumex.text(path)
+    assert any("\u0400" <= c <= "\u04ff" for c in utf8), "the drawing has Cyrillic text"
+    assert vellumex.text(path, charset="CP1251") == utf8
+    assert vellumex.text(path, charset="utf8") == utf8
+    latin = vellumex.text(path, charset="ISO-8859-1")
+    assert "?" in latin and not any("\u0400" <= c <= "\u04ff" for c in latin)
+    with pytest.raises(ValueError):
+        vellumex.text(path, charset="no-such-charset")
+
+
+def test_rejects_what_is_neither_path_nor_bytes():
+    with pytest.raises(TypeError):
+        vellumex.extract(42)

@@ -1,0 +1,46 @@
+"""python3 -m vellumex: the JSON Lines of the console program, byte for byte, and its exit status."""
+
+import os
+import subprocess
+import sys
+
+import pytest
+
+from conftest import corpus_file
+
+ENGLISH = {**os.environ, "LC_ALL": "C", "LANG": "C"}
+
+
+def run_module(*arguments):
+    return subprocess.run([sys.executable, "-m", "vellumex", *map(str, arguments)], capture_output=True, env=ENGLISH)
+
+
+def cli():
+    path = os.environ.get("VELLUMEX_CLI")
+    if not path:
+        pytest.skip("VELLUMEX_CLI not set (the tests run from CTest set it)")
+    return path
+
+
+def test_corpus_lines_are_those_of_the_console_program(corpus_paths):
+    expected = subprocess.run([cli(), "--json", "-j", "1", *corpus_paths], capture_output=True, env=ENGLISH)
+    produced = run_module(*corpus_paths)
+    assert produced.stdout.count(b"\n") == len(corpus_paths)
+    assert produced.stdout.splitlines() == expected.stdout.splitlines()
+    assert produced.returncode == expected.returncode
+
+
+@pytest.mark.parametrize("inputs, status", [
+    (["synth/ver_R2000_AC1015.dxf"], 0),
+    (["synth/ver_R2000_AC1015.dxf", "README.md"], 1),  # not a drawing: read, and a failure
+    (["synth/ver_R2000_AC1015.dxf", "missing.dwg"], 1),  # cannot be opened: the system's reason
+], ids=["drawing", "not-a-drawing", "missing"])
+def test_exit_status_and_records(inputs, status):
+    paths = [corpus_file(name) if name != "missing.dwg" else "missing.dwg" for name in inputs]
+    produced = run_module(*paths)
+    assert produced.returncode == status
+    assert produced.stdout == subprocess.run([cli(), "--json", *paths], capture_output=True, env=ENGLISH).stdout
+
+
+def test_usage_error():
+    assert run_module().returncode == 2
