@@ -71,7 +71,7 @@ struct Item {
 
   static Item from(const OvkTextItem& raw) {
     Item item;
-    item.kind = static_cast<ItemKind>(raw.kind < OVK_ITEM_KIND_COUNT ? raw.kind : uint32_t{OVK_ITEM_OTHER});
+    item.kind = static_cast<ItemKind>(raw.kind < uint32_t{OVK_ITEM_KIND_COUNT} ? raw.kind : uint32_t{OVK_ITEM_OTHER});
     item.order = raw.order;
     item.has_point = (raw.flags & OVK_ITEM_HAS_POINT) != 0;
     item.x = raw.x;
