@@ -7,6 +7,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QUrl>
+#include <algorithm>
 #include <future>
 
 #include "app/run/batch_run.h"
@@ -203,46 +204,63 @@ TEST_F(RunTest, RunConvertsEveryRowAndReportsOnce) {
   EXPECT_FALSE(Find<QWidget>("runbar")->isVisible());
 }
 
-TEST_F(RunTest, CancelStopsAfterTheCurrentFileAndKeysAreIgnored) {
-  for (const char* name : {"a.dwg", "b.dwg", "c.dwg"}) AddFile(MakeFile(fs::path("in") / name));
+// The run converts one drawing per core at once; a cancel lets the conversions under way end and
+// starts no other.
+TEST_F(RunTest, CancelStopsAfterTheCurrentFilesAndKeysAreIgnored) {
+  const size_t width = std::max(1u, std::thread::hardware_concurrency());
+  // The first drawing converts at once; the next `width` wait in the engine until released; the
+  // last is never reached.
+  std::vector<std::string> names;
+  for (size_t i = 0; i < width + 2; ++i) names.push_back(std::string(1, static_cast<char>('a' + i % 26)) + std::to_string(i) + ".dwg");
+  for (const std::string& name : names) AddFile(MakeFile(fs::path("in") / name));
   ChooseOutputFolder();
   std::promise<void> release;
   std::shared_future<void> released = release.get_future().share();
-  engine_.during_get_text = [released](const std::string& name) {
-    if (name == "b.dwg") released.wait();
+  const std::string first = names[0];
+  engine_.during_get_text = [released, first](const std::string& name) {
+    if (name != first) released.wait();
   };
   Find<ButtonUI>("btnExcute")->click();
-  ASSERT_TRUE(WaitUntil([&] { return engine_.converted().size() == 2; }));
+  ASSERT_TRUE(WaitUntil([&] { return engine_.converted().size() == width + 1; }));
   WaitUntil([&] { return Cell(1, 2) == "converting"; }, 2000);
   EXPECT_EQ(Cell(1, 2), "converting");
-  EXPECT_EQ(Cell(2, 2), "Waiting conversion");
-  EXPECT_TRUE(WaitUntil([&] { return Find<ProgressUI>("runprogress")->text() == "1 of 3"; }, 2000));
+  EXPECT_EQ(Cell(static_cast<int>(width + 1), 2), "Waiting conversion");
+  const QString progress = QString("1 of %1").arg(names.size());
+  EXPECT_TRUE(WaitUntil([&] { return Find<ProgressUI>("runprogress")->text() == progress; }, 2000));
 
   List()->select_item(0);
   QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
   QApplication::sendEvent(List(), &del);
-  EXPECT_EQ(List()->row_count(), 3);  // keys do nothing during a run
+  EXPECT_EQ(List()->row_count(), static_cast<int>(names.size()));  // keys do nothing during a run
   Find<ButtonUI>("btnRemoveAll")->click();  // as Space on the focused button would
   emit List()->header()->sectionClicked(0);
   QApplication::setActiveWindow(&Window());
   QTest::keyClick(&Window(), Qt::Key_O, Qt::ControlModifier);  // no file dialog during a run
-  EXPECT_EQ(Names(), QStringList({"a.dwg", "b.dwg", "c.dwg"}));
+  QStringList listed;
+  for (const std::string& name : names) listed << QString::fromStdString(name);
+  EXPECT_EQ(Names(), listed);
 
   QTest::keyClick(&Window(), Qt::Key_Escape);  // cancel
   EXPECT_FALSE(Window().isRunning());
   release.set_value();
   ASSERT_TRUE(WaitUntil([&] { return RunEnded(); }));
-  EXPECT_EQ(engine_.converted(), (std::vector<std::string>{"a.dwg", "b.dwg"}));
+  std::vector<std::string> converted = engine_.converted();
+  std::sort(converted.begin(), converted.end());
+  EXPECT_EQ(converted, std::vector<std::string>(names.begin(), names.end() - 1));
   EXPECT_EQ(messages_.texts(),
-            QStringList({"Not every file was converted.\n"
-                         "Converted: 2, without text: 0, failed: 0, skipped: 0, not reached: 1"}));
+            QStringList({QString("Not every file was converted.\n"
+                                 "Converted: %1, without text: 0, failed: 0, skipped: 0, not reached: 1")
+                             .arg(width + 1)}));
   EXPECT_EQ(messages_.shown()[0].caption, "Wrong");
-  WaitUntil([&] { return Cell(2, 2) == "Not reached"; }, 2000);
-  EXPECT_EQ(Cell(0, 2), "Success!");
-  EXPECT_EQ(Cell(1, 2), "Success!");
-  EXPECT_EQ(Cell(2, 2), "Not reached");
+  const int last = static_cast<int>(width + 1);
+  WaitUntil([&] { return Cell(last, 2) == "Not reached"; }, 2000);
+  for (int row = 0; row < last; ++row) EXPECT_EQ(Cell(row, 2), "Success!") << row;
+  EXPECT_EQ(Cell(last, 2), "Not reached");
   EXPECT_EQ(Find<ButtonUI>("btnExcute")->text(), "Start");
-  EXPECT_EQ(OutputNames(), QStringList({"a.txt", "b.txt"}));
+  QStringList outputs;
+  for (size_t i = 0; i + 1 < names.size(); ++i)
+    outputs << QString::fromStdString(names[i].substr(0, names[i].size() - 4) + ".txt");
+  EXPECT_EQ(OutputNames(), outputs);
 }
 
 // A batch with damaged drawings, older outputs and the overwrite question, in each language: the
