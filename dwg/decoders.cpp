@@ -352,8 +352,8 @@ int decode_block_header(DwgContext& ctx, const FramedObject& o) {
   c.read_b();    // xref dependent
   c.read_b();    // anonymous
   c.read_b();    // has attribute definitions
-  r.flag_a = c.read_b() != 0;  // external reference
-  r.flag_b = c.read_b() != 0;  // overlaid
+  r.is_xref = c.read_b() != 0;  // external reference
+  r.is_overlaid = c.read_b() != 0;  // overlaid
   c.read_b();    // loaded
   uint32_t owned = ctx.version >= 18 ? c.read_bl() : 0;  // owned object count
   c.read_3bd(r.base_x, r.base_y, r.base_z);
@@ -380,7 +380,7 @@ int decode_block_header(DwgContext& ctx, const FramedObject& o) {
   // Model space and paper space hold the drawing's own entities: they are not block definitions
   // that references place, so they never act as containers.
   if (r.is_model_space || r.is_paper_space) return 0;
-  if (r.flag_a || r.flag_b) return 0;
+  if (r.is_xref || r.is_overlaid) return 0;
   c.seek_bit(o.bit_size);
   if (ctx.version == 15) {
     // Control object, reactors, dictionary and a null hard pointer; then the BLOCK entity (hard

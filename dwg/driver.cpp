@@ -8,9 +8,7 @@
 #include "dwg/dwg_context.h"
 #include "dwg/extract.h"
 #include "dwg/sources.h"
-#if defined(VX_DWG_HAVE_PROPERTIES)
 #include "dwg/properties.h"
-#endif
 
 namespace vx::dwg {
 
@@ -24,9 +22,9 @@ std::string clip_path(const char* path) {
   return std::string(path, n);
 }
 
-void log_line(const DwgContext& ctx, const char* label, const std::string& value, const char* tail = "\r\n") {
+void log_line(const DwgContext& ctx, const std::string& label, const std::string& value, const char* tail = "\r\n") {
   if (!ctx.log_on()) return;
-  std::string line = std::string(label) + value + tail;
+  std::string line = label + value + tail;
   OvkLogWrite(ctx.flags, ctx.log, line.c_str(), 0);
 }
 
@@ -99,6 +97,9 @@ int embed_temp_name(EmbedContext* level, char* name) {
 #endif
 }
 
+// The first log line of a text call names the plug-in.
+std::string begin_line(const DwgVariant& variant) { return std::string(variant.name) + " Begin Extracting Text From:"; }
+
 bool valid_args(const ExtractOptions* options, const SourceInfo* info) { return options && info; }
 
 // The extraction proper, with allocation failures turned into their code.
@@ -145,7 +146,7 @@ int get_text_file(const DwgVariant& variant, const char* source_path, const char
   res.source_path = clip_path(source_path);
   ctx.output_path = clip_path(output_path);
   begin_call(ctx, variant, options, info, embed, callback, ctx.output_path.empty() ? source_path : output_path, res);
-  log_line(ctx, "OvkDwg14 Begin Extracting Text From:", res.source_path);
+  log_line(ctx, begin_line(variant), res.source_path);
 
   int rc = prepare_writer(ctx);
   if (rc == 0) {
@@ -197,7 +198,7 @@ int get_text_stream(const DwgVariant& variant, const char* source_path, OvkOutSt
   res.source_path = clip_path(source_path);
   ctx.stream_mode = true;
   begin_call(ctx, variant, options, info, nullptr, callback, source_path, res);
-  log_line(ctx, "OvkDwg14 Begin Extracting Text From:", res.source_path);
+  log_line(ctx, begin_line(variant), res.source_path);
   int rc = prepare_writer(ctx);
   if (rc == 0) {
     res.source_file = source_path ? OvkFileOpen(source_path, "rb") : nullptr;
@@ -247,7 +248,7 @@ int get_text_storage(const DwgVariant& variant, OvkStorage* storage, OvkFile* ou
   if (embed) ctx.output_path = clip_path(embed->path);
   begin_call(ctx, variant, options, info, embed, callback, nullptr, res);
   EmbedContext* level = ctx.embed;
-  log_line(ctx, "OvkDwg14 Begin Extracting Text From:", "Contents");
+  log_line(ctx, begin_line(variant), "Contents");
 
   int rc = 0;
   OvkStream* contents = nullptr;
@@ -323,17 +324,12 @@ int get_property(const DwgVariant& variant, const char* source_path, const Extra
     }
     OvkFileClose(file);
   } else {
-#if defined(VX_DWG_HAVE_PROPERTIES)
     FileSource source(file);
     try {
-      rc = read_dwg_properties(source, options, info, record, variant.property_versions, PropertyLog{log, options->flags});
+      rc = read_dwg_properties(source, options, info, record, variant, PropertyLog{log, options->flags});
     } catch (const std::bad_alloc&) {
       rc = OVK_ERR_NO_MEMORY;
     }
-#else
-    (void)variant;
-    rc = OVK_ERR_NO_TEXT;
-#endif
     OvkFileClose(file);
   }
   if (log > 0) OvkLogClose(options->flags, log);

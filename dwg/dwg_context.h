@@ -16,6 +16,7 @@
 #include "dwg/text_clean.h"
 #include "dwg/text_writer.h"
 #include "dwg/variant.h"
+#include "dwg/versions.h"
 
 namespace vx::dwg {
 
@@ -54,7 +55,8 @@ struct DwgContext {
   ErrCallback callback = nullptr;
 
   Source* source = nullptr;
-  int version = 0;  // 15, 18, 21, 24, 27 or 32
+  const DwgVersion* format = nullptr;  // the drawing's row of the version table
+  int version = 0;  // its number: 15, 18, 21, 24, 27 or 32
 
   OutputSink sink;
   bool stream_mode = false;
@@ -74,7 +76,11 @@ struct DwgContext {
   BitCursor cursor;
   TextWriter writer;
 
-  bool utf16() const { return version >= 21; }
+  void set_format(const DwgVersion& row) {
+    format = &row;
+    version = row.number;
+  }
+  bool utf16() const { return format != nullptr && format->utf16_text; }
   const CodePage& text_page() const { return code_page != nullptr ? *code_page : code_page_of_language(language); }
   // A cleaner for the drawing's text values: their form, their page, the signs of the target.
   TextCleaner text_cleaner() const {
