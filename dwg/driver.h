@@ -3,7 +3,7 @@
 // log, embedding level), the extraction, the result rules and the clean-up on every path.
 #include "common/contract.h"
 #include "common/ovkbase.h"
-#include "dwg/source.h"
+#include "dwg/base/source.h"
 #include "dwg/variant.h"
 
 namespace vx::dwg {

@@ -9,25 +9,17 @@
 #include "common/code_page.h"
 #include "common/contract.h"
 #include "common/ovkbase.h"
+#include "dwg/base/file_locators.h"
 #include "dwg/bit_cursor.h"
 #include "dwg/records.h"
-#include "dwg/section_images.h"
-#include "dwg/source.h"
+#include "dwg/base/section_images.h"
+#include "dwg/base/source.h"
 #include "dwg/text_clean.h"
 #include "dwg/text_writer.h"
 #include "dwg/variant.h"
 #include "dwg/versions.h"
 
 namespace vx::dwg {
-
-// Where the sections of a 2000-format drawing lie in the file.
-struct R2000Locators {
-  uint32_t header_seeker = 0, header_size = 0;
-  uint32_t classes_seeker = 0, classes_size = 0;
-  uint32_t map_seeker = 0, map_size = 0;
-  uint32_t fourth_seeker = 0, fourth_size = 0;
-  uint32_t record_count = 0;
-};
 
 struct ClassScan {
   bool arc_dimension = false;
@@ -67,7 +59,7 @@ struct DwgContext {
   int embedded_count = 0;
 
   SectionImages images;
-  R2000Locators locators;
+  FileLocators locators;  // where the sections of a 2000-format drawing lie
   ClassScan classes;
   std::vector<MapEntry> map;
   DrawingTables tables;

@@ -17,7 +17,7 @@ int read_r2000_drawing(DwgContext& ctx) {
   FileImage image;
   int rc = load_r2000_file(ctx, image);
   if (rc) return rc;
-  const R2000Locators& l = ctx.locators;
+  const FileLocators& l = ctx.locators;
   // Class data: after the 16-byte sentinel and the size field, without CRC and end sentinel. They
   // give the numbers of the class-based objects; a damaged class section ends the request only
   // when embedded objects are extracted, otherwise those objects are passed over.

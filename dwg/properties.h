@@ -7,7 +7,7 @@
 
 #include "common/contract.h"
 #include "common/ovkbase.h"
-#include "dwg/source.h"
+#include "dwg/base/source.h"
 #include "dwg/variant.h"
 
 namespace vx::dwg {

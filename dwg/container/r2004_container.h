@@ -5,8 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "dwg/section_images.h"
-#include "dwg/source.h"
+#include "dwg/base/section_images.h"
+#include "dwg/base/source.h"
 
 namespace vx::dwg {
 
@@ -18,7 +18,7 @@ int LoadR2004Sections(Source& source, SectionImages& images);
 
 // Decodes one compressed stream of the 2004 format. Never reads past source + source_length nor
 // writes past destination + destination_length; returns the number of bytes written.
-size_t DecompressR2004(const uint8_t* source, size_t source_length, uint8_t* destination,
+[[nodiscard]] size_t DecompressR2004(const uint8_t* source, size_t source_length, uint8_t* destination,
                        size_t destination_length);
 
 }  // namespace vx::dwg

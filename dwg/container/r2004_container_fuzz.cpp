@@ -2,7 +2,7 @@
 #include <cstdint>
 
 #include "dwg/container/r2004_container.h"
-#include "dwg/sources.h"
+#include "dwg/base/source.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   vx::dwg::MemorySource source(data, size);

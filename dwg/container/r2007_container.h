@@ -7,8 +7,8 @@
 #include <cstdint>
 
 #include "dwg/container/section_search.h"
-#include "dwg/section_images.h"
-#include "dwg/source.h"
+#include "dwg/base/section_images.h"
+#include "dwg/base/source.h"
 
 namespace vx::dwg {
 
@@ -19,7 +19,7 @@ int LoadR2007Sections(Source& source, SectionImages& images, NameSearch search =
 
 // Decodes one compressed stream of the 2007 format. Never reads past the source nor writes past
 // the destination; returns the number of bytes written.
-size_t DecompressR2007(const uint8_t* source, size_t source_length, uint8_t* destination,
+[[nodiscard]] size_t DecompressR2007(const uint8_t* source, size_t source_length, uint8_t* destination,
                        size_t destination_length);
 
 // Copies n literal bytes in the order the 2007 format stores them (32-byte blocks as four 8-byte

@@ -11,27 +11,12 @@ constexpr int kInvalid = 3002;
 constexpr int kMaxLoop = 3006;
 constexpr uint32_t kGuardRounds = 0x1FFFF;
 
-uint32_t le32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
-         (static_cast<uint32_t>(p[3]) << 24);
-}
-
 }  // namespace
 
 int read_locators(std::span<const uint8_t> file, Locators& out) {
-  constexpr size_t kHeadSize = 75;
-  if (file.size() < kHeadSize) return kCantRead;
-  const uint8_t* head = file.data();
-  out.record_count = le32(head + 0x15);
-  // Records of 9 bytes from 0x19: number byte (ignored), seeker, size. Taken by position.
-  out.header_seeker = le32(head + 0x1A);
-  out.header_size = le32(head + 0x1E);
-  out.classes_seeker = le32(head + 0x23);
-  out.classes_size = le32(head + 0x27);
-  out.map_seeker = le32(head + 0x2C);
-  out.map_size = le32(head + 0x30);
-  out.fourth_seeker = le32(head + 0x35);
-  out.fourth_size = le32(head + 0x39);
+  Result<FileLocators> found = read_file_locators(file);
+  if (!found.ok()) return found.status();
+  out = found.value();
   return kOk;
 }
 

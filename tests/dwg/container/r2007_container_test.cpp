@@ -187,30 +187,16 @@ TEST(LoadR2007Sections, RefusesSectionDescriptionsTheFileCannotBack) {
 }
 
 // Fills a block of memory with non-zero bytes and frees it, for the next allocation of that size.
-void dirty_and_free(size_t size) {
-  static uint8_t* volatile block;
-  block = static_cast<uint8_t*>(std::malloc(size));
-  if (block == nullptr) return;
-  std::memset(block, 0xEE, size);
-  std::free(block);
-}
-
-TEST(LoadR2007Sections, APageThatDecodesShortLeavesZerosNotOldMemory) {
-  // The objects page claims 16 bytes more than its data decode to: the image holds the decoded bytes
-  // and then zeros. Memory of the image's size is dirtied and freed first, so that bytes left
-  // unwritten would show what it held (the sanitizer build fills new memory as well).
+TEST(LoadR2007Sections, APageThatDecodesShortIsDamage) {
+  // The objects page claims 16 bytes more than its data decode to: the drawing is damaged and says
+  // so, instead of giving an image whose end is zeros.
   R2007Writer w = writer_with(100, 100, 200);
   w.set_section_map_edit([](Bytes& map) {
     const size_t entry = first_page_entry(map, "AcDb:AcDbObjects");
     vx::test::put_le64(map, entry + 24, 200 + 16);
   });
-  const Bytes file = w.build();
-  dirty_and_free(200 + 16);
   SectionImages images;
-  ASSERT_EQ(load(file, images), 0);
-  Bytes expected = pattern(200, 7);
-  expected.resize(200 + 16, 0);
-  EXPECT_EQ(bytes_of(images[vx::dwg::kSectionObjects]), expected);
+  EXPECT_EQ(load(w.build(), images), OVK_ERR_INVALID_DRAWING);
 }
 
 }  // namespace
