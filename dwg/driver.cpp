@@ -4,7 +4,6 @@
 #include <new>
 #include <string>
 
-#include "common/ovkcore.h"
 #include "dwg/dwg_context.h"
 #include "dwg/extract.h"
 #include "dwg/sources.h"
@@ -87,16 +86,6 @@ void end_call(DwgContext& ctx, CallResources& res) {
   ctx.log = 0;
 }
 
-int embed_temp_name(EmbedContext* level, char* name) {
-#if defined(VX_DWG_HAVE_ENGINE)
-  return OvkEmbedTempName(level, name);
-#else
-  (void)level;
-  (void)name;
-  return -1;
-#endif
-}
-
 // The first log line of a text call names the plug-in.
 std::string begin_line(const DwgVariant& variant) { return std::string(variant.name) + " Begin Extracting Text From:"; }
 
@@ -139,9 +128,11 @@ int report_to_callback(const DwgContext& ctx, const EmbedContext* embed, int cod
 }  // namespace
 
 int get_text_file(const DwgVariant& variant, const char* source_path, const char* output_path,
-                  const ExtractOptions* options, const SourceInfo* info, EmbedContext* embed, ErrCallback callback) {
+                  const ExtractOptions* options, const SourceInfo* info, EmbedContext* embed, ErrCallback callback,
+                  const EmbedHost* host) {
   if (!valid_args(options, info)) return OVK_ERR_OTHER;
   DwgContext ctx;
+  ctx.embed_host = host;
   CallResources res;
   res.source_path = clip_path(source_path);
   ctx.output_path = clip_path(output_path);
@@ -191,9 +182,11 @@ int get_text_file(const DwgVariant& variant, const char* source_path, const char
 }
 
 int get_text_stream(const DwgVariant& variant, const char* source_path, OvkOutStream* stream,
-                    const ExtractOptions* options, const SourceInfo* info, ErrCallback callback) {
+                    const ExtractOptions* options, const SourceInfo* info, ErrCallback callback,
+                    const EmbedHost* host) {
   if (!valid_args(options, info)) return OVK_ERR_OTHER;
   DwgContext ctx;
+  ctx.embed_host = host;
   CallResources res;
   res.source_path = clip_path(source_path);
   ctx.stream_mode = true;
@@ -220,9 +213,10 @@ int get_text_stream(const DwgVariant& variant, const char* source_path, OvkOutSt
 }
 
 int extract_to_stream(const DwgVariant& variant, Source& source, OvkOutStream* stream, const ExtractOptions* options,
-                      const SourceInfo* info, ErrCallback callback) {
+                      const SourceInfo* info, ErrCallback callback, const EmbedHost* host) {
   if (!valid_args(options, info) || !stream) return OVK_ERR_OTHER;
   DwgContext ctx;
+  ctx.embed_host = host;
   CallResources res;
   ctx.stream_mode = true;
   begin_call(ctx, variant, options, info, nullptr, callback, nullptr, res);
@@ -240,9 +234,10 @@ int extract_to_stream(const DwgVariant& variant, Source& source, OvkOutStream* s
 
 int get_text_storage(const DwgVariant& variant, OvkStorage* storage, OvkFile* output, OvkOutStream* stream,
                      const ExtractOptions* options, const SourceInfo* info, EmbedContext* embed,
-                     ErrCallback callback) {
+                     ErrCallback callback, const EmbedHost* host) {
   if (!valid_args(options, info)) return OVK_ERR_OTHER;
   DwgContext ctx;
+  ctx.embed_host = host;
   CallResources res;
   ctx.stream_mode = stream != nullptr;
   if (embed) ctx.output_path = clip_path(embed->path);
@@ -274,7 +269,7 @@ int get_text_storage(const DwgVariant& variant, OvkStorage* storage, OvkFile* ou
       ctx.sink.written = ctx.sink.carried_in = level->written;
     } else {
       char name[OVK_PATH_MAX] = {};
-      if (embed_temp_name(level, name) != 0) {
+      if (ctx.embed_host == nullptr || ctx.embed_host->temp_name(level, name) != 0) {
         rc = OVK_ERR_CANT_OPEN;
       } else {
         temp_path = name;

@@ -8,6 +8,7 @@
 
 #include "common/code_page.h"
 #include "common/contract.h"
+#include "common/embed_host.h"
 #include "common/ovkbase.h"
 #include "dwg/base/file_locators.h"
 #include "dwg/bit_cursor.h"
@@ -56,6 +57,7 @@ struct DwgContext {
   EmbedContext* embed = nullptr;  // the caller's, or own_embed
   EmbedContext own_embed{};
   OvkLog log = 0;
+  const EmbedHost* embed_host = nullptr;  // where embedded documents go (the plug-in's engine binding)
   int embedded_count = 0;
 
   SectionImages images;

@@ -1,6 +1,6 @@
 // OvkDwg15: 2000-format drawings read from the file and 2004-format drawings through their
 // container, both with 8-bit text.
-#include "dwg/plugin_exports.h"
+#include "plugins/dwg_entry_points.h"
 
 namespace {
 constexpr vx::dwg::DwgVariant kVariant = {

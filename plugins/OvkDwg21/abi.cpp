@@ -1,5 +1,5 @@
 // OvkDwg21: 2007 drawings through their container, with UTF-16 text (no 2010 drawings).
-#include "dwg/plugin_exports.h"
+#include "plugins/dwg_entry_points.h"
 
 namespace {
 constexpr vx::dwg::DwgVariant kVariant = {

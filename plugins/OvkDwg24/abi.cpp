@@ -1,6 +1,6 @@
 // OvkDwg24: 2007 drawings through their container and 2010 drawings through the 2004-format
 // container, with UTF-16 text.
-#include "dwg/plugin_exports.h"
+#include "plugins/dwg_entry_points.h"
 
 namespace {
 constexpr vx::dwg::DwgVariant kVariant = {

@@ -222,14 +222,14 @@ inline Result run_images(int version, const Objects& objects, const ExtractOptio
 
 // A whole 2000-format file through the driver's stream path.
 inline Result run_file_bytes(const std::vector<uint8_t>& file, const ExtractOptions& options = utf8_options(),
-                             uint16_t language = OVK_LANG_WESTERN) {
+                             uint16_t language = OVK_LANG_WESTERN, const vx::EmbedHost* host = nullptr) {
   static const vx::dwg::DwgVariant variant{"OvkDwg15", vx::dwg::kOvkDwg15, "dwg2004", true, false};
   Result r;
   OvkOutStream stream{collect, &r.text};
   SourceInfo info{};
   info.language_code = language;
   vx::dwg::MemorySource source(file.data(), file.size());
-  r.rc = vx::dwg::extract_to_stream(variant, source, &stream, &options, &info, nullptr);
+  r.rc = vx::dwg::extract_to_stream(variant, source, &stream, &options, &info, nullptr, host);
   return r;
 }
 
