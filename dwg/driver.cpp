@@ -65,12 +65,7 @@ int begin_call(DwgContext& ctx, const DwgVariant& variant, const ExtractOptions*
 
 void end_call(DwgContext& ctx, CallResources& res) {
   ctx.log_text("Start Dwg_Close\r\n");
-  ctx.images = SectionImages{};
-  ctx.map.clear();
-  ctx.map.shrink_to_fit();
-  ctx.tables = DrawingTables{};
-  ctx.work.clear();
-  ctx.work.shrink_to_fit();
+  ctx.end_object_pass();
   if (res.source_file) {
     OvkFileClose(res.source_file);
     res.source_file = nullptr;

@@ -1,6 +1,6 @@
 #pragma once
-// The state of one DWG extraction call. Everything here belongs to the call and is released when
-// it ends; nothing is shared between calls.
+// The state of one DWG extraction call, in two parts: the call's own and the object pass's.
+// Everything here belongs to the call and is released when it ends; nothing is shared between calls.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -37,7 +37,9 @@ struct ClassScan {
 // Records the number of a class the decoders know by its C++ class name (8-bit class sections).
 void note_class(ClassScan& classes, std::string_view cpp_name, uint32_t number);
 
-struct DwgContext {
+// What belongs to the call: the request, the drawing's source and version, the output and its
+// count, the log, the embedding level and its host, the text writer. Set up by the driver.
+struct CallState {
   const DwgVariant* variant = nullptr;
   const ExtractOptions* options = nullptr;
   uint32_t flags = 0;
@@ -59,7 +61,13 @@ struct DwgContext {
   OvkLog log = 0;
   const EmbedHost* embed_host = nullptr;  // where embedded documents go (the plug-in's engine binding)
   int embedded_count = 0;
+  TextWriter writer;
+};
 
+// What the object pass builds from the drawing and block resolution consumes: section images,
+// locators, classes, object map, the collected tables, the object under decoding and its cursor.
+// Released as a whole when the call ends.
+struct ObjectPassState {
   SectionImages images;
   FileLocators locators;  // where the sections of a 2000-format drawing lie
   ClassScan classes;
@@ -68,8 +76,11 @@ struct DwgContext {
 
   std::vector<uint8_t> work;  // the object under decoding, with zeroed slack behind it
   BitCursor cursor;
-  TextWriter writer;
+};
 
+// The state of one DWG extraction call. Everything here belongs to the call and is released when
+// it ends; nothing is shared between calls.
+struct DwgContext : CallState, ObjectPassState {
   void set_format(const DwgVersion& row) {
     format = &row;
     version = row.number;
@@ -90,6 +101,8 @@ struct DwgContext {
     if (log_on()) OvkLogWrite(flags, log, text, value);
   }
   bool loop_guard() const { return (flags & OVK_FLAG_LOOP_GUARD) != 0; }
+  // Releases what the object pass built.
+  void end_object_pass() { static_cast<ObjectPassState&>(*this) = ObjectPassState{}; }
 };
 
 }  // namespace vx::dwg
