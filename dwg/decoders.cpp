@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "dwg/multileader_decoder.h"
+#include "dwg/object_hooks.h"
 #include "dwg/ole_object.h"
 #include "dwg/r2018_attribute.h"
 #include "dwg/text_value.h"
@@ -305,20 +306,7 @@ int decode_block_header(DwgContext& ctx, const FramedObject& o) {
   BlockRecord r;
   // Object prefix: own handle, extended data, reactors and one flag.
   r.handle = c.read_handle().value;
-  {
-    // Extended data as in the entity prefix.
-    for (;;) {
-      if (at_end(ctx, o)) break;
-      uint32_t prefix = c.read_bb();
-      if (prefix == 2) break;
-      uint32_t size = prefix == 0 ? c.read_rs() : prefix == 1 ? c.read_rc() : 256;
-      c.skip_handle();
-      if (size == 0) continue;
-      uint64_t left = o.size > c.consumed() ? o.size - c.consumed() : 0;
-      if (size >= left) break;
-      c.skip_bytes(size);
-    }
-  }
+  (void)pass_extended_data(c, false);  // a damaged group: the fields go on from where it stopped
   uint32_t reactors = c.read_bl();
   bool no_dictionary = ctx.version >= 18 && c.read_b();  // no extension dictionary (2004 format on)
   if (ctx.version >= 27) c.read_b();  // has data-store data (2013 format on)
@@ -481,18 +469,8 @@ void read_entity_prefix(DwgContext& ctx, const FramedObject& o, EntityPrefix& p)
   BitCursor& c = ctx.cursor;
   c.seek_bit(o.after_type);
   p.handle = c.read_handle().value;
-  // Extended data: size, application handle, bytes; a zero size ends the list.
-  for (;;) {
-    if (at_end(ctx, o)) break;
-    uint32_t prefix = c.read_bb();
-    if (prefix == 2) break;
-    uint32_t size = prefix == 0 ? c.read_rs() : prefix == 1 ? c.read_rc() : 256;
-    c.skip_handle();
-    if (size == 0) continue;
-    uint64_t left = o.size > c.consumed() ? o.size - c.consumed() : 0;
-    if (size >= left) return;  // damaged: go on from here without the rest of the prefix
-    c.skip_bytes(size);
-  }
+  // Damaged extended data: the decoder goes on from here without the rest of the prefix.
+  if (pass_extended_data(c, false) == ExtendedDataEnd::kDamaged) return;
   if (c.read_b()) {
     uint64_t graphics;
     if (ctx.version >= 24) {
