@@ -59,7 +59,7 @@ int load_system_page(const FileImage& file, uint64_t start, ByteBuffer& buffer) 
   if (compressed < 3 || !inside(start + kSystemPageHeader, data, file.size())) return OVK_ERR_INVALID_DRAWING;
   if (decompressed > page_output_bound(data)) return OVK_ERR_INVALID_DRAWING;
   if (!allocate(buffer, static_cast<size_t>(decompressed) + 4)) return OVK_ERR_NO_MEMORY;
-  const size_t written = DecompressR2004(page + kSystemPageHeader, static_cast<size_t>(data), buffer.data(), buffer.size());
+  const size_t written = decompress_r2004(page + kSystemPageHeader, static_cast<size_t>(data), buffer.data(), buffer.size());
   // A page that decodes to less than its stated size is damaged; only the spare bytes may stay unset.
   if (written < decompressed) return OVK_ERR_INVALID_DRAWING;
   container::zero_unwritten(buffer.data(), written, buffer.size());
@@ -150,7 +150,7 @@ int load_named_section(const Container& c, SectionIndex index, SectionImage& ima
     const uint32_t number = load_le32(c.section_map.data() + o + 0x40 + 16 * i);
     const uint32_t data_size = load_le32(c.section_map.data() + o + 0x44 + 16 * i);
     const uint64_t chunk = remaining < kMaxPageSize ? remaining : kMaxPageSize;
-    const size_t written = DecompressR2004(c.file.data() + c.pages[number], data_size, out, static_cast<size_t>(chunk));
+    const size_t written = decompress_r2004(c.file.data() + c.pages[number], data_size, out, static_cast<size_t>(chunk));
     if (written < chunk) return OVK_ERR_INVALID_DRAWING;  // a short page: damage, not zeros
     out += chunk;
     remaining -= chunk;
@@ -160,7 +160,7 @@ int load_named_section(const Container& c, SectionIndex index, SectionImage& ima
 
 }  // namespace
 
-int LoadR2004Sections(Source& source, SectionImages& images) {
+int load_r2004_sections(Source& source, SectionImages& images) {
   uint8_t start[26];
   if (source.read_at(0, start, sizeof start) != sizeof start) return OVK_ERR_CANT_READ;
   // A drawing saved with a password keeps its pages encrypted: refuse it before reading further.

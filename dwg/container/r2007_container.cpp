@@ -62,12 +62,12 @@ int load_system_map(const FileImage& file, uint64_t start, uint64_t compressed, 
   if (decompressed > container::max_decoded_size(file.size())) return OVK_ERR_INVALID_DRAWING;
   ByteBuffer data;
   if (!allocate(data, static_cast<size_t>(coded_length))) return OVK_ERR_NO_MEMORY;
-  if (!RsDeinterleave(file.data() + start, file.size() - start, data.data(), codewords, coded_length,
+  if (!rs_deinterleave(file.data() + start, file.size() - start, data.data(), codewords, coded_length,
                       kSystemDataBytes))
     return OVK_ERR_INVALID_DRAWING;
   if (compressed > coded_length) return OVK_ERR_INVALID_DRAWING;
   if (!allocate(out, static_cast<size_t>(decompressed))) return OVK_ERR_NO_MEMORY;
-  const size_t written = DecompressR2007(data.data(), static_cast<size_t>(compressed), out.data(), out.size());
+  const size_t written = decompress_r2007(data.data(), static_cast<size_t>(compressed), out.data(), out.size());
   if (written < out.size()) return OVK_ERR_INVALID_DRAWING;  // a short page: damage, not zeros
   return OVK_OK;
 }
@@ -119,7 +119,7 @@ int load_section(const FileImage& file, const std::vector<PageRecord>& table,
     name[2 * i + 1] = 0;
   }
   const size_t name_length = 2 * chars;
-  const int64_t found = FindSectionName(map.data(), map.size(), name, name_length, search);
+  const int64_t found = find_section_name(map.data(), map.size(), name, name_length, search);
   if (found < 8) return OVK_ERR_INVALID_DRAWING;
   const uint64_t o = static_cast<uint64_t>(found);
   const uint64_t count = load_le32(map.data() + o - 8);
@@ -158,14 +158,14 @@ int load_section(const FileImage& file, const std::vector<PageRecord>& table,
     if (scratch.size() < data_length) {
       if (!allocate(scratch, static_cast<size_t>(data_length))) return OVK_ERR_NO_MEMORY;
     }
-    if (!RsDeinterleave(file.data() + start, file.size() - start, scratch.data(), codewords, data_length,
+    if (!rs_deinterleave(file.data() + start, file.size() - start, scratch.data(), codewords, data_length,
                         kPageDataBytes))
       return OVK_ERR_INVALID_DRAWING;
     if (ref.decompressed == ref.compressed) {
       std::memcpy(out, scratch.data(), static_cast<size_t>(ref.decompressed));
     } else {
       const size_t written =
-          DecompressR2007(scratch.data(), static_cast<size_t>(ref.compressed), out, static_cast<size_t>(ref.decompressed));
+          decompress_r2007(scratch.data(), static_cast<size_t>(ref.compressed), out, static_cast<size_t>(ref.decompressed));
       if (written < ref.decompressed) return OVK_ERR_INVALID_DRAWING;  // a short page: damage, not zeros
     }
     out += ref.decompressed;
@@ -175,7 +175,7 @@ int load_section(const FileImage& file, const std::vector<PageRecord>& table,
 
 }  // namespace
 
-int LoadR2007Sections(Source& source, SectionImages& images, NameSearch search) {
+int load_r2007_sections(Source& source, SectionImages& images, NameSearch search) {
   uint8_t flags = 0;
   if (source.read_at(kSecurityFlagsOffset, &flags, 1) != 1 || flags != 0) return OVK_ERR_CANT_READ;
 
@@ -184,7 +184,7 @@ int LoadR2007Sections(Source& source, SectionImages& images, NameSearch search) 
   if (!inside(kCodedHeaderOffset, kCodedHeaderSize, file.size())) return OVK_ERR_INVALID_DRAWING;
 
   uint8_t header_data[kHeaderDataLength];
-  if (!RsDeinterleave(file.data() + kCodedHeaderOffset, kCodedHeaderSize, header_data, kHeaderCodewords,
+  if (!rs_deinterleave(file.data() + kCodedHeaderOffset, kCodedHeaderSize, header_data, kHeaderCodewords,
                       kHeaderDataLength, kSystemDataBytes))
     return OVK_ERR_INVALID_DRAWING;
   const int32_t header_compressed = static_cast<int32_t>(load_le32(header_data + 0x18));
@@ -192,7 +192,7 @@ int LoadR2007Sections(Source& source, SectionImages& images, NameSearch search) 
       static_cast<size_t>(header_compressed) > kHeaderDataLength - kHeaderCompressedAt)
     return OVK_ERR_INVALID_DRAWING;
   uint8_t header[kFileHeaderSize];
-  if (DecompressR2007(header_data + kHeaderCompressedAt, static_cast<size_t>(header_compressed), header, sizeof header) <
+  if (decompress_r2007(header_data + kHeaderCompressedAt, static_cast<size_t>(header_compressed), header, sizeof header) <
       sizeof header)
     return OVK_ERR_INVALID_DRAWING;
 

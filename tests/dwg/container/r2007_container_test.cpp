@@ -16,7 +16,7 @@
 
 namespace {
 
-using vx::dwg::LoadR2007Sections;
+using vx::dwg::load_r2007_sections;
 using vx::dwg::MemorySource;
 using vx::dwg::SectionImages;
 using vx::test::Bytes;
@@ -41,7 +41,7 @@ R2007Writer writer_with(size_t classes, size_t handles, size_t objects, size_t p
 
 int load(const Bytes& file, SectionImages& images) {
   MemorySource source(file.data(), file.size());
-  return LoadR2007Sections(source, images);
+  return load_r2007_sections(source, images);
 }
 
 TEST(LoadR2007Sections, LoadsTheThreeSectionsInEveryPageForm) {
@@ -78,13 +78,13 @@ TEST(LoadR2007Sections, LoadsTheThreeSectionsInEveryPageForm) {
 // Replaces the coded header with one whose decoded fields are patched.
 Bytes with_header(const Bytes& file, size_t field, uint64_t value, bool compressed_length = false) {
   Bytes data(717, 0);
-  EXPECT_TRUE(vx::dwg::RsDeinterleave(file.data() + 0x80, 0x400, data.data(), 3, 717, 239));
+  EXPECT_TRUE(vx::dwg::rs_deinterleave(file.data() + 0x80, 0x400, data.data(), 3, 717, 239));
   if (compressed_length) {
     vx::test::put_le64(data, 0x18, value);
   } else {
     // The header is one literal run: 0x0F, the extra count, then 0x110 bytes in literal order.
     Bytes header(0x110, 0);
-    EXPECT_EQ(vx::dwg::DecompressR2007(data.data() + 0x20, 0x112, header.data(), header.size()), 0x110u);
+    EXPECT_EQ(vx::dwg::decompress_r2007(data.data() + 0x20, 0x112, header.data(), header.size()), 0x110u);
     vx::test::put_le64(header, field, value);
     const Bytes comp = vx::test::lz2007_literals(header);
     std::copy(comp.begin(), comp.end(), data.begin() + 0x20);
