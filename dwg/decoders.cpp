@@ -505,18 +505,12 @@ void read_entity_prefix(DwgContext& ctx, const FramedObject& o, EntityPrefix& p)
 }
 
 int decode_object(DwgContext& ctx, const FramedObject& o) {
+  if (is_dimension_type(o.type)) return decode_dimension(ctx, o, false);
   switch (o.type) {
     case kTypeText: return decode_text(ctx, o);
     case kTypeAttrib: return decode_attribute(ctx, o, true);
     case kTypeAttdef: return decode_attribute(ctx, o, false);
     case kTypeInsert: return decode_insert(ctx, o);
-    case kTypeDimOrdinate:
-    case kTypeDimLinear:
-    case kTypeDimAligned:
-    case kTypeDimAng3Pt:
-    case kTypeDimAng2Ln:
-    case kTypeDimRadius:
-    case kTypeDimDiameter: return decode_dimension(ctx, o, false);
     case kTypeMText: return decode_mtext(ctx, o);
     case kTypeTolerance: return decode_tolerance(ctx, o);
     case kTypeBlockHeader: return decode_block_header(ctx, o);

@@ -28,4 +28,7 @@ enum ObjectType : uint32_t {
   kTypeOle2Frame = 74,
 };
 
+// The seven dimension types (ordinate to diameter), which share one layout up to their points.
+constexpr bool is_dimension_type(uint32_t type) { return type >= kTypeDimOrdinate && type <= kTypeDimDiameter; }
+
 }  // namespace vx::dwg

@@ -534,6 +534,7 @@ int decode_object(const uint8_t* data, size_t length, uint32_t size, uint64_t fi
   o.options = &options;
   o.tables = &tables;
   uint32_t type = read_type(o.c);
+  if (is_dimension_type(type)) return decode_dimension(o, type);
   switch (type) {
     case kTypeText: return decode_text(o);
     case kTypeAttrib:
@@ -543,13 +544,6 @@ int decode_object(const uint8_t* data, size_t length, uint32_t size, uint64_t fi
     case kTypeBlock: decode_boundary(o, tables.block_starts); return OVK_OK;
     case kTypeEndblk: decode_boundary(o, tables.block_ends); return OVK_OK;
     case kTypeInsert: return decode_insert(o);
-    case kTypeDimOrdinate:
-    case kTypeDimLinear:
-    case kTypeDimAligned:
-    case kTypeDimAng3Pt:
-    case kTypeDimAng2Ln:
-    case kTypeDimRadius:
-    case kTypeDimDiameter: return decode_dimension(o, type);
     case kTypeMText: return decode_mtext(o);
     case kTypeTolerance: return decode_tolerance(o);
     case kTypeBlockHeader: return decode_block_header(o);
