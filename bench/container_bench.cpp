@@ -27,7 +27,7 @@ struct PagedDrawing {
 
 int load(const PagedDrawing& d, vx::dwg::SectionImages& images) {
   vx::dwg::MemorySource source(d.bytes.data(), d.bytes.size());
-  return d.r2007 ? vx::dwg::LoadR2007Sections(source, images) : vx::dwg::LoadR2004Sections(source, images);
+  return d.r2007 ? vx::dwg::load_r2007_sections(source, images) : vx::dwg::load_r2004_sections(source, images);
 }
 
 void container_load(benchmark::State& state, const PagedDrawing* d) {

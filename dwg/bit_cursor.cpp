@@ -13,6 +13,7 @@ void BitCursor::reset(const uint8_t* data, size_t length, uint32_t size) {
   consumed_ = 0;
   size_ = size;
   last_handle_value_ = 0;
+  overran_ = false;
 }
 
 uint32_t BitCursor::take_bits(int n) {

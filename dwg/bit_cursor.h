@@ -1,7 +1,8 @@
 #pragma once
 // Reader of the bit-coded fields of DWG objects and of the classes section: values are packed most
 // significant bit first without regard to byte boundaries; wider raw numbers are little-endian.
-// The cursor never reads outside its buffer: a read past the end yields zero bits.
+// The cursor never reads outside its buffer: a read past the end yields zero bits and is remembered
+// (`overran`) until the cursor is reset.
 #include <cstddef>
 #include <cstdint>
 
@@ -53,6 +54,10 @@ class BitCursor {
   // Positions the cursor at bit b of the buffer.
   void seek_bit(uint64_t b);
 
+  // True once a read has gone past the end of the buffer (its bits read as zeros); stays set until
+  // the next reset, so that a decoder's result is checked once, after the whole object.
+  bool overran() const { return overran_; }
+
   // Bit position: next * 8 - pending count.
   uint64_t bit_position() const { return next_ * 8 - pending_count_; }
   uint64_t consumed() const { return consumed_; }
@@ -69,9 +74,12 @@ class BitCursor {
  private:
   uint8_t fetch() {
     ++consumed_;
-    uint8_t b = next_ < length_ ? data_[next_] : 0;
-    ++next_;
-    return b;
+    if (next_ >= length_) {
+      overran_ = true;
+      ++next_;
+      return 0;
+    }
+    return data_[next_++];
   }
   uint32_t take_bits(int n);  // n in 1..8
   HandleRef handle_impl(int mode);
@@ -84,6 +92,7 @@ class BitCursor {
   uint64_t consumed_ = 0;
   uint32_t size_ = 0;
   uint32_t last_handle_value_ = 0;
+  bool overran_ = false;
 };
 
 // Byte-aligned variable-length numbers over a byte array. Each advances `index` past the bytes used;

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "dwg/multileader_decoder.h"
+#include "dwg/object_hooks.h"
 #include "dwg/ole_object.h"
 #include "dwg/r2018_attribute.h"
 #include "dwg/text_value.h"
@@ -311,20 +312,7 @@ int decode_block_header(DwgContext& ctx, const FramedObject& o) {
   BlockRecord r;
   // Object prefix: own handle, extended data, reactors and one flag.
   r.handle = c.read_handle().value;
-  {
-    // Extended data as in the entity prefix.
-    for (;;) {
-      if (at_end(ctx, o)) break;
-      uint32_t prefix = c.read_bb();
-      if (prefix == 2) break;
-      uint32_t size = prefix == 0 ? c.read_rs() : prefix == 1 ? c.read_rc() : 256;
-      c.skip_handle();
-      if (size == 0) continue;
-      uint64_t left = o.size > c.consumed() ? o.size - c.consumed() : 0;
-      if (size >= left) break;
-      c.skip_bytes(size);
-    }
-  }
+  (void)pass_extended_data(c, false);  // a damaged group: the fields go on from where it stopped
   uint32_t reactors = c.read_bl();
   bool no_dictionary = ctx.version >= 18 && c.read_b();  // no extension dictionary (2004 format on)
   if (ctx.version >= 27) c.read_b();  // has data-store data (2013 format on)
@@ -358,8 +346,8 @@ int decode_block_header(DwgContext& ctx, const FramedObject& o) {
   c.read_b();    // xref dependent
   c.read_b();    // anonymous
   c.read_b();    // has attribute definitions
-  r.flag_a = c.read_b() != 0;  // external reference
-  r.flag_b = c.read_b() != 0;  // overlaid
+  r.is_xref = c.read_b() != 0;  // external reference
+  r.is_overlaid = c.read_b() != 0;  // overlaid
   c.read_b();    // loaded
   uint32_t owned = ctx.version >= 18 ? c.read_bl() : 0;  // owned object count
   c.read_3bd(r.base_x, r.base_y, r.base_z);
@@ -387,7 +375,7 @@ int decode_block_header(DwgContext& ctx, const FramedObject& o) {
   // Model space and paper space hold the drawing's own entities: they are not block definitions
   // that references place, so they never act as containers.
   if (r.is_model_space || r.is_paper_space) return 0;
-  if (r.flag_a || r.flag_b) return 0;
+  if (r.is_xref || r.is_overlaid) return 0;
   if (ctx.sink.items != nullptr) r.name = std::move(name);
   c.seek_bit(o.bit_size);
   if (ctx.version == 15) {
@@ -489,18 +477,8 @@ void read_entity_prefix(DwgContext& ctx, const FramedObject& o, EntityPrefix& p)
   BitCursor& c = ctx.cursor;
   c.seek_bit(o.after_type);
   p.handle = c.read_handle().value;
-  // Extended data: size, application handle, bytes; a zero size ends the list.
-  for (;;) {
-    if (at_end(ctx, o)) break;
-    uint32_t prefix = c.read_bb();
-    if (prefix == 2) break;
-    uint32_t size = prefix == 0 ? c.read_rs() : prefix == 1 ? c.read_rc() : 256;
-    c.skip_handle();
-    if (size == 0) continue;
-    uint64_t left = o.size > c.consumed() ? o.size - c.consumed() : 0;
-    if (size >= left) return;  // damaged: go on from here without the rest of the prefix
-    c.skip_bytes(size);
-  }
+  // Damaged extended data: the decoder goes on from here without the rest of the prefix.
+  if (pass_extended_data(c, false) == ExtendedDataEnd::kDamaged) return;
   if (c.read_b()) {
     uint64_t graphics;
     if (ctx.version >= 24) {
@@ -535,18 +513,12 @@ void read_entity_prefix(DwgContext& ctx, const FramedObject& o, EntityPrefix& p)
 }
 
 int decode_object(DwgContext& ctx, const FramedObject& o) {
+  if (is_dimension_type(o.type)) return decode_dimension(ctx, o, false);
   switch (o.type) {
     case kTypeText: return decode_text(ctx, o);
     case kTypeAttrib: return decode_attribute(ctx, o, true);
     case kTypeAttdef: return decode_attribute(ctx, o, false);
     case kTypeInsert: return decode_insert(ctx, o);
-    case kTypeDimOrdinate:
-    case kTypeDimLinear:
-    case kTypeDimAligned:
-    case kTypeDimAng3Pt:
-    case kTypeDimAng2Ln:
-    case kTypeDimRadius:
-    case kTypeDimDiameter: return decode_dimension(ctx, o, false);
     case kTypeMText: return decode_mtext(ctx, o);
     case kTypeTolerance: return decode_tolerance(ctx, o);
     case kTypeBlockHeader: return decode_block_header(ctx, o);

@@ -4,27 +4,10 @@
 #include <cstdint>
 
 #include "dwg/dwg_context.h"
+#include "dwg/object_types.h"
 
 namespace vx::dwg {
 
-// Object types handled by the decoders.
-enum ObjectType : uint32_t {
-  kTypeText = 1,
-  kTypeAttrib = 2,
-  kTypeAttdef = 3,
-  kTypeInsert = 7,
-  kTypeDimOrdinate = 20,
-  kTypeDimLinear = 21,
-  kTypeDimAligned = 22,
-  kTypeDimAng3Pt = 23,
-  kTypeDimAng2Ln = 24,
-  kTypeDimRadius = 25,
-  kTypeDimDiameter = 26,
-  kTypeMText = 44,
-  kTypeTolerance = 46,
-  kTypeBlockHeader = 49,
-  kTypeOle2Frame = 74,
-};
 
 // An object placed in the cursor: its size in bytes, type, data bit size (where the handle stream
 // begins, counted from the type field) and the cursor's bit position right after the type field.

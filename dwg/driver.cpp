@@ -4,13 +4,10 @@
 #include <new>
 #include <string>
 
-#include "common/ovkcore.h"
 #include "dwg/dwg_context.h"
 #include "dwg/extract.h"
 #include "dwg/sources.h"
-#if defined(VX_DWG_HAVE_PROPERTIES)
 #include "dwg/properties.h"
-#endif
 
 namespace vx::dwg {
 
@@ -24,9 +21,9 @@ std::string clip_path(const char* path) {
   return std::string(path, n);
 }
 
-void log_line(const DwgContext& ctx, const char* label, const std::string& value, const char* tail = "\r\n") {
+void log_line(const DwgContext& ctx, const std::string& label, const std::string& value, const char* tail = "\r\n") {
   if (!ctx.log_on()) return;
-  std::string line = std::string(label) + value + tail;
+  std::string line = label + value + tail;
   OvkLogWrite(ctx.flags, ctx.log, line.c_str(), 0);
 }
 
@@ -68,12 +65,7 @@ int begin_call(DwgContext& ctx, const DwgVariant& variant, const ExtractOptions*
 
 void end_call(DwgContext& ctx, CallResources& res) {
   ctx.log_text("Start Dwg_Close\r\n");
-  ctx.images = SectionImages{};
-  ctx.map.clear();
-  ctx.map.shrink_to_fit();
-  ctx.tables = DrawingTables{};
-  ctx.work.clear();
-  ctx.work.shrink_to_fit();
+  ctx.end_object_pass();
   if (res.source_file) {
     OvkFileClose(res.source_file);
     res.source_file = nullptr;
@@ -89,15 +81,8 @@ void end_call(DwgContext& ctx, CallResources& res) {
   ctx.log = 0;
 }
 
-int embed_temp_name(EmbedContext* level, char* name) {
-#if defined(VX_DWG_HAVE_ENGINE)
-  return OvkEmbedTempName(level, name);
-#else
-  (void)level;
-  (void)name;
-  return -1;
-#endif
-}
+// The first log line of a text call names the plug-in.
+std::string begin_line(const DwgVariant& variant) { return std::string(variant.name) + " Begin Extracting Text From:"; }
 
 bool valid_args(const ExtractOptions* options, const SourceInfo* info) { return options && info; }
 
@@ -138,14 +123,16 @@ int report_to_callback(const DwgContext& ctx, const EmbedContext* embed, int cod
 }  // namespace
 
 int get_text_file(const DwgVariant& variant, const char* source_path, const char* output_path,
-                  const ExtractOptions* options, const SourceInfo* info, EmbedContext* embed, ErrCallback callback) {
+                  const ExtractOptions* options, const SourceInfo* info, EmbedContext* embed, ErrCallback callback,
+                  const EmbedHost* host) {
   if (!valid_args(options, info)) return OVK_ERR_OTHER;
   DwgContext ctx;
+  ctx.embed_host = host;
   CallResources res;
   res.source_path = clip_path(source_path);
   ctx.output_path = clip_path(output_path);
   begin_call(ctx, variant, options, info, embed, callback, ctx.output_path.empty() ? source_path : output_path, res);
-  log_line(ctx, "OvkDwg14 Begin Extracting Text From:", res.source_path);
+  log_line(ctx, begin_line(variant), res.source_path);
 
   int rc = prepare_writer(ctx);
   if (rc == 0) {
@@ -191,14 +178,15 @@ int get_text_file(const DwgVariant& variant, const char* source_path, const char
 
 int get_text_stream(const DwgVariant& variant, const char* source_path, OvkOutStream* stream,
                     const ExtractOptions* options, const SourceInfo* info, ErrCallback callback,
-                    const OvkItemSink* items) {
+                    const OvkItemSink* items, const EmbedHost* host) {
   if (!valid_args(options, info)) return OVK_ERR_OTHER;
   DwgContext ctx;
+  ctx.embed_host = host;
   CallResources res;
   res.source_path = clip_path(source_path);
   ctx.stream_mode = true;
   begin_call(ctx, variant, options, info, nullptr, callback, source_path, res);
-  log_line(ctx, "OvkDwg14 Begin Extracting Text From:", res.source_path);
+  log_line(ctx, begin_line(variant), res.source_path);
   int rc = prepare_writer(ctx);
   if (rc == 0) {
     res.source_file = source_path ? OvkFileOpen(source_path, "rb") : nullptr;
@@ -221,9 +209,10 @@ int get_text_stream(const DwgVariant& variant, const char* source_path, OvkOutSt
 }
 
 int extract_to_stream(const DwgVariant& variant, Source& source, OvkOutStream* stream, const ExtractOptions* options,
-                      const SourceInfo* info, ErrCallback callback) {
+                      const SourceInfo* info, ErrCallback callback, const EmbedHost* host) {
   if (!valid_args(options, info) || !stream) return OVK_ERR_OTHER;
   DwgContext ctx;
+  ctx.embed_host = host;
   CallResources res;
   ctx.stream_mode = true;
   begin_call(ctx, variant, options, info, nullptr, callback, nullptr, res);
@@ -241,15 +230,16 @@ int extract_to_stream(const DwgVariant& variant, Source& source, OvkOutStream* s
 
 int get_text_storage(const DwgVariant& variant, OvkStorage* storage, OvkFile* output, OvkOutStream* stream,
                      const ExtractOptions* options, const SourceInfo* info, EmbedContext* embed,
-                     ErrCallback callback) {
+                     ErrCallback callback, const EmbedHost* host) {
   if (!valid_args(options, info)) return OVK_ERR_OTHER;
   DwgContext ctx;
+  ctx.embed_host = host;
   CallResources res;
   ctx.stream_mode = stream != nullptr;
   if (embed) ctx.output_path = clip_path(embed->path);
   begin_call(ctx, variant, options, info, embed, callback, nullptr, res);
   EmbedContext* level = ctx.embed;
-  log_line(ctx, "OvkDwg14 Begin Extracting Text From:", "Contents");
+  log_line(ctx, begin_line(variant), "Contents");
 
   int rc = 0;
   OvkStream* contents = nullptr;
@@ -275,7 +265,7 @@ int get_text_storage(const DwgVariant& variant, OvkStorage* storage, OvkFile* ou
       ctx.sink.written = ctx.sink.carried_in = level->written;
     } else {
       char name[OVK_PATH_MAX] = {};
-      if (embed_temp_name(level, name) != 0) {
+      if (ctx.embed_host == nullptr || ctx.embed_host->temp_name(level, name) != 0) {
         rc = OVK_ERR_CANT_OPEN;
       } else {
         temp_path = name;
@@ -325,17 +315,12 @@ int get_property(const DwgVariant& variant, const char* source_path, const Extra
     }
     OvkFileClose(file);
   } else {
-#if defined(VX_DWG_HAVE_PROPERTIES)
     FileSource source(file);
     try {
-      rc = read_dwg_properties(source, options, info, record, variant.property_versions, PropertyLog{log, options->flags});
+      rc = read_dwg_properties(source, options, info, record, variant, PropertyLog{log, options->flags});
     } catch (const std::bad_alloc&) {
       rc = OVK_ERR_NO_MEMORY;
     }
-#else
-    (void)variant;
-    rc = OVK_ERR_NO_TEXT;
-#endif
     OvkFileClose(file);
   }
   if (log > 0) OvkLogClose(options->flags, log);

@@ -1,6 +1,6 @@
 #pragma once
-// The state of one DWG extraction call. Everything here belongs to the call and is released when
-// it ends; nothing is shared between calls.
+// The state of one DWG extraction call, in two parts: the call's own and the object pass's.
+// Everything here belongs to the call and is released when it ends; nothing is shared between calls.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -8,25 +8,19 @@
 
 #include "common/code_page.h"
 #include "common/contract.h"
+#include "common/embed_host.h"
 #include "common/ovkbase.h"
+#include "dwg/base/file_locators.h"
 #include "dwg/bit_cursor.h"
 #include "dwg/records.h"
-#include "dwg/section_images.h"
-#include "dwg/source.h"
+#include "dwg/base/section_images.h"
+#include "dwg/base/source.h"
 #include "dwg/text_clean.h"
 #include "dwg/text_writer.h"
 #include "dwg/variant.h"
+#include "dwg/versions.h"
 
 namespace vx::dwg {
-
-// Where the sections of a 2000-format drawing lie in the file.
-struct R2000Locators {
-  uint32_t header_seeker = 0, header_size = 0;
-  uint32_t classes_seeker = 0, classes_size = 0;
-  uint32_t map_seeker = 0, map_size = 0;
-  uint32_t fourth_seeker = 0, fourth_size = 0;
-  uint32_t record_count = 0;
-};
 
 struct ClassScan {
   bool arc_dimension = false;
@@ -43,7 +37,9 @@ struct ClassScan {
 // Records the number of a class the decoders know by its C++ class name (8-bit class sections).
 void note_class(ClassScan& classes, std::string_view cpp_name, uint32_t number);
 
-struct DwgContext {
+// What belongs to the call: the request, the drawing's source and version, the output and its
+// count, the log, the embedding level and its host, the text writer. Set up by the driver.
+struct CallState {
   const DwgVariant* variant = nullptr;
   const ExtractOptions* options = nullptr;
   uint32_t flags = 0;
@@ -54,7 +50,8 @@ struct DwgContext {
   ErrCallback callback = nullptr;
 
   Source* source = nullptr;
-  int version = 0;  // 15, 18, 21, 24, 27 or 32
+  const DwgVersion* format = nullptr;  // the drawing's row of the version table
+  int version = 0;  // its number: 15, 18, 21, 24, 27 or 32
 
   OutputSink sink;
   bool stream_mode = false;
@@ -62,19 +59,33 @@ struct DwgContext {
   EmbedContext* embed = nullptr;  // the caller's, or own_embed
   EmbedContext own_embed{};
   OvkLog log = 0;
+  const EmbedHost* embed_host = nullptr;  // where embedded documents go (the plug-in's engine binding)
   int embedded_count = 0;
+  TextWriter writer;
+};
 
+// What the object pass builds from the drawing and block resolution consumes: section images,
+// locators, classes, object map, the collected tables, the object under decoding and its cursor.
+// Released as a whole when the call ends.
+struct ObjectPassState {
   SectionImages images;
-  R2000Locators locators;
+  FileLocators locators;  // where the sections of a 2000-format drawing lie
   ClassScan classes;
   std::vector<MapEntry> map;
   DrawingTables tables;
 
   std::vector<uint8_t> work;  // the object under decoding, with zeroed slack behind it
   BitCursor cursor;
-  TextWriter writer;
+};
 
-  bool utf16() const { return version >= 21; }
+// The state of one DWG extraction call. Everything here belongs to the call and is released when
+// it ends; nothing is shared between calls.
+struct DwgContext : CallState, ObjectPassState {
+  void set_format(const DwgVersion& row) {
+    format = &row;
+    version = row.number;
+  }
+  bool utf16() const { return format != nullptr && format->utf16_text; }
   const CodePage& text_page() const { return code_page != nullptr ? *code_page : code_page_of_language(language); }
   // A cleaner for the drawing's text values: their form, their page, the signs of the target.
   TextCleaner text_cleaner() const {
@@ -90,6 +101,8 @@ struct DwgContext {
     if (log_on()) OvkLogWrite(flags, log, text, value);
   }
   bool loop_guard() const { return (flags & OVK_FLAG_LOOP_GUARD) != 0; }
+  // Releases what the object pass built.
+  void end_object_pass() { static_cast<ObjectPassState&>(*this) = ObjectPassState{}; }
 };
 
 }  // namespace vx::dwg

@@ -2,23 +2,13 @@
 
 #include <cstring>
 
-#include "dwg/container_seam.h"
+#include "dwg/container/r2004_container.h"
+#include "dwg/container/r2007_container.h"
 #include "dwg/multileader_decoder.h"
 #include "dwg/object_reader.h"
 #include "dwg/resolve.h"
 
 namespace vx::dwg {
-
-int version_from_bytes(const uint8_t* first7) {
-  static constexpr struct {
-    const char* text;
-    int version;
-  } kVersions[] = {{"AC1015", 15}, {"AC1018", 18}, {"AC1021", 21}, {"AC1024", 24},
-                   {"AC1027", 27}, {"AC1032", 32}};
-  for (const auto& v : kVersions)
-    if (std::memcmp(first7, v.text, 7) == 0) return v.version;  // the text and its terminating zero
-  return 0;
-}
 
 namespace {
 
@@ -27,7 +17,7 @@ int read_r2000_drawing(DwgContext& ctx) {
   FileImage image;
   int rc = load_r2000_file(ctx, image);
   if (rc) return rc;
-  const R2000Locators& l = ctx.locators;
+  const FileLocators& l = ctx.locators;
   // Class data: after the 16-byte sentinel and the size field, without CRC and end sentinel. They
   // give the numbers of the class-based objects; a damaged class section ends the request only
   // when embedded objects are extracted, otherwise those objects are passed over.
@@ -48,8 +38,9 @@ int read_r2000_drawing(DwgContext& ctx) {
 
 // The 2004 format and later: the container leaves the sections as images.
 int read_paged_drawing(DwgContext& ctx) {
-  int rc = ctx.version == 21 ? load_r2007_sections(*ctx.source, ctx.images, ctx.variant->section_search_first_match)
-                             : load_r2004_sections(*ctx.source, ctx.images);
+  const NameSearch search = ctx.variant->section_search_first_match ? NameSearch::kFirstMatch : NameSearch::kSkipQuoted;
+  int rc = ctx.format->layout == FileLayout::kR2007Pages ? load_r2007_sections(*ctx.source, ctx.images, search)
+                                                         : load_r2004_sections(*ctx.source, ctx.images);
   if (rc) return rc;
   return read_section_images(ctx);
 }
@@ -75,16 +66,14 @@ int read_section_images(DwgContext& ctx) {
 int extract_drawing(DwgContext& ctx) {
   uint8_t first[7];
   if (ctx.source->read_at(0, first, 7) != 7) return OVK_ERR_CANT_READ;
-  int version = version_from_bytes(first);
-  const DwgVariant& v = *ctx.variant;
-  bool accepted = (version == 15 && v.reads_ac1015) || (version == 18 && v.reads_ac1018) ||
-                  (version == 21 && v.reads_ac1021) || (version == 24 && v.reads_ac1024) ||
-                  (version == 27 && v.reads_ac1027) || (version == 32 && v.reads_ac1032);
-  if (!accepted) return OVK_ERR_UNSUPPORTED_VERSION;
-  ctx.version = version;
+  const DwgVersion* row = dwg_version_of(first);
+  if (row == nullptr || (row->text_plugins & ctx.variant->plugins) == 0) return OVK_ERR_UNSUPPORTED_VERSION;
+  // The R13/R14 rows belong to the reader of that line, which comes with its own text path.
+  if (row->layout == FileLayout::kR13Sections) return OVK_ERR_UNSUPPORTED_VERSION;
+  ctx.set_format(*row);
   int rc = ctx.writer.init(ctx.options, ctx.utf16() ? TextForm::kUtf16 : TextForm::kCodePage, ctx.text_page());
   if (rc) return rc;
-  rc = version == 15 ? read_r2000_drawing(ctx) : read_paged_drawing(ctx);
+  rc = row->layout == FileLayout::kR2000File ? read_r2000_drawing(ctx) : read_paged_drawing(ctx);
   if (rc) return rc;
   rc = resolve_and_write(ctx);
   if (rc) return rc;

@@ -12,7 +12,4 @@ int extract_drawing(DwgContext& ctx);
 // (2004 format and later). 0 or the first error.
 int read_section_images(DwgContext& ctx);
 
-// The version from the first 7 bytes: 15, 18, 21, 24, 27, 32, or 0 for anything else.
-int version_from_bytes(const uint8_t* first7);
-
 }  // namespace vx::dwg

@@ -11,8 +11,8 @@
 
 namespace {
 
-constexpr vx::dwg::DwgVariant kEightBit{true, true, false, false, "dwg2004", true, false, 0};
-constexpr vx::dwg::DwgVariant kUtf16{false, false, true, true, "dwg2007", false, true, 0};
+constexpr vx::dwg::DwgVariant kEightBit{"OvkDwg15", vx::dwg::kOvkDwg15, "dwg2004", true, false};
+constexpr vx::dwg::DwgVariant kUtf16{"OvkDwg24", vx::dwg::kOvkDwg24, "dwg2007", false, true};
 
 int discard(void*, const void*, size_t) { return 0; }
 

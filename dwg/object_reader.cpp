@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "dwg/base/byte_reader.h"
+#include "dwg/base/file_locators.h"
 #include "dwg/decoders.h"
 #include "dwg/text_clean.h"
 #include "dwg/text_value.h"
@@ -11,11 +13,6 @@
 namespace vx::dwg {
 
 namespace {
-
-uint32_t le32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
-         (static_cast<uint32_t>(p[3]) << 24);
-}
 
 // Room for any 2000-format drawing; a larger file is refused rather than read into memory.
 constexpr int64_t kMaxFileImage = int64_t{1} << 31;
@@ -27,17 +24,9 @@ int load_r2000_file(DwgContext& ctx, FileImage& image) {
   if (size < 75) return OVK_ERR_CANT_READ;
   if (size > kMaxFileImage) return OVK_ERR_NO_MEMORY;
   if (int rc = read_file_image(*ctx.source, image); rc != 0) return rc;
-  const uint8_t* h = image.data();
-  R2000Locators& l = ctx.locators;
-  l.record_count = le32(h + 0x15);
-  l.header_seeker = le32(h + 0x1A);
-  l.header_size = le32(h + 0x1E);
-  l.classes_seeker = le32(h + 0x23);
-  l.classes_size = le32(h + 0x27);
-  l.map_seeker = le32(h + 0x2C);
-  l.map_size = le32(h + 0x30);
-  l.fourth_seeker = le32(h + 0x35);
-  l.fourth_size = le32(h + 0x39);
+  Result<FileLocators> found = read_file_locators(image.bytes());
+  if (!found.ok()) return found.status();
+  ctx.locators = found.value();
   return 0;
 }
 
@@ -89,7 +78,7 @@ int read_classes_r2000(DwgContext& ctx, SectionView data) {
 
 int read_classes_image(DwgContext& ctx, SectionView img) {
   if (img.length < 24) return 0;
-  uint32_t size = le32(img.data + 16);
+  uint32_t size = load_le32(img.data + 16);
   size_t start = ctx.version >= 24 ? 24 : 20;
   if (start >= img.length) return 0;
   size_t length = img.length - start;

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "dwg/dwg_context.h"
-#include "dwg/file_image.h"
+#include "dwg/base/file_image.h"
 
 namespace vx::dwg {
 

@@ -1,9 +1,8 @@
 #include "dwg/ole_object.h"
 
 #include <cstring>
-#include <string>
 
-#include "common/ovkcore.h"
+#include "dwg/embedded_document.h"
 
 namespace vx::dwg {
 
@@ -11,24 +10,6 @@ namespace {
 
 constexpr uint64_t kSmallObjectBits = 32759;  // objects of 4 KB of data or less hold no document
 constexpr uint8_t kCompoundSignature[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
-
-void log_path(const DwgContext& ctx, const char* label, const char* path) {
-  if (!ctx.log_on()) return;
-  std::string line = std::string(label) + path + "\r\n";
-  OvkLogWrite(ctx.flags, ctx.log, line.c_str(), 0);
-}
-
-int call_engine(DwgContext& ctx, OvkStorage* storage, EmbedContext& embed) {
-#if defined(VX_DWG_HAVE_ENGINE)
-  if (ctx.sink.stream) return OvkEmbedTextToStream(storage, ctx.sink.stream, ctx.options, &embed, ctx.callback);
-  return OvkEmbedTextToFile(storage, ctx.sink.file, ctx.options, &embed, ctx.callback);
-#else
-  (void)ctx;
-  (void)storage;
-  (void)embed;
-  return OVK_ERR_OLE_UNKNOWN;
-#endif
-}
 
 }  // namespace
 
@@ -69,53 +50,7 @@ int decode_ole_frame(DwgContext& ctx, const FramedObject& o) {
     if (doc.empty()) return 0;
   }
 
-  char temp[OVK_PATH_MAX] = {};
-  int named = (ctx.options->placement & OVK_PLACEMENT_NEAR) && ctx.embed && ctx.embed->path[0]
-                  ? OvkTempNameNear(ctx.embed->path, temp)
-                  : OvkTempName(temp);
-  if (named != 0) return OVK_ERR_CANT_OPEN;
-  OvkFile* f = OvkFileOpen(temp, "wb+");
-  if (!f) {
-    OvkFileDelete(temp);
-    return OVK_ERR_CANT_OPEN;
-  }
-  log_path(ctx, "Open Temporary File:", temp);
-  bool wrote = OvkFileWrite(doc.data(), 1, doc.size(), f) == doc.size();
-  OvkFileClose(f);
-  log_path(ctx, "Close Temporary File:", temp);
-  if (!wrote) {
-    OvkFileDelete(temp);
-    return OVK_ERR_CANT_WRITE;
-  }
-  OvkStorage* storage = OvkStgOpen(temp);
-  if (!storage) {
-    OvkFileDelete(temp);
-    return OVK_ERR_CANT_OPEN;
-  }
-  EmbedContext embed{};
-  if (ctx.embed) std::memcpy(embed.path, ctx.embed->path, 259);
-  embed.written = static_cast<int32_t>(ctx.sink.written);
-  embed.log_handle = ctx.log;
-  ctx.log_text("***************Begin OLE extracting*************\r\n");
-  int64_t before = (!ctx.sink.stream && ctx.sink.file) ? OvkFileTell(ctx.sink.file) : -1;
-  int rc = call_engine(ctx, storage, embed);
-  OvkStgClose(storage);
-  if (ctx.sink.stream) {
-    if (embed.written > ctx.sink.written) ctx.sink.written = embed.written;
-  } else if (ctx.sink.file) {
-    // The engine appends at the file's position: the position tells how much it wrote.
-    int64_t after = OvkFileTell(ctx.sink.file);
-    if (before >= 0 && after > before) ctx.sink.written += after - before;
-  }
-  ctx.log_text("***************End OLE extracting**************\r\n");
-  if (rc != 0 && rc != 4004) {
-    if (!((ctx.flags & OVK_FLAG_EMBED_IGNORE_FAIL) && rc != OVK_ERR_LENGTH_OVER)) {
-      OvkFileDelete(temp);
-      return rc;
-    }
-  }
-  if (OvkFileDelete(temp) != 0) return OVK_ERR_OTHER;
-  ++ctx.embedded_count;
+  if (int rc = hand_off_document(ctx, doc); rc != 0) return rc;
   TextItem t;
   t.kind = kKindOther;
   t.x = x;

@@ -1,6 +1,6 @@
 #pragma once
 // OLE objects embedded in a drawing (OLE2FRAME): their compound document goes to a temporary file
-// and the engine extracts its text into the same output, right away.
+// and the call's embedding host extracts its text into the same output, right away.
 #include "dwg/decoders.h"
 #include "dwg/dwg_context.h"
 

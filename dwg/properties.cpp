@@ -19,19 +19,6 @@ constexpr size_t kMax8BitTextBytes = 256;
 constexpr size_t kTextField = 1028;
 constexpr size_t kTimeField = 256;
 
-struct VersionName {
-  const char* text;
-  uint32_t bit;
-};
-constexpr VersionName kVersions[] = {
-    {"AC1015", kPropertiesAC1015},
-    {"AC1018", kPropertiesAC1018},
-    {"AC1021", kPropertiesAC1021},
-    {"AC1024", kPropertiesAC1024},
-    {"AC1027", kPropertiesAC1027},
-    {"AC1032", kPropertiesAC1032},
-};
-
 // Sequential little-endian reads from the source; a short read is remembered.
 class Reader {
  public:
@@ -136,27 +123,25 @@ void log_line(const PropertyLog& log, const char* text) {
 }  // namespace
 
 int read_dwg_properties(Source& source, const ExtractOptions* options, const SourceInfo* info,
-                        PropertyRecord* record, uint32_t accepted_versions, PropertyLog log) {
+                        PropertyRecord* record, const DwgVariant& variant, PropertyLog log) {
   if (record == nullptr || options == nullptr) return OVK_ERR_OTHER;
-  log_line(log, "OvkDwg14 Begin Extracting Property \r\n");
+  log_line(log, (std::string(variant.name) + " Begin Extracting Property \r\n").c_str());
   std::memset(record, 0, sizeof *record);
 
-  char version[7];
-  if (source.read_at(0, version, sizeof version) != sizeof version) return OVK_ERR_CANT_READ;
-  uint32_t found = 0;
-  for (const VersionName& v : kVersions) {
-    if (std::memcmp(version, v.text, 7) == 0) found = v.bit;  // 7 bytes: the terminator too
-  }
-  if ((found & accepted_versions) == 0) return OVK_ERR_UNSUPPORTED_VERSION;
+  uint8_t first[7];
+  if (source.read_at(0, first, sizeof first) != sizeof first) return OVK_ERR_CANT_READ;
+  const DwgVersion* row = dwg_version_of(first);
+  if (row == nullptr || (row->property_plugins & variant.plugins) == 0) return OVK_ERR_UNSUPPORTED_VERSION;
 
   int rc = OVK_OK;
-  if (found == kPropertiesAC1015) {
-    rc = properties::read_r2000_properties(source, options, info, record);
-  } else {
-    rc = read_summary(source, found != kPropertiesAC1018, options, info, record);
+  switch (row->properties) {
+    case PropertyLayout::kR2000Header: rc = properties::read_r2000_properties(source, options, info, record); break;
+    case PropertyLayout::kSummary8Bit: rc = read_summary(source, false, options, info, record); break;
+    case PropertyLayout::kSummaryUtf16: rc = read_summary(source, true, options, info, record); break;
+    case PropertyLayout::kR13Header: return OVK_ERR_UNSUPPORTED_VERSION;  // the R13/R14 reader's own
   }
   if (rc != OVK_OK) return rc;
-  log_line(log, "OvkDwg14 Completed Extracting Property\r\n");
+  log_line(log, (std::string(variant.name) + " Completed Extracting Property\r\n").c_str());
   return OVK_OK;
 }
 

@@ -7,19 +7,10 @@
 
 #include "common/contract.h"
 #include "common/ovkbase.h"
-#include "dwg/source.h"
+#include "dwg/base/source.h"
+#include "dwg/variant.h"
 
 namespace vx::dwg {
-
-// Versions a plug-in's property reader accepts (any other gives -1).
-enum PropertyVersions : uint32_t {
-  kPropertiesAC1015 = 1u << 0,
-  kPropertiesAC1018 = 1u << 1,
-  kPropertiesAC1021 = 1u << 2,
-  kPropertiesAC1024 = 1u << 3,
-  kPropertiesAC1027 = 1u << 4,
-  kPropertiesAC1032 = 1u << 5,
-};
 
 // Where the reader logs (only when flags has OVK_FLAG_LOG); log 0 = none.
 struct PropertyLog {
@@ -27,11 +18,12 @@ struct PropertyLog {
   uint32_t flags = 0;
 };
 
-// Zeroes the record and fills it. Returns 0, -1 (version not accepted), 25 (short read), 3003 (no
+// Zeroes the record and fills it, for the versions whose row names one of the variant's plug-ins
+// as a property reader. Returns 0, -1 (version not accepted), 25 (short read), 3003 (no
 // summary information, or a text too long), 3000 (conversion failed, or no summary marker in an
 // "AC1015" summary block), 3002 (damaged header section), 12 (allocation).
 int read_dwg_properties(Source& source, const ExtractOptions* options, const SourceInfo* info,
-                        PropertyRecord* record, uint32_t accepted_versions, PropertyLog log = {});
+                        PropertyRecord* record, const DwgVariant& variant, PropertyLog log = {});
 
 // The texts of a total editing time (days, milliseconds) and of a date (Julian day, milliseconds;
 // eight hours are added first), as one-byte text before conversion: "49 hours 0 minutes ",

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "common/contract.h"
-#include "dwg/source.h"
+#include "dwg/base/source.h"
 
 namespace vx::dwg::properties {
 

@@ -51,8 +51,8 @@ struct BlockRecord {
   uint32_t handle = 0;
   bool is_paper_space = false;
   bool is_model_space = false;
-  bool flag_a = false;
-  bool flag_b = false;
+  bool is_xref = false;
+  bool is_overlaid = false;
   double base_x = 0, base_y = 0, base_z = 0;
   HandleSet entities;
   std::vector<uint8_t> name;  // stored form (UTF-16LE from the 2007 format on), for the structured channel

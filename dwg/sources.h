@@ -1,11 +1,9 @@
 #pragma once
-// The three places a drawing's bytes come from: an open file, the "Contents" stream of a compound
-// document, or a memory buffer (tests and fuzzing).
-#include <cstring>
-
+// Two of the places a drawing's bytes come from: an open file and the "Contents" stream of a compound
+// document (the third, a memory buffer, is in dwg/base/source.h).
 #include "common/code_page.h"
 #include "common/ovkbase.h"
-#include "dwg/source.h"
+#include "dwg/base/source.h"
 
 namespace vx::dwg {
 
@@ -36,22 +34,5 @@ class StorageStreamSource final : public Source {
   OvkStream* stream_;
 };
 
-class MemorySource final : public Source {
- public:
-  MemorySource(const uint8_t* data, size_t length) : data_(data), length_(length) {}
-  int64_t size() const override { return static_cast<int64_t>(length_); }
-  size_t read_at(int64_t offset, void* buffer, size_t count) override {
-    if (offset < 0 || static_cast<uint64_t>(offset) >= length_) return 0;
-    size_t n = length_ - static_cast<size_t>(offset);
-    if (n > count) n = count;
-    std::memcpy(buffer, data_ + offset, n);
-    return n;
-  }
-  const uint8_t* bytes_in_memory() const override { return data_; }
-
- private:
-  const uint8_t* data_;
-  size_t length_;
-};
 
 }  // namespace vx::dwg

@@ -33,13 +33,13 @@ class Cleaner {
     if (stopped_early) cut_at_at(u);
     Units a;
     a.reserve(u.size());
-    stage1(u, a);
-    if (gdt_) stage2(a);
+    strip_codes(u, a);
+    if (gdt_) replace_gdt_symbols(a);
     if (s_.multibyte_escapes) {
-      int rc = stage3(a);
+      int rc = decode_multibyte_escapes(a);
       if (rc) return rc;
     }
-    stage4(a);
+    finish_codes_and_breaks(a);
     if (wide_) {
       int rc = to_utf16(a, text);
       if (rc) return rc;
@@ -180,7 +180,7 @@ class Cleaner {
   }
 
   // Formatting codes and "%%" codes.
-  void stage1(const Units& in, Units& out) {
+  void strip_codes(const Units& in, Units& out) {
     size_t n = in.size(), i = 0;
     while (i < n) {
       Unit c = in[i];
@@ -303,7 +303,7 @@ class Cleaner {
   }
 
   // Symbols of the GDT font after "\Fgdt;".
-  void stage2(Units& a) {
+  void replace_gdt_symbols(Units& a) {
     Units out;
     out.reserve(a.size());
     for (size_t i = 0; i < a.size();) {
@@ -318,7 +318,7 @@ class Cleaner {
   }
 
   // "M+" n XXXX: a two-byte character of code page n.
-  int stage3(Units& a) {
+  int decode_multibyte_escapes(Units& a) {
     static const char* const kCharsets[] = {"Shift_JIS", "ChineseBIG5", "KoreanKSC", "WINDOWS31J", "ChineseGBK"};
     Units out;
     out.reserve(a.size());
@@ -361,7 +361,7 @@ class Cleaner {
   }
 
   // Leftover codes, braces and paragraph breaks.
-  void stage4(Units& a) {
+  void finish_codes_and_breaks(Units& a) {
     Units out;
     out.reserve(a.size() + 8);
     size_t n = a.size();

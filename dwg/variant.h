@@ -1,10 +1,11 @@
 #pragma once
-// What distinguishes the DWG plug-ins that share this layer: the versions each reads and how, the
-// word it reports in error records, and the rule differences that go with the newest format.
+// What distinguishes the DWG plug-ins that share this layer: its name, which rows of the version
+// table it takes, the word it reports in error records, and its small rule differences.
 #include <cstdint>
 
 #include "common/contract.h"
 #include "common/ovkbase.h"
+#include "dwg/versions.h"
 
 namespace vx::dwg {
 
@@ -12,22 +13,17 @@ struct DwgContext;
 class Source;
 
 struct DwgVariant {
-  bool reads_ac1015;  // 2000 format read straight from the file
-  bool reads_ac1018;  // 2004-format container, 8-bit text
-  bool reads_ac1021;  // 2007 container, UTF-16 text
-  bool reads_ac1024;  // 2004-format container, UTF-16 text, the 2010 object layout
-  const char* engine_word;  // "dwg2004" or "dwg2007" in error records
+  const char* name;         // the plug-in's name in its log lines: "OvkDwg15"
+  uint32_t plugins;         // its DwgPlugin bit: the version rows that name it are read (tests may join bits)
+  const char* engine_word;  // "dwg", "dwg2004" or "dwg2007" in error records
   bool section_search_first_match;  // 2007 container: accept the first full match of a section name
   bool stores_count_back;  // GetText5: the final byte count goes back into the EmbedContext
-  uint32_t property_versions;  // PropertyVersions bits accepted by GetProperty
-  // A reader with a text path of its own (the R13/R14 line): when set, it replaces the version test
-  // and the stages of this layer, and `read_properties` replaces the property reader. Both return
-  // 0 or an error code.
+  // A reader with a text path of its own (the R13/R14 and the older lines): when set, it replaces the
+  // version test and the stages of this layer, and `read_properties` replaces the property reader.
+  // Both return 0 or an error code.
   int (*extract)(DwgContext& ctx) = nullptr;
   int (*read_properties)(Source& source, const ExtractOptions* options, const SourceInfo* info,
                          PropertyRecord* record, OvkLog log) = nullptr;
-  bool reads_ac1027 = false;  // 2013: 2004-format container, the 2010 layout and its 2013 additions
-  bool reads_ac1032 = false;  // 2018: as 2013, with multi-line attributes
 };
 
 }  // namespace vx::dwg

@@ -10,21 +10,11 @@ sample="$root/samples/shed.dxf"
 "$root/scripts/install-deps.sh"
 
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo --log-level=WARNING
-targets="$(cmake --build "$build" --target help)"
-plugins=()
-for plugin in OvkDxf14 OvkDxf15 OvkDxf14B OvkDxf15B OvkDwg14 OvkDwg15 OvkDwg21 OvkDwg24; do
-  if grep -qw "$plugin" <<<"$targets"; then plugins+=("$plugin"); fi
-done
+plugins=(OvkDxf14 OvkDxf15 OvkDxf14B OvkDxf15B OvkDwg12 OvkDwg14 OvkDwg15 OvkDwg21 OvkDwg24 OvkDwg32)
 mkdir -p "$out"
 rm -f "$out/shed.txt"
-if grep -qw 'vellumex-cli' <<<"$targets"; then
-  cmake --build "$build" -j"${VELLUMEX_JOBS:-2}" --target vellumex-cli "${plugins[@]}"
-  "$build/bin/vellumex-cli" --output "$out" --overwrite always "$sample"
-else
-  # Until the console program is part of the build: the engine's own small extractor.
-  cmake --build "$build" -j"${VELLUMEX_JOBS:-2}" --target vellumex-extract "${plugins[@]}"
-  "$build/bin/vellumex-extract" "$sample" "$out/shed.txt"
-fi
+cmake --build "$build" -j"${VELLUMEX_JOBS:-2}" --target vellumex-cli "${plugins[@]}"
+"$build/bin/vellumex-cli" --output "$out" --overwrite always "$sample"
 echo "--- $out/shed.txt"
 cat "$out/shed.txt"
 echo

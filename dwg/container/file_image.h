@@ -5,8 +5,9 @@
 #include <cstring>
 #include <span>
 
-#include "dwg/byte_buffer.h"
-#include "dwg/file_image.h"
+#include "dwg/base/byte_buffer.h"
+#include "dwg/base/byte_reader.h"
+#include "dwg/base/file_image.h"
 
 namespace vx::dwg::container {
 
@@ -20,15 +21,11 @@ inline void zero_unwritten(uint8_t* destination, size_t written, size_t length) 
   if (written < length) std::memset(destination + written, 0, length - written);
 }
 
-inline uint32_t le32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
-         (static_cast<uint32_t>(p[3]) << 24);
-}
 
 // The low 32 bits of the value at offset, or false when the 4 (or `width`) bytes are not inside.
 inline bool read_le32(std::span<const uint8_t> buffer, uint64_t offset, uint32_t& value, uint64_t width = 4) {
   if (offset > buffer.size() || width > buffer.size() - offset) return false;
-  value = le32(buffer.data() + offset);
+  value = load_le32(buffer.data() + offset);
   return true;
 }
 

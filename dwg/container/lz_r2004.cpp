@@ -52,7 +52,7 @@ inline void back_copy(uint8_t* out, size_t distance, size_t length) {
 
 }  // namespace
 
-size_t DecompressR2004(const uint8_t* source, size_t source_length, uint8_t* destination,
+size_t decompress_r2004(const uint8_t* source, size_t source_length, uint8_t* destination,
                        size_t destination_length) {
   if (source == nullptr || destination == nullptr) return 0;
   Input in{source, source + source_length};

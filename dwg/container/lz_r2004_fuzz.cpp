@@ -11,7 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const size_t room = data[0] | (size_t{data[1]} << 8);
   std::unique_ptr<uint8_t[]> out(new uint8_t[room == 0 ? 1 : room]);
   std::memset(out.get(), 0, room == 0 ? 1 : room);
-  const size_t written = vx::dwg::DecompressR2004(data + 2, size - 2, out.get(), room);
+  const size_t written = vx::dwg::decompress_r2004(data + 2, size - 2, out.get(), room);
   if (written > room) __builtin_trap();
   return 0;
 }

@@ -77,7 +77,7 @@ inline void back_copy(uint8_t* out, size_t distance, size_t length) {
 
 }  // namespace
 
-void CopyLiteralR2007(uint8_t* destination, const uint8_t* source, size_t n) {
+void copy_literal_r2007(uint8_t* destination, const uint8_t* source, size_t n) {
   while (n >= 32) {
     std::memcpy(destination, source + 24, 8);
     std::memcpy(destination + 8, source + 16, 8);
@@ -91,7 +91,7 @@ void CopyLiteralR2007(uint8_t* destination, const uint8_t* source, size_t n) {
   for (size_t k = 0; k < n; ++k) destination[k] = source[order[k]];
 }
 
-size_t DecompressR2007(const uint8_t* source, size_t source_length, uint8_t* destination,
+size_t decompress_r2007(const uint8_t* source, size_t source_length, uint8_t* destination,
                        size_t destination_length) {
   if (source == nullptr || destination == nullptr || source_length == 0) return 0;
   Input in{source, source + source_length};
@@ -130,7 +130,7 @@ size_t DecompressR2007(const uint8_t* source, size_t source_length, uint8_t* des
     }
     if (literal > out_size - written()) break;
     if (literal > static_cast<size_t>(in.end - in.at)) break;
-    CopyLiteralR2007(out, in.at, literal);
+    copy_literal_r2007(out, in.at, literal);
     in.at += literal;
     out += literal;
     if (in.empty()) break;

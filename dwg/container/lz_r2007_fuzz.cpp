@@ -15,12 +15,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if ((mode & 1) == 0) {
     std::unique_ptr<uint8_t[]> out(new uint8_t[a == 0 ? 1 : a]);
     std::memset(out.get(), 0, a == 0 ? 1 : a);
-    if (vx::dwg::DecompressR2007(data, size, out.get(), a) > a) __builtin_trap();
+    if (vx::dwg::decompress_r2007(data, size, out.get(), a) > a) __builtin_trap();
   } else {
     const size_t codewords = (mode >> 1) & 0x1F;
     const size_t data_bytes = (mode & 0x40) ? 251 : 239;
     std::unique_ptr<uint8_t[]> out(new uint8_t[a == 0 ? 1 : a]);
-    vx::dwg::RsDeinterleave(data, size, out.get(), codewords, a, data_bytes);
+    vx::dwg::rs_deinterleave(data, size, out.get(), codewords, a, data_bytes);
   }
   return 0;
 }

@@ -15,7 +15,6 @@ namespace {
 
 using container::allocate;
 using container::inside;
-using container::le32;
 using container::read_le32;
 
 constexpr uint64_t kHeaderBlockOffset = 0x80;
@@ -54,13 +53,15 @@ void descramble_header(const uint8_t* scrambled, uint8_t* block) {
 int load_system_page(const FileImage& file, uint64_t start, ByteBuffer& buffer) {
   if (!inside(start, kSystemPageHeader, file.size())) return OVK_ERR_INVALID_DRAWING;
   const uint8_t* page = file.data() + start;
-  const uint64_t decompressed = le32(page + 0x04);
-  const uint32_t compressed = le32(page + 0x08);
+  const uint64_t decompressed = load_le32(page + 0x04);
+  const uint32_t compressed = load_le32(page + 0x08);
   const uint64_t data = compressed - 3u;  // wraps for sizes below 3: refused below
   if (compressed < 3 || !inside(start + kSystemPageHeader, data, file.size())) return OVK_ERR_INVALID_DRAWING;
   if (decompressed > page_output_bound(data)) return OVK_ERR_INVALID_DRAWING;
   if (!allocate(buffer, static_cast<size_t>(decompressed) + 4)) return OVK_ERR_NO_MEMORY;
-  const size_t written = DecompressR2004(page + kSystemPageHeader, static_cast<size_t>(data), buffer.data(), buffer.size());
+  const size_t written = decompress_r2004(page + kSystemPageHeader, static_cast<size_t>(data), buffer.data(), buffer.size());
+  // A page that decodes to less than its stated size is damaged; only the spare bytes may stay unset.
+  if (written < decompressed) return OVK_ERR_INVALID_DRAWING;
   container::zero_unwritten(buffer.data(), written, buffer.size());
   return OVK_OK;
 }
@@ -75,8 +76,8 @@ int build_page_table(const ByteBuffer& page_map, uint64_t decompressed, std::vec
   }
   uint64_t running = kFirstPageData;
   for (uint64_t e = 0; e < entries; ++e) {
-    const int32_t number = static_cast<int32_t>(le32(page_map.data() + e * 8));
-    const int32_t size = static_cast<int32_t>(le32(page_map.data() + e * 8 + 4));
+    const int32_t number = static_cast<int32_t>(load_le32(page_map.data() + e * 8));
+    const int32_t size = static_cast<int32_t>(load_le32(page_map.data() + e * 8 + 4));
     if (number >= 0 && static_cast<uint32_t>(number) < kPageNumberLimit) {
       if (static_cast<size_t>(number) >= table.size()) table.resize(static_cast<size_t>(number) + 1, 0);
       table[static_cast<size_t>(number)] = running;
@@ -109,7 +110,7 @@ int64_t find_description(const ByteBuffer& map, size_t map_length, std::string_v
   uint64_t at = kMapHead;
   while (inside(at, kDescriptionSize, map_length)) {
     const uint8_t* field = map.data() + at + kDescriptionName;
-    const uint64_t page_count = le32(map.data() + at + 8);
+    const uint64_t page_count = load_le32(map.data() + at + 8);
     if (std::memcmp(field, name.data(), name.size()) == 0 && (name.size() == kNameField || field[name.size()] == 0))
       return static_cast<int64_t>(at);
     if (page_count > (map_length - at - kDescriptionSize) / kPageEntrySize) return -1;
@@ -125,8 +126,8 @@ int load_named_section(const Container& c, SectionIndex index, SectionImage& ima
   const int64_t found = find_description(c.section_map, c.section_map.size() - 4, name);
   if (found < 0) return OVK_ERR_INVALID_DRAWING;
   const uint64_t o = static_cast<uint64_t>(found) + kDescriptionName;
-  const uint64_t size = le32(c.section_map.data() + o - 0x20);
-  const uint64_t count = le32(c.section_map.data() + o - 0x18);
+  const uint64_t size = load_le32(c.section_map.data() + o - 0x20);
+  const uint64_t count = load_le32(c.section_map.data() + o - 0x18);
 
   // Every page but the last gives exactly kMaxPageSize bytes; the pages needed must be listed and
   // each must be able to produce its share, so the size is checked before it is allocated.
@@ -146,11 +147,11 @@ int load_named_section(const Container& c, SectionIndex index, SectionImage& ima
   uint8_t* out = image.bytes.data();
   uint64_t remaining = size;
   for (uint64_t i = 0; i < needed; ++i) {
-    const uint32_t number = le32(c.section_map.data() + o + 0x40 + 16 * i);
-    const uint32_t data_size = le32(c.section_map.data() + o + 0x44 + 16 * i);
+    const uint32_t number = load_le32(c.section_map.data() + o + 0x40 + 16 * i);
+    const uint32_t data_size = load_le32(c.section_map.data() + o + 0x44 + 16 * i);
     const uint64_t chunk = remaining < kMaxPageSize ? remaining : kMaxPageSize;
-    const size_t written = DecompressR2004(c.file.data() + c.pages[number], data_size, out, static_cast<size_t>(chunk));
-    container::zero_unwritten(out, written, static_cast<size_t>(chunk));
+    const size_t written = decompress_r2004(c.file.data() + c.pages[number], data_size, out, static_cast<size_t>(chunk));
+    if (written < chunk) return OVK_ERR_INVALID_DRAWING;  // a short page: damage, not zeros
     out += chunk;
     remaining -= chunk;
   }
@@ -159,7 +160,7 @@ int load_named_section(const Container& c, SectionIndex index, SectionImage& ima
 
 }  // namespace
 
-int LoadR2004Sections(Source& source, SectionImages& images) {
+int load_r2004_sections(Source& source, SectionImages& images) {
   uint8_t start[26];
   if (source.read_at(0, start, sizeof start) != sizeof start) return OVK_ERR_CANT_READ;
   // A drawing saved with a password keeps its pages encrypted: refuse it before reading further.
@@ -172,13 +173,13 @@ int LoadR2004Sections(Source& source, SectionImages& images) {
   descramble_header(file.data() + kHeaderBlockOffset, block);
 
   ByteBuffer page_map;
-  if (int rc = load_system_page(file, uint64_t{le32(block + 0x54)} + kPageMapBias, page_map); rc != OVK_OK)
+  if (int rc = load_system_page(file, uint64_t{load_le32(block + 0x54)} + kPageMapBias, page_map); rc != OVK_OK)
     return rc;
   std::vector<uint64_t> pages;
   if (int rc = build_page_table(page_map, page_map.size() - 4, pages); rc != OVK_OK) return rc;
   page_map = {};
 
-  const uint32_t map_page = le32(block + 0x5C);
+  const uint32_t map_page = load_le32(block + 0x5C);
   if (map_page >= pages.size() || pages[map_page] == 0) return OVK_ERR_INVALID_DRAWING;
   ByteBuffer section_map;
   if (int rc = load_system_page(file, pages[map_page] - kDataPageHeader, section_map); rc != OVK_OK) return rc;

@@ -1,12 +1,12 @@
 #pragma once
 // The paged container of "AC1018" and "AC1024" drawings: a scrambled header block names a page map
-// and a section map; each section is a list of compressed pages. LoadR2004Sections reads the whole
+// and a section map; each section is a list of compressed pages. load_r2004_sections reads the whole
 // input once and leaves the five sections as contiguous images.
 #include <cstddef>
 #include <cstdint>
 
-#include "dwg/section_images.h"
-#include "dwg/source.h"
+#include "dwg/base/section_images.h"
+#include "dwg/base/source.h"
 
 namespace vx::dwg {
 
@@ -14,11 +14,11 @@ namespace vx::dwg {
 // pages are encrypted), 3000 the input length is unknown, 12 an allocation failed, 3002 the
 // container is damaged (a page, map or section outside the file or missing). Sections are found
 // by walking the section map's descriptions.
-int LoadR2004Sections(Source& source, SectionImages& images);
+int load_r2004_sections(Source& source, SectionImages& images);
 
 // Decodes one compressed stream of the 2004 format. Never reads past source + source_length nor
 // writes past destination + destination_length; returns the number of bytes written.
-size_t DecompressR2004(const uint8_t* source, size_t source_length, uint8_t* destination,
+[[nodiscard]] size_t decompress_r2004(const uint8_t* source, size_t source_length, uint8_t* destination,
                        size_t destination_length);
 
 }  // namespace vx::dwg

@@ -2,11 +2,11 @@
 #include <cstdint>
 
 #include "dwg/container/r2004_container.h"
-#include "dwg/sources.h"
+#include "dwg/base/source.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   vx::dwg::MemorySource source(data, size);
   vx::dwg::SectionImages images;
-  vx::dwg::LoadR2004Sections(source, images);
+  vx::dwg::load_r2004_sections(source, images);
   return 0;
 }

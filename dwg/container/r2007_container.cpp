@@ -16,7 +16,6 @@ namespace {
 
 using container::allocate;
 using container::inside;
-using container::le32;
 
 constexpr uint64_t kSecurityFlagsOffset = 0x18;
 constexpr uint64_t kCodedHeaderOffset = 0x80;
@@ -63,13 +62,13 @@ int load_system_map(const FileImage& file, uint64_t start, uint64_t compressed, 
   if (decompressed > container::max_decoded_size(file.size())) return OVK_ERR_INVALID_DRAWING;
   ByteBuffer data;
   if (!allocate(data, static_cast<size_t>(coded_length))) return OVK_ERR_NO_MEMORY;
-  if (!RsDeinterleave(file.data() + start, file.size() - start, data.data(), codewords, coded_length,
+  if (!rs_deinterleave(file.data() + start, file.size() - start, data.data(), codewords, coded_length,
                       kSystemDataBytes))
     return OVK_ERR_INVALID_DRAWING;
   if (compressed > coded_length) return OVK_ERR_INVALID_DRAWING;
   if (!allocate(out, static_cast<size_t>(decompressed))) return OVK_ERR_NO_MEMORY;
-  const size_t written = DecompressR2007(data.data(), static_cast<size_t>(compressed), out.data(), out.size());
-  container::zero_unwritten(out.data(), written, out.size());
+  const size_t written = decompress_r2007(data.data(), static_cast<size_t>(compressed), out.data(), out.size());
+  if (written < out.size()) return OVK_ERR_INVALID_DRAWING;  // a short page: damage, not zeros
   return OVK_OK;
 }
 
@@ -84,9 +83,9 @@ int build_page_table(const ByteBuffer& page_map, std::vector<PageRecord>& table)
   uint64_t running = 0;
   for (size_t e = 0; e < entries; ++e) {
     const uint8_t* entry = page_map.data() + e * 16;
-    const uint32_t size = le32(entry);
-    uint32_t id = le32(entry + 8);
-    const uint32_t high = le32(entry + 12);
+    const uint32_t size = load_le32(entry);
+    uint32_t id = load_le32(entry + 8);
+    const uint32_t high = load_le32(entry + 12);
     // Negative ids (in either half) are filed under the negated low half.
     if (static_cast<int32_t>(high) < 0 || static_cast<int32_t>(id) < 0) id = 0u - id;
     table.push_back({id, running, size});
@@ -120,10 +119,10 @@ int load_section(const FileImage& file, const std::vector<PageRecord>& table,
     name[2 * i + 1] = 0;
   }
   const size_t name_length = 2 * chars;
-  const int64_t found = FindSectionName(map.data(), map.size(), name, name_length, search);
+  const int64_t found = find_section_name(map.data(), map.size(), name, name_length, search);
   if (found < 8) return OVK_ERR_INVALID_DRAWING;
   const uint64_t o = static_cast<uint64_t>(found);
-  const uint64_t count = le32(map.data() + o - 8);
+  const uint64_t count = load_le32(map.data() + o - 8);
   const uint64_t first_entry = o + name_length + 2;
   // Each page entry is 56 bytes of the map; a count the map cannot hold is damage.
   if (first_entry > map.size() || count > (map.size() - first_entry) / 56) return OVK_ERR_INVALID_DRAWING;
@@ -137,9 +136,9 @@ int load_section(const FileImage& file, const std::vector<PageRecord>& table,
   uint64_t total = 0;
   for (uint64_t i = 0; i < count; ++i) {
     const uint8_t* entry = map.data() + first_entry + 56 * i;
-    const PageRecord* page = find_page(table, le32(entry + 16) | (uint64_t{le32(entry + 20)} << 32));
-    const uint64_t decompressed = le32(entry + 24);
-    const uint64_t compressed = le32(entry + 32);
+    const PageRecord* page = find_page(table, load_le32(entry + 16) | (uint64_t{load_le32(entry + 20)} << 32));
+    const uint64_t decompressed = load_le32(entry + 24);
+    const uint64_t compressed = load_le32(entry + 32);
     if (page == nullptr || decompressed > kMaxDataPage) return OVK_ERR_INVALID_DRAWING;
     if (!inside(kPagesStart + page->offset, 0, file.size())) return OVK_ERR_INVALID_DRAWING;
     refs.push_back({page, decompressed, compressed});
@@ -159,15 +158,15 @@ int load_section(const FileImage& file, const std::vector<PageRecord>& table,
     if (scratch.size() < data_length) {
       if (!allocate(scratch, static_cast<size_t>(data_length))) return OVK_ERR_NO_MEMORY;
     }
-    if (!RsDeinterleave(file.data() + start, file.size() - start, scratch.data(), codewords, data_length,
+    if (!rs_deinterleave(file.data() + start, file.size() - start, scratch.data(), codewords, data_length,
                         kPageDataBytes))
       return OVK_ERR_INVALID_DRAWING;
     if (ref.decompressed == ref.compressed) {
       std::memcpy(out, scratch.data(), static_cast<size_t>(ref.decompressed));
     } else {
       const size_t written =
-          DecompressR2007(scratch.data(), static_cast<size_t>(ref.compressed), out, static_cast<size_t>(ref.decompressed));
-      container::zero_unwritten(out, written, static_cast<size_t>(ref.decompressed));
+          decompress_r2007(scratch.data(), static_cast<size_t>(ref.compressed), out, static_cast<size_t>(ref.decompressed));
+      if (written < ref.decompressed) return OVK_ERR_INVALID_DRAWING;  // a short page: damage, not zeros
     }
     out += ref.decompressed;
   }
@@ -176,7 +175,7 @@ int load_section(const FileImage& file, const std::vector<PageRecord>& table,
 
 }  // namespace
 
-int LoadR2007Sections(Source& source, SectionImages& images, NameSearch search) {
+int load_r2007_sections(Source& source, SectionImages& images, NameSearch search) {
   uint8_t flags = 0;
   if (source.read_at(kSecurityFlagsOffset, &flags, 1) != 1 || flags != 0) return OVK_ERR_CANT_READ;
 
@@ -185,30 +184,32 @@ int LoadR2007Sections(Source& source, SectionImages& images, NameSearch search) 
   if (!inside(kCodedHeaderOffset, kCodedHeaderSize, file.size())) return OVK_ERR_INVALID_DRAWING;
 
   uint8_t header_data[kHeaderDataLength];
-  if (!RsDeinterleave(file.data() + kCodedHeaderOffset, kCodedHeaderSize, header_data, kHeaderCodewords,
+  if (!rs_deinterleave(file.data() + kCodedHeaderOffset, kCodedHeaderSize, header_data, kHeaderCodewords,
                       kHeaderDataLength, kSystemDataBytes))
     return OVK_ERR_INVALID_DRAWING;
-  const int32_t header_compressed = static_cast<int32_t>(le32(header_data + 0x18));
+  const int32_t header_compressed = static_cast<int32_t>(load_le32(header_data + 0x18));
   if (header_compressed <= 0 ||
       static_cast<size_t>(header_compressed) > kHeaderDataLength - kHeaderCompressedAt)
     return OVK_ERR_INVALID_DRAWING;
-  uint8_t header[kFileHeaderSize] = {};
-  DecompressR2007(header_data + kHeaderCompressedAt, static_cast<size_t>(header_compressed), header, sizeof header);
+  uint8_t header[kFileHeaderSize];
+  if (decompress_r2007(header_data + kHeaderCompressedAt, static_cast<size_t>(header_compressed), header, sizeof header) <
+      sizeof header)
+    return OVK_ERR_INVALID_DRAWING;
 
   ByteBuffer page_map;
-  if (int rc = load_system_map(file, kPagesStart + le32(header + 0x38), le32(header + 0x50), le32(header + 0x58),
-                               le32(header + 0x18), page_map);
+  if (int rc = load_system_map(file, kPagesStart + load_le32(header + 0x38), load_le32(header + 0x50), load_le32(header + 0x58),
+                               load_le32(header + 0x18), page_map);
       rc != OVK_OK)
     return rc;
   std::vector<PageRecord> table;
   if (int rc = build_page_table(page_map, table); rc != OVK_OK) return rc;
   page_map = {};
 
-  const PageRecord* map_page = find_page(table, le32(header + 0xC0));
+  const PageRecord* map_page = find_page(table, load_le32(header + 0xC0));
   if (map_page == nullptr) return OVK_ERR_INVALID_DRAWING;
   ByteBuffer section_map;
-  if (int rc = load_system_map(file, kPagesStart + map_page->offset, le32(header + 0xB0), le32(header + 0xC8),
-                               le32(header + 0xD8), section_map);
+  if (int rc = load_system_map(file, kPagesStart + map_page->offset, load_le32(header + 0xB0), load_le32(header + 0xC8),
+                               load_le32(header + 0xD8), section_map);
       rc != OVK_OK)
     return rc;
 

@@ -2,11 +2,11 @@
 #include <cstdint>
 
 #include "dwg/container/r2007_container.h"
-#include "dwg/sources.h"
+#include "dwg/base/source.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   vx::dwg::MemorySource source(data, size);
   vx::dwg::SectionImages images;
-  vx::dwg::LoadR2007Sections(source, images, vx::dwg::NameSearch::kSkipQuoted);
+  vx::dwg::load_r2007_sections(source, images, vx::dwg::NameSearch::kSkipQuoted);
   return 0;
 }

@@ -8,7 +8,7 @@ namespace {
 constexpr size_t kCodewordBytes = 255;
 }
 
-bool RsDeinterleave(const uint8_t* coded, size_t coded_length, uint8_t* output, size_t codewords, size_t length,
+bool rs_deinterleave(const uint8_t* coded, size_t coded_length, uint8_t* output, size_t codewords, size_t length,
                     size_t data_bytes) {
   if (length == 0) return true;
   if (codewords == 0 || data_bytes == 0 || data_bytes > kCodewordBytes || coded == nullptr || output == nullptr)

@@ -21,7 +21,7 @@ bool looks_quoted(const uint8_t* map, size_t k, const uint8_t* name, size_t name
 
 }  // namespace
 
-int64_t FindSectionName(const uint8_t* map, size_t map_length, const uint8_t* name, size_t name_length,
+int64_t find_section_name(const uint8_t* map, size_t map_length, const uint8_t* name, size_t name_length,
                         NameSearch search) {
   if (map == nullptr || name == nullptr || name_length == 0 || map_length <= name_length) return -1;
   const size_t last = map_length - name_length;  // exclusive: the very last start is not tried

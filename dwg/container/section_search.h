@@ -15,7 +15,7 @@ enum class NameSearch : int {
 
 // Offset in map where the name's bytes start, or -1. Start offsets 0 to length - name_length - 1
 // are tried.
-int64_t FindSectionName(const uint8_t* map, size_t map_length, const uint8_t* name, size_t name_length,
+int64_t find_section_name(const uint8_t* map, size_t map_length, const uint8_t* name, size_t name_length,
                         NameSearch search);
 
 }  // namespace vx::dwg

@@ -7,14 +7,11 @@
 namespace vx::dwg::r12 {
 
 inline constexpr DwgVariant kOvkDwg12Variant = {
-    .reads_ac1015 = false,
-    .reads_ac1018 = false,
-    .reads_ac1021 = false,
-    .reads_ac1024 = false,
+    .name = "OvkDwg12",
+    .plugins = 0,
     .engine_word = "dwg",
     .section_search_first_match = true,
     .stores_count_back = false,
-    .property_versions = 0,
     .extract = &extract_r12,
     .read_properties = &read_r12_properties,
 };

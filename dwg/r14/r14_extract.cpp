@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "dwg/r14/r14_embedded.h"
+#include "dwg/embedded_document.h"
 #include "dwg/r14/r14_reader.h"
 #include "dwg/text_clean.h"
 
@@ -25,7 +25,7 @@ int extract_r14(DwgContext& ctx) {
     return rc;
   };
   if (ctx.log_on()) options.log = [&](const char* line) { ctx.log_text(line); };
-  options.on_embedded = [&](const EmbeddedObject& e) { return extract_embedded(ctx, e); };
+  options.on_embedded = [&](const EmbeddedObject& e) { return hand_off_document(ctx, {e.data, e.length}); };
 
   options.keep_tags = ctx.sink.items != nullptr;
 

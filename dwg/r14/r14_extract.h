@@ -4,7 +4,7 @@
 #include "common/contract.h"
 #include "common/ovkbase.h"
 #include "dwg/dwg_context.h"
-#include "dwg/source.h"
+#include "dwg/base/source.h"
 
 namespace vx::dwg::r14 {
 

@@ -1,38 +1,15 @@
 #include "dwg/r14/r14_file.h"
 
+#include "common/contract.h"
 #include "dwg/bit_cursor.h"
 
 namespace vx::dwg::r14 {
-namespace {
-
-constexpr int kOk = 0;
-constexpr int kCantRead = 25;
-constexpr int kInvalid = 3002;
-constexpr int kMaxLoop = 3006;
-constexpr uint32_t kGuardRounds = 0x1FFFF;
-
-uint32_t le32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
-         (static_cast<uint32_t>(p[3]) << 24);
-}
-
-}  // namespace
 
 int read_locators(std::span<const uint8_t> file, Locators& out) {
-  constexpr size_t kHeadSize = 75;
-  if (file.size() < kHeadSize) return kCantRead;
-  const uint8_t* head = file.data();
-  out.record_count = le32(head + 0x15);
-  // Records of 9 bytes from 0x19: number byte (ignored), seeker, size. Taken by position.
-  out.header_seeker = le32(head + 0x1A);
-  out.header_size = le32(head + 0x1E);
-  out.classes_seeker = le32(head + 0x23);
-  out.classes_size = le32(head + 0x27);
-  out.map_seeker = le32(head + 0x2C);
-  out.map_size = le32(head + 0x30);
-  out.fourth_seeker = le32(head + 0x35);
-  out.fourth_size = le32(head + 0x39);
-  return kOk;
+  Result<FileLocators> found = read_file_locators(file);
+  if (!found.ok()) return found.status();
+  out = found.value();
+  return OVK_OK;
 }
 
 int read_locators(Source& source, Locators& out) {
@@ -48,31 +25,31 @@ int read_object_map(std::span<const uint8_t> file, const Locators& loc, const Ma
   uint64_t running = 0;  // offset within the map
   uint32_t guard = 0;    // sections and pairs together, over the whole map
   while (loc.map_size >= 2 && running < static_cast<uint64_t>(loc.map_size) - 2) {
-    if (options.loop_guard && ++guard > kGuardRounds) break;  // the map simply ends here
-    if (position > file.size() || file.size() - position < 2) return kCantRead;
+    if (options.loop_guard && ++guard > OVK_LOOP_GUARD_ROUNDS) break;  // the map simply ends here
+    if (position > file.size() || file.size() - position < 2) return OVK_ERR_CANT_READ;
     // The section size is big-endian and counts itself and the pairs, not the CRC after them.
     uint32_t size = (static_cast<uint32_t>(file[position]) << 8) | file[position + 1];
     if (size <= 2) break;
-    if (file.size() - position - 2 < size) return kCantRead;
+    if (file.size() - position - 2 < size) return OVK_ERR_CANT_READ;
     const uint8_t* section = file.data() + position + 2;
     const size_t pairs_end = size - 2;
     size_t i = 0;
     uint32_t handle = 0;
     int64_t offset = 0;
     while (i < pairs_end) {
-      if (options.loop_guard && ++guard > kGuardRounds) return kMaxLoop;
+      if (options.loop_guard && ++guard > OVK_LOOP_GUARD_ROUNDS) return OVK_ERR_MAX_LOOP;
       ModularResult h = read_umc(section, pairs_end, i);
       ModularResult o = read_mc(section, pairs_end, i);
       if (i > pairs_end) break;  // a pair cut off by the section's end
       handle += h.value;
       offset += as_signed(o.value);
-      if (offset < 0 || offset > static_cast<int64_t>(loc.map_seeker)) return kInvalid;
+      if (offset < 0 || offset > static_cast<int64_t>(loc.map_seeker)) return OVK_ERR_INVALID_DRAWING;
       map.push_back({handle, static_cast<uint32_t>(offset)});
     }
     position += static_cast<uint64_t>(size) + 2;
     running += static_cast<uint64_t>(size) + 2;
   }
-  return kOk;
+  return OVK_OK;
 }
 
 }  // namespace vx::dwg::r14

@@ -6,17 +6,12 @@
 #include <vector>
 
 #include "dwg/r14/r14_tables.h"
-#include "dwg/source.h"
+#include "dwg/base/file_locators.h"
+#include "dwg/base/source.h"
 
 namespace vx::dwg::r14 {
 
-struct Locators {
-  uint32_t record_count = 0;
-  uint32_t header_seeker = 0, header_size = 0;
-  uint32_t classes_seeker = 0, classes_size = 0;
-  uint32_t map_seeker = 0, map_size = 0;
-  uint32_t fourth_seeker = 0, fourth_size = 0;
-};
+using Locators = FileLocators;
 
 // Takes the locators from the first 75 bytes; 0, or 25 when the file is shorter. No version test is made.
 int read_locators(std::span<const uint8_t> file, Locators& out);

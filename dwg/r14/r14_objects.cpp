@@ -6,15 +6,12 @@
 #include <cstring>
 #include <string>
 
+#include "common/contract.h"
+#include "dwg/object_hooks.h"
+
 namespace vx::dwg::r14 {
 namespace {
 
-constexpr int kOk = 0;
-constexpr int kCantRead = 25;
-constexpr int kInvalid = 3002;
-constexpr int kMaxLoop = 3006;
-constexpr int kOleRefused = 4005;
-constexpr uint32_t kGuardRounds = 0x1FFFF;
 // An OLE2FRAME object smaller than this holds no embedded document worth extracting.
 constexpr uint32_t kMinEmbeddedSize = 4096;
 // Objects larger than this cannot be R13/R14 objects of any kind the reader needs; a size beyond the
@@ -36,21 +33,9 @@ struct Object {
   uint64_t bytes_left() const { return c.consumed() < size ? size - c.consumed() : 0; }
 };
 
-// Extended data: BS size, application handle, that many bytes; a size coded as 0 or 256 by its
-// prefix ends them. Returns false when a size does not fit in what is left of the object: the
-// common data end there and the decoder goes on from the current position.
-bool pass_extended_data(Object& o) {
-  for (;;) {
-    if (o.at_end()) return false;
-    uint32_t prefix = o.c.read_bb();
-    if (prefix >= 2) return true;
-    uint32_t size = prefix == 0 ? o.c.read_rs() : o.c.read_rc();
-    o.c.skip_handle();
-    if (size == 0) continue;
-    if (size >= o.bytes_left()) return false;
-    o.c.skip_bytes(size);
-  }
-}
+// Extended data; false when they do not end at their marker: the common data end there and the
+// decoder goes on from the current position.
+bool pass_extended_data(Object& o) { return vx::dwg::pass_extended_data(o.c, true) == ExtendedDataEnd::kMarker; }
 
 struct Prefix {
   uint32_t handle = 0;
@@ -121,19 +106,19 @@ HandleRef read_to_code5(Object& o) {
 
 int store_text(Object& o, const std::string& raw, int mode, TextItem*& item) {
   item = nullptr;
-  if (raw.empty()) return kOk;
+  if (raw.empty()) return OVK_OK;
   const std::string* bytes = &raw;
   std::string cleaned;
   bool wide = false;
   if (o.options->clean) {
     int rc = o.options->clean(raw, mode, cleaned, wide);
-    if (rc != kOk) return rc;
+    if (rc != OVK_OK) return rc;
     bytes = &cleaned;
   }
-  if (bytes->empty()) return kOk;
+  if (bytes->empty()) return OVK_OK;
   item = &o.tables->add_text(bytes->data(), bytes->size());
   item->wide = wide ? 1 : 0;
-  return kOk;
+  return OVK_OK;
 }
 
 // The owner of an entity is the first handle of its handle stream, present only when the entity
@@ -155,7 +140,7 @@ void take_owner(TextItem& t, const Prefix& p, const HandleRef& first, bool mtext
 
 int decode_text(Object& o) {
   Prefix p;
-  if (!read_entity_prefix(o, p)) return kOk;
+  if (!read_entity_prefix(o, p)) return OVK_OK;
   o.c.skip_bd();  // elevation
   double x = o.c.read_rd();
   double y = o.c.read_rd();
@@ -167,19 +152,19 @@ int decode_text(Object& o) {
   HandleRef first = read_handle(o);
   HandleRef layer = first.code == 5 ? first : read_to_code5(o);
   TextItem* t;
-  if (int rc = store_text(o, raw, kModeText, t); rc != kOk || t == nullptr) return rc;
+  if (int rc = store_text(o, raw, kModeText, t); rc != OVK_OK || t == nullptr) return rc;
   t->item_kind = OVK_ITEM_TEXT;
   t->x = x;
   t->y = y;
   t->handle = p.handle;
   take_owner(*t, p, first, false);
   t->layer = layer.value;
-  return kOk;
+  return OVK_OK;
 }
 
 int decode_attribute(Object& o, bool definition) {
   Prefix p;
-  if (!read_entity_prefix(o, p)) return kOk;
+  if (!read_entity_prefix(o, p)) return OVK_OK;
   o.c.skip_bd();
   double x = o.c.read_rd();
   double y = o.c.read_rd();
@@ -197,7 +182,7 @@ int decode_attribute(Object& o, bool definition) {
   // An invisible or constant attribute, or one without a value, shows its tag.
   bool holds_tag = flags != 0 || value.empty();
   TextItem* t;
-  if (int rc = store_text(o, holds_tag ? tag : value, kModeAttribute, t); rc != kOk || t == nullptr) return rc;
+  if (int rc = store_text(o, holds_tag ? tag : value, kModeAttribute, t); rc != OVK_OK || t == nullptr) return rc;
   t->attribute = 1;
   t->item_kind = definition ? OVK_ITEM_ATTDEF : OVK_ITEM_ATTRIBUTE;
   if (o.options->keep_tags && !tag.empty() && o.tables->pool.size() + tag.size() <= UINT32_MAX) {
@@ -214,12 +199,12 @@ int decode_attribute(Object& o, bool definition) {
     t->tag = 1;
     t->state = definition ? 1 : -1;
   }
-  return kOk;
+  return OVK_OK;
 }
 
 int decode_mtext(Object& o) {
   Prefix p;
-  if (!read_entity_prefix(o, p)) return kOk;
+  if (!read_entity_prefix(o, p)) return OVK_OK;
   double x, y, z;
   o.c.read_3bd(x, y, z);
   for (int i = 0; i < 8; ++i) o.c.skip_bd();  // extrusion, x axis, rectangle width, text height
@@ -232,7 +217,7 @@ int decode_mtext(Object& o) {
   HandleRef first = read_handle(o);
   HandleRef layer = first.code == 5 ? first : read_to_code5(o);
   TextItem* t;
-  if (int rc = store_text(o, raw, kModeMText, t); rc != kOk || t == nullptr) return rc;
+  if (int rc = store_text(o, raw, kModeMText, t); rc != OVK_OK || t == nullptr) return rc;
   t->item_kind = OVK_ITEM_MTEXT;
   t->x = x;
   t->y = y;
@@ -240,12 +225,12 @@ int decode_mtext(Object& o) {
   t->handle = p.handle;
   take_owner(*t, p, first, true);
   t->layer = layer.value;
-  return kOk;
+  return OVK_OK;
 }
 
 int decode_tolerance(Object& o) {
   Prefix p;
-  if (!read_entity_prefix(o, p)) return kOk;
+  if (!read_entity_prefix(o, p)) return OVK_OK;
   o.c.skip_bs();  // an unnamed short of this version
   o.c.skip_bd();  // height
   o.c.skip_bd();  // gap
@@ -256,14 +241,14 @@ int decode_tolerance(Object& o) {
   read_tv(o, raw);
   HandleRef layer = read_to_code5(o);
   TextItem* t;
-  if (int rc = store_text(o, raw, kModeAttribute, t); rc != kOk || t == nullptr) return rc;
+  if (int rc = store_text(o, raw, kModeAttribute, t); rc != OVK_OK || t == nullptr) return rc;
   t->item_kind = OVK_ITEM_TOLERANCE;
   t->x = x;
   t->y = y;
   t->z = z;
   t->handle = p.handle;
   t->layer = layer.value;
-  return kOk;
+  return OVK_OK;
 }
 
 // The byte under the cursor, not consumed.
@@ -274,7 +259,7 @@ uint8_t peek_byte(const Object& o) {
 
 int decode_insert(Object& o) {
   Prefix p;
-  if (!read_entity_prefix(o, p)) return kOk;
+  if (!read_entity_prefix(o, p)) return OVK_OK;
   InsertRecord r;
   r.handle = p.handle;
   r.file_offset = o.file_offset;
@@ -321,9 +306,9 @@ int decode_insert(Object& o) {
     if (n > 0) r.first_attribute = list[0].value;
     if (n > 1) r.last_attribute = list[1].value;
   }
-  if (!have_block) return kOk;
+  if (!have_block) return OVK_OK;
   o.tables->inserts.push_back(r);
-  return kOk;
+  return OVK_OK;
 }
 
 void decode_boundary(Object& o, std::vector<BlockBoundary>& list) {
@@ -335,7 +320,7 @@ void decode_boundary(Object& o, std::vector<BlockBoundary>& list) {
 
 int decode_dimension(Object& o, uint32_t type) {
   Prefix p;
-  if (!read_entity_prefix(o, p)) return kOk;
+  if (!read_entity_prefix(o, p)) return OVK_OK;
   for (int i = 0; i < 3; ++i) o.c.skip_bd();  // extrusion
   DimensionRecord d;
   d.handle = p.handle;
@@ -352,8 +337,8 @@ int decode_dimension(Object& o, uint32_t type) {
     case kTypeDimOrdinate: bds = 9; break;
     case kTypeDimLinear: bds = 11; break;
     case kTypeDimAligned: bds = 10; break;
-    case kTypeDimAngular3Pt: bds = 12; break;
-    case kTypeDimAngular2Ln:
+    case kTypeDimAng3Pt: bds = 12; break;
+    case kTypeDimAng2Ln:
       o.c.skip_bytes(16);
       bds = 12;
       break;
@@ -361,7 +346,7 @@ int decode_dimension(Object& o, uint32_t type) {
   }
   for (int i = 0; i < bds; ++i) o.c.skip_bd();
   if (type == kTypeDimOrdinate) o.c.read_rc();
-  if ((type == kTypeDimLinear || type == kTypeDimAligned) && o.bytes_left() < 3) return kOk;
+  if ((type == kTypeDimLinear || type == kTypeDimAligned) && o.bytes_left() < 3) return OVK_OK;
   bool have_layer = false;
   while (!o.at_end()) {
     HandleRef h = read_handle(o);
@@ -374,7 +359,7 @@ int decode_dimension(Object& o, uint32_t type) {
   }
   d.index = static_cast<int32_t>(o.tables->dimensions.size());
   o.tables->dimensions.push_back(d);
-  return kOk;
+  return OVK_OK;
 }
 
 bool name_is(const std::string& name, const char* upper) {
@@ -407,7 +392,7 @@ int decode_block_header(Object& o) {
   std::string name;
   bool paper = false;
   if (read_tv(o, name) && name.size() == 12) {
-    if (name_is(name, "*MODEL_SPACE")) return kOk;
+    if (name_is(name, "*MODEL_SPACE")) return OVK_OK;
     paper = name_is(name, "*PAPER_SPACE");
   }
   BlockRecord b;
@@ -422,7 +407,7 @@ int decode_block_header(Object& o) {
   o.c.read_3bd(b.bx, b.by, b.bz);
   if (b.xref) {
     uint32_t length = o.c.read_bs();
-    if (length > 249) return kOk;
+    if (length > 249) return OVK_OK;
     std::string path(length, '\0');
     for (char& ch : path) ch = static_cast<char>(o.c.read_rc());
     size_t zero = path.find('\0');
@@ -441,9 +426,9 @@ int decode_block_header(Object& o) {
   uint32_t code4[2] = {0, 0};
   int n4 = 0;
   while (n3 < 2) {
-    if (o.at_end()) return kOk;
+    if (o.at_end()) return OVK_OK;
     HandleRef h = read_handle(o);
-    if (h.code == 5) return kOk;
+    if (h.code == 5) return OVK_OK;
     if (h.code == 3) {
       code3[n3++] = h.value;
     } else if (h.code == 4) {
@@ -462,10 +447,10 @@ int decode_block_header(Object& o) {
   }
   if (paper) {
     take_paper_range(*o.tables, p.handle, {b.first_entity, b.last_entity});
-    return kOk;
+    return OVK_OK;
   }
   o.tables->blocks.push_back(b);
-  return kOk;
+  return OVK_OK;
 }
 
 int decode_layer(Object& o) {
@@ -479,41 +464,41 @@ int decode_layer(Object& o) {
   l.handle = p.handle;
   l.frozen = static_cast<uint8_t>(o.c.read_b());
   o.tables->layers.push_back(l);
-  return kOk;
+  return OVK_OK;
 }
 
 int decode_dimstyle(Object& o) {
   Prefix p;
   read_object_prefix(o, p);
-  if (!p.complete || p.bit_size >= o.end_bit()) return kOk;
+  if (!p.complete || p.bit_size >= o.end_bit()) return OVK_OK;
   // The style's many fixed values are passed over by jumping to the handle stream.
   o.c.seek_bit(p.bit_size);
-  if (o.at_end()) return kOk;
+  if (o.at_end()) return OVK_OK;
   read_handle(o);  // the style table
   while (!o.at_end()) {
     HandleRef h = read_handle(o);
     if (h.code == 5) break;
     if (h.code == 4) o.tables->dimstyle_refs.push_back(h.value);
   }
-  return kOk;
+  return OVK_OK;
 }
 
 int decode_ole2frame(Object& o) {
   const ObjectPassOptions& opt = *o.options;
-  if (o.size < kMinEmbeddedSize) return kOk;
-  if (!opt.embedded_wanted) return opt.embedded_refused ? kOleRefused : kOk;
+  if (o.size < kMinEmbeddedSize) return OVK_OK;
+  if (!opt.embedded_wanted) return opt.embedded_refused ? OVK_ERR_OLE_OUT_OF_LIMIT : OVK_OK;
   Prefix p;
-  if (!read_entity_prefix(o, p)) return kOk;
+  if (!read_entity_prefix(o, p)) return OVK_OK;
   o.c.skip_bs();  // flags
   uint32_t length = o.c.read_bl();
   uint64_t left = o.bytes_left();
-  if (length == 0 || length > left) return kOk;
+  if (length == 0 || length > left) return OVK_OK;
   std::vector<uint8_t> bytes(length);
   for (uint8_t& b : bytes) b = o.c.read_rc();
   // The data open with a small header of the frame's placement; the compound document follows.
   static const uint8_t kSignature[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
   auto it = std::search(bytes.begin(), bytes.end(), kSignature, kSignature + 8);
-  if (it == bytes.end()) return kOk;
+  if (it == bytes.end()) return OVK_OK;
   EmbeddedObject e;
   e.data = &*it;
   e.length = static_cast<size_t>(bytes.end() - it);
@@ -522,7 +507,7 @@ int decode_ole2frame(Object& o) {
     std::memcpy(&e.x, bytes.data(), 8);
     std::memcpy(&e.y, bytes.data() + 8, 8);
   }
-  return opt.on_embedded ? opt.on_embedded(e) : kOk;
+  return opt.on_embedded ? opt.on_embedded(e) : OVK_OK;
 }
 
 // The type: a BS; a full 16-bit form of 255 or less, or an 8-bit form of 0, is followed by the
@@ -561,29 +546,23 @@ int decode_object(const uint8_t* data, size_t length, uint32_t size, uint64_t fi
   o.options = &options;
   o.tables = &tables;
   uint32_t type = read_type(o.c);
+  if (is_dimension_type(type)) return decode_dimension(o, type);
   switch (type) {
     case kTypeText: return decode_text(o);
     case kTypeAttrib:
     case kTypeAttdef:
-      if (!rest_of_byte_clear(o.c)) return kOk;
+      if (!rest_of_byte_clear(o.c)) return OVK_OK;
       return decode_attribute(o, type == kTypeAttdef);
-    case kTypeBlock: decode_boundary(o, tables.block_starts); return kOk;
-    case kTypeEndblk: decode_boundary(o, tables.block_ends); return kOk;
+    case kTypeBlock: decode_boundary(o, tables.block_starts); return OVK_OK;
+    case kTypeEndblk: decode_boundary(o, tables.block_ends); return OVK_OK;
     case kTypeInsert: return decode_insert(o);
-    case kTypeDimOrdinate:
-    case kTypeDimLinear:
-    case kTypeDimAligned:
-    case kTypeDimAngular3Pt:
-    case kTypeDimAngular2Ln:
-    case kTypeDimRadius:
-    case kTypeDimDiameter: return decode_dimension(o, type);
     case kTypeMText: return decode_mtext(o);
     case kTypeTolerance: return decode_tolerance(o);
     case kTypeBlockHeader: return decode_block_header(o);
     case kTypeLayer: return decode_layer(o);
     case kTypeDimStyle: return decode_dimstyle(o);
     case kTypeOle2Frame: return decode_ole2frame(o);
-    default: return kOk;  // no text and no structure the selection needs (LEADER included)
+    default: return OVK_OK;  // no text and no structure the selection needs (LEADER included)
   }
 }
 
@@ -597,24 +576,24 @@ int read_objects(std::span<const uint8_t> file, const std::vector<ObjectMapEntry
   const uint64_t budget = 2 * file_size + (1u << 20);
   uint64_t visited = 0;
   for (const ObjectMapEntry& entry : map) {
-    if (options.loop_guard && ++rounds > kGuardRounds) return kMaxLoop;
-    if (entry.offset >= file_size || file_size - entry.offset < 2) return kCantRead;
+    if (options.loop_guard && ++rounds > OVK_LOOP_GUARD_ROUNDS) return OVK_ERR_MAX_LOOP;
+    if (entry.offset >= file_size || file_size - entry.offset < 2) return OVK_ERR_CANT_READ;
     const size_t head_length = static_cast<size_t>(std::min<uint64_t>(4, file_size - entry.offset));
     size_t index = 0;
     ModularResult ms = read_ms(file.data() + entry.offset, head_length, index);
-    if (index > head_length) return kCantRead;
+    if (index > head_length) return OVK_ERR_CANT_READ;
     const uint32_t size = ms.value;
     const uint64_t data_offset = static_cast<uint64_t>(entry.offset) + index;
     const uint64_t want = static_cast<uint64_t>(size) + 2;  // data and CRC
-    if (size > kMaxObjectSize) return kCantRead;
-    if (data_offset + want > file_size) return kCantRead;
+    if (size > kMaxObjectSize) return OVK_ERR_CANT_READ;
+    if (data_offset + want > file_size) return OVK_ERR_CANT_READ;
     visited += want;
-    if (visited > budget) return kInvalid;
+    if (visited > budget) return OVK_ERR_INVALID_DRAWING;
     // The cursor sees exactly the object and its CRC; reads past them yield zero bits.
     int rc = decode_object(file.data() + data_offset, static_cast<size_t>(want), size, entry.offset, options, tables);
-    if (rc != kOk) return rc;
+    if (rc != OVK_OK) return rc;
   }
-  return kOk;
+  return OVK_OK;
 }
 
 }  // namespace vx::dwg::r14

@@ -7,33 +7,11 @@
 #include <vector>
 
 #include "dwg/bit_cursor.h"
+#include "dwg/object_types.h"
 #include "dwg/r14/r14_tables.h"
 
 namespace vx::dwg::r14 {
 
-// Object types the reader decodes.
-enum ObjectType : uint32_t {
-  kTypeText = 1,
-  kTypeAttrib = 2,
-  kTypeAttdef = 3,
-  kTypeBlock = 4,
-  kTypeEndblk = 5,
-  kTypeInsert = 7,
-  kTypeDimOrdinate = 20,
-  kTypeDimLinear = 21,
-  kTypeDimAligned = 22,
-  kTypeDimAngular3Pt = 23,
-  kTypeDimAngular2Ln = 24,
-  kTypeDimRadius = 25,
-  kTypeDimDiameter = 26,
-  kTypeMText = 44,
-  kTypeLeader = 45,
-  kTypeTolerance = 46,
-  kTypeBlockHeader = 49,
-  kTypeLayer = 51,
-  kTypeDimStyle = 69,
-  kTypeOle2Frame = 74,
-};
 
 // An OLE2FRAME object large enough to hold an embedded document: the bytes of its data (from the
 // cursor position after its header fields) and its position. The handler extracts the document's

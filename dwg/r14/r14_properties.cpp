@@ -9,7 +9,6 @@
 namespace vx::dwg::r14 {
 namespace {
 
-constexpr int kInvalid = 3002;
 constexpr size_t kTimeField = 256;
 
 void skip_tv(BitCursor& c) {
@@ -20,16 +19,16 @@ void skip_tv(BitCursor& c) {
 // The header variables up to the three dates: creation, last update and total editing time.
 int read_dates(Source& source, uint32_t dates[6]) {
   Locators loc;
-  if (read_locators(source, loc) != 0) return kInvalid;
+  if (read_locators(source, loc) != 0) return OVK_ERR_INVALID_DRAWING;
   const int64_t start = static_cast<int64_t>(loc.header_seeker) + 16;  // after the start sentinel
   uint8_t size_bytes[4];
-  if (source.read_at(start, size_bytes, 4) != 4) return kInvalid;
+  if (source.read_at(start, size_bytes, 4) != 4) return OVK_ERR_INVALID_DRAWING;
   uint32_t size = static_cast<uint32_t>(size_bytes[0]) | (static_cast<uint32_t>(size_bytes[1]) << 8) |
                   (static_cast<uint32_t>(size_bytes[2]) << 16) | (static_cast<uint32_t>(size_bytes[3]) << 24);
   const int64_t file_size = source.size();
-  if (file_size >= 0 && static_cast<uint64_t>(start) + 4 + size > static_cast<uint64_t>(file_size)) return kInvalid;
+  if (file_size >= 0 && static_cast<uint64_t>(start) + 4 + size > static_cast<uint64_t>(file_size)) return OVK_ERR_INVALID_DRAWING;
   std::vector<uint8_t> data(static_cast<size_t>(size) + 8, 0);
-  if (source.read_at(start + 4, data.data(), size) != size) return kInvalid;
+  if (source.read_at(start + 4, data.data(), size) != size) return OVK_ERR_INVALID_DRAWING;
   BitCursor c(data.data(), data.size(), size);
   for (int i = 0; i < 4; ++i) c.skip_bd();
   for (int i = 0; i < 4; ++i) skip_tv(c);
@@ -42,7 +41,7 @@ int read_dates(Source& source, uint32_t dates[6]) {
   for (int i = 0; i < 21; ++i) c.skip_bd();
   skip_tv(c);  // menu name
   for (int i = 0; i < 6; ++i) dates[i] = c.read_bl();
-  if (c.consumed() > size) return kInvalid;  // the dates lie beyond the section
+  if (c.consumed() > size) return OVK_ERR_INVALID_DRAWING;  // the dates lie beyond the section
   return 0;
 }
 

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "common/contract.h"
-#include "dwg/file_image.h"
+#include "dwg/base/file_image.h"
 #include "dwg/r14/r14_file.h"
 #include "dwg/r14/r14_select.h"
 

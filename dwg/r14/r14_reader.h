@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "dwg/r14/r14_objects.h"
-#include "dwg/source.h"
+#include "dwg/base/source.h"
 #include "dwg/text_writer.h"
 
 namespace vx::dwg::r14 {

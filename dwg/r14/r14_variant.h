@@ -7,14 +7,11 @@
 namespace vx::dwg::r14 {
 
 inline constexpr DwgVariant kOvkDwg14Variant = {
-    .reads_ac1015 = false,
-    .reads_ac1018 = false,
-    .reads_ac1021 = false,
-    .reads_ac1024 = false,
+    .name = "OvkDwg14",
+    .plugins = kOvkDwg14,
     .engine_word = "dwg",
     .section_search_first_match = true,
     .stores_count_back = false,
-    .property_versions = 0,
     .extract = &extract_r14,
     .read_properties = &read_r14_properties,
 };

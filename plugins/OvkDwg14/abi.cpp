@@ -1,6 +1,6 @@
 // OvkDwg14: drawings of the R13 and R14 line, read with their own object layouts and text selection.
 // Any file is read with that layout; there is no version test.
-#include "dwg/plugin_exports.h"
+#include "plugins/dwg_entry_points.h"
 #include "dwg/r14/r14_variant.h"
 
 namespace {

@@ -9,7 +9,6 @@
 #include "dwg/driver.h"
 #include "dwg/fuzz_result_codes.h"
 #include "dwg/properties.h"
-#include "dwg/properties_versions.h"
 #include "dwg/sources.h"
 #include "plugins/OvkDwg32/dwg32_variant.h"
 
@@ -40,8 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!vx::dwg::is_extraction_result(vx::dwg::extract_to_stream(kVariant, source, &stream, &options, &info, nullptr))) std::abort();
 
   PropertyRecord record;
-  const int rc = vx::dwg::read_dwg_properties(source, &options, &info, &record,
-                                              vx::dwg::kPropertiesAC1027 | vx::dwg::kPropertiesAC1032);
+  const int rc = vx::dwg::read_dwg_properties(source, &options, &info, &record, kVariant);
   if (!vx::dwg::is_extraction_result(rc)) std::abort();
   return 0;
 }

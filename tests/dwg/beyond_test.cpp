@@ -91,10 +91,10 @@ struct Decoded {
 };
 
 Decoded decode(int version, const Built& b) {
-  static const vx::dwg::DwgVariant variant{true, true, true, true, "dwg2007", false, true, 0};
+  static const vx::dwg::DwgVariant variant{"OvkDwg24", vx::dwg::kOvkDwg15 | vx::dwg::kOvkDwg24, "dwg2007", false, true};
   vx::dwg::DwgContext ctx;
   ctx.variant = &variant;
-  ctx.version = version;
+  ctx.set_format(*vx::dwg::dwg_version_numbered(version));
   ctx.classes.multileader = true;
   ctx.classes.multileader_class = kMultileaderClass;
   std::vector<uint8_t> work = b.bytes;
@@ -185,11 +185,11 @@ std::vector<uint8_t> class_section(bool with_multileader) {
 }
 
 TEST(ClassScan2004, MultileaderAndTableFoundPastAnOddRecord) {
-  static const vx::dwg::DwgVariant variant{true, true, true, true, "dwg2004", false, true, 0};
+  static const vx::dwg::DwgVariant variant{"OvkDwg24", vx::dwg::kOvkDwg15 | vx::dwg::kOvkDwg24, "dwg2004", false, true};
   for (bool present : {true, false}) {
     vx::dwg::DwgContext ctx;
     ctx.variant = &variant;
-    ctx.version = 18;
+    ctx.set_format(*vx::dwg::dwg_version_numbered(18));
     std::vector<uint8_t> section = class_section(present);
     vx::dwg::scan_multileader_class_r2004(ctx, section.data(), section.size());
     EXPECT_EQ(ctx.classes.multileader, present);
@@ -202,7 +202,7 @@ TEST(ClassScan2004, MultileaderAndTableFoundPastAnOddRecord) {
     for (size_t cut = 0; cut < section.size(); cut += 7) {
       vx::dwg::DwgContext partial;
       partial.variant = &variant;
-      partial.version = 18;
+      partial.set_format(*vx::dwg::dwg_version_numbered(18));
       vx::dwg::scan_multileader_class_r2004(partial, section.data(), cut);
     }
   }
@@ -215,7 +215,7 @@ int append(void* context, const void* data, size_t length) {
 
 // The corpus drawing saved in each format: multileader labels and the cells of its tables come out.
 TEST(BeyondCorpus, MultileaderAndTableTextsPerVersion) {
-  static const vx::dwg::DwgVariant variant{false, true, true, true, "dwg2007", false, true, 0};
+  static const vx::dwg::DwgVariant variant{"OvkDwg24", vx::dwg::kOvkDwg15 | vx::dwg::kOvkDwg24, "dwg2007", false, true};
   for (const char* version : {"AC1018", "AC1021", "AC1024"}) {
     std::string path = std::string(VX_SHARED_DIR) + "/corpus/acadsharp/sample_" + version + ".dwg";
     if (!std::ifstream(path)) GTEST_SKIP() << "corpus drawing not found: " << path;

@@ -195,11 +195,13 @@ TEST(BitCursor, DoubleWithDefault) {
   EXPECT_EQ(c.read_dd(def), -1.5);
 }
 
-TEST(BitCursor, ReadsPastTheBufferYieldZero) {
+TEST(BitCursor, ReadsPastTheBufferYieldZeroAndAreRemembered) {
   std::vector<uint8_t> one = {0xFF};
   BitCursor c(one.data(), one.size(), 1);
   EXPECT_EQ(c.read_rc(), 0xFF);
+  EXPECT_FALSE(c.overran());
   EXPECT_EQ(c.read_rl(), 0u);
+  EXPECT_TRUE(c.overran());
   EXPECT_EQ(c.read_rd(), 0.0);
   c.skip_bytes(1u << 30);
   EXPECT_EQ(c.read_bs(), 0);
@@ -207,6 +209,10 @@ TEST(BitCursor, ReadsPastTheBufferYieldZero) {
   EXPECT_EQ(c.read_handle().value, 0u);
   BitCursor empty(nullptr, 0, 0);
   EXPECT_EQ(empty.read_bl(), 0u);
+  c.seek_bit(0);
+  EXPECT_TRUE(c.overran());  // only a reset clears it
+  c.reset(one.data(), one.size(), 1);
+  EXPECT_FALSE(c.overran());
 }
 
 TEST(ModularNumbers, DecodeTheirForms) {

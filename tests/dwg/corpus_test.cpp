@@ -1,5 +1,5 @@
-// The 2000-format drawings of the shared corpus through the OvkDwg15 plug-in, compared with the
-// expected texts (letters and digits only), and the same drawings cut short or damaged.
+// Every DWG drawing of the shared corpus through the plug-in that reads its version, judged against
+// the expected texts per version, and one drawing cut short or damaged.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
@@ -13,113 +13,23 @@
 #include "common/plugin_abi.h"
 #include "dwg/driver.h"
 #include "dwg/sources.h"
+#include "tests/support/corpus_judge.h"
 
 namespace fs = std::filesystem;
+namespace corpus = vx::test::corpus;
 
 namespace {
-
-const fs::path kShared = VX_SHARED_DIR;
-
-const char* const kDrawings[] = {
-    "acadsharp/sample_AC1015.dwg",      "libredwg/example_2000.dwg",        "libredwg/2000/Text.dwg",
-    "synth-dwg/ver_R2000_AC1015.dwg",   "synth-dwg/cp_ANSI_1252_R2000.dwg", "synth-dwg/cp_ANSI_932_R2000.dwg",
-    "synth-dwg/cp_ANSI_936_R2000.dwg", "synth-dwg/cp_ANSI_949_R2000.dwg", "synth-dwg/cp_ANSI_950_R2000.dwg",
-};
-
-// Texts that other readers give differently: "%%c" is written as a diameter sign here; the dimension
-// "2675,62" of example_2000 is not stored in that file at all.
-bool known_difference(const std::string& raw, const std::u32string& s) {
-  return raw.find("%%c") != std::string::npos || s.find(U'\u00D8') != std::u32string::npos || s == U"267562";
-}
 
 std::vector<uint8_t> slurp(const fs::path& p) {
   std::ifstream f(p, std::ios::binary);
   return std::vector<uint8_t>(std::istreambuf_iterator<char>(f), {});
 }
 
-std::u32string decode_utf8(const std::string& s) {
-  std::u32string out;
-  for (size_t i = 0; i < s.size();) {
-    unsigned char c = static_cast<unsigned char>(s[i]);
-    int n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : 4;
-    char32_t cp = n == 1 ? c : n == 2 ? (c & 0x1F) : n == 3 ? (c & 0x0F) : (c & 0x07);
-    for (int k = 1; k < n && i + k < s.size(); ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
-    out.push_back(cp);
-    i += n;
-  }
-  return out;
-}
-
-// Letters and digits only; "%%" codes of other readers' raw texts are dropped first.
-std::u32string normalise(const std::u32string& in) {
-  std::u32string out;
-  for (size_t i = 0; i < in.size(); ++i) {
-    char32_t c = in[i];
-    if (c == U'%' && i + 2 < in.size() && in[i + 1] == U'%') {
-      size_t j = i + 2;
-      if (in[j] >= U'0' && in[j] <= U'9') {
-        while (j < in.size() && j < i + 5 && in[j] >= U'0' && in[j] <= U'9') ++j;
-        i = j - 1;
-        continue;
-      }
-      if (std::u32string(U"cdpouvCDPOUV%").find(in[j]) != std::u32string::npos) {
-        i = j;
-        continue;
-      }
-    }
-    bool ascii_alnum = (c >= U'0' && c <= U'9') || (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z');
-    bool other_letter = c >= 0xC0 && c != 0xD7 && c != 0xF7 && !(c >= 0x2000 && c <= 0x2BFF) &&
-                        !(c >= 0x3000 && c <= 0x303F) && !(c >= 0xFF00 && c <= 0xFF0F);
-    if (ascii_alnum || other_letter) out.push_back(c);
-  }
-  return out;
-}
-
-// The strings of the tiers core, blocks and dims of an expected-texts file.
-std::vector<std::string> expected_texts(const fs::path& p) {
-  std::ifstream f(p);
-  std::string j((std::istreambuf_iterator<char>(f)), {});
-  std::vector<std::string> out;
-  for (const char* tier : {"\"core\"", "\"blocks\"", "\"dims\""}) {
-    size_t at = j.find(tier);
-    if (at == std::string::npos) continue;
-    size_t open = j.find('[', at), close = open;
-    for (size_t i = open + 1; i < j.size(); ++i) {
-      if (j[i] == ']') {
-        close = i;
-        break;
-      }
-      if (j[i] != '"') continue;
-      std::string s;
-      for (++i; i < j.size() && j[i] != '"'; ++i) {
-        if (j[i] == '\\' && i + 1 < j.size()) {
-          char e = j[++i];
-          if (e == 'n') s += '\n';
-          else if (e == 'u' && i + 4 < j.size()) {
-            unsigned cp = std::stoul(j.substr(i + 1, 4), nullptr, 16);
-            i += 4;
-            if (cp < 0x80) s += static_cast<char>(cp);
-            else if (cp < 0x800) {
-              s += static_cast<char>(0xC0 | (cp >> 6));
-              s += static_cast<char>(0x80 | (cp & 0x3F));
-            } else {
-              s += static_cast<char>(0xE0 | (cp >> 12));
-              s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-              s += static_cast<char>(0x80 | (cp & 0x3F));
-            }
-          } else s += e;
-        } else s += j[i];
-      }
-      out.push_back(s);
-    }
-    (void)close;
-  }
-  return out;
-}
-
-uint16_t language_of(const std::vector<uint8_t>& file) {
+// The caller's language for a drawing whose header names an East Asian code page (the engine makes
+// the same choice when it dispatches).
+uint16_t language_of(const std::string& file) {
   if (file.size() < 0x15) return OVK_LANG_WESTERN;
-  switch (file[0x13] | (file[0x14] << 8)) {
+  switch (static_cast<uint8_t>(file[0x13]) | (static_cast<uint8_t>(file[0x14]) << 8)) {
     case 38: return OVK_LANG_JAPANESE;
     case 39: return OVK_LANG_SIMPLIFIED_CHINESE;
     case 41: return OVK_LANG_TRADITIONAL_CHINESE;
@@ -133,41 +43,63 @@ int collect(void* context, const void* data, size_t length) {
   return 0;
 }
 
-TEST(DwgCorpus, DrawingsOf2000FormatGiveTheirTexts) {
-  if (!fs::exists(kShared / "corpus")) GTEST_SKIP() << "no corpus at " << kShared;
-  void* h = dlopen(VX_OVKDWG15_PATH, RTLD_NOW | RTLD_LOCAL);
-  ASSERT_NE(h, nullptr) << dlerror();
-  auto fn = reinterpret_cast<GetTextStreamWithErrCallbackFn>(dlsym(h, "GetTextStreamWithErrCallback"));
-  for (const char* rel : kDrawings) {
-    SCOPED_TRACE(rel);
-    fs::path src = kShared / "corpus" / rel;
-    if (!fs::exists(src)) continue;
-    ExtractOptions o{};
-    std::strcpy(o.target_charset, "UTF-8");
-    SourceInfo info{};
-    info.language_code = language_of(slurp(src));
-    std::string text;
-    OvkOutStream stream{collect, &text};
-    ASSERT_EQ(fn(src.c_str(), &stream, &o, &info, nullptr), 0);
-    fs::path exp = kShared / "expected" / (std::string(rel) + ".json");
-    if (!fs::exists(exp)) continue;
-    std::u32string got = normalise(decode_utf8(text));
-    for (const std::string& want : expected_texts(exp)) {
-      std::u32string n = normalise(decode_utf8(want));
-      if (n.size() < 2 || known_difference(want, n)) continue;
-      EXPECT_NE(got.find(n), std::u32string::npos) << "missing: " << want;
+// One version read by one plug-in, and the least share of each tier it must find. The shares below
+// one are what the readers cannot give yet: block texts of R13 and R14 drawings whose references
+// are not placed, tables and multileaders before 2004, and the arc-length dimension of
+// libredwg/example_2000.dwg, which only the 2007 and later savings give.
+struct VersionRow {
+  const char* magic;
+  const char* plugin;
+  corpus::Thresholds least;
+};
+const VersionRow kVersions[] = {
+    {"AC2.10", VX_OVKDWG12_PATH, {}},
+    {"AC1006", VX_OVKDWG12_PATH, {}},
+    {"AC1009", VX_OVKDWG12_PATH, {}},
+    {"AC1012", VX_OVKDWG14_PATH, {.blocks = 0.2}},
+    {"AC1014", VX_OVKDWG14_PATH, {.blocks = 0.25, .beyond = 0.03}},
+    {"AC1015", VX_OVKDWG15_PATH, {.core = 0.98, .beyond = 0.06}},
+    {"AC1018", VX_OVKDWG15_PATH, {}},
+    {"AC1021", VX_OVKDWG21_PATH, {}},
+    {"AC1021", VX_OVKDWG24_PATH, {}},
+    {"AC1024", VX_OVKDWG24_PATH, {}},
+    {"AC1027", VX_OVKDWG32_PATH, {}},
+    {"AC1032", VX_OVKDWG32_PATH, {}},
+};
+
+TEST(DwgCorpus, EveryVersionGivesTheExpectedTexts) {
+  if (!corpus::present()) GTEST_SKIP() << "no corpus at " << corpus::shared_dir();
+  for (const VersionRow& row : kVersions) {
+    SCOPED_TRACE(std::string(row.magic) + " through " + row.plugin);
+    void* h = dlopen(row.plugin, RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(h, nullptr) << dlerror();
+    auto fn = reinterpret_cast<GetTextStreamWithErrCallbackFn>(dlsym(h, "GetTextStreamWithErrCallback"));
+    ASSERT_NE(fn, nullptr);
+    corpus::Judge judge(row.least);
+    for (const std::string& rel : corpus::drawings_opening_with(row.magic, ".dwg")) {
+      SCOPED_TRACE(rel);
+      const fs::path src = corpus::shared_dir() / "corpus" / rel;
+      ExtractOptions o{};
+      std::strcpy(o.target_charset, "UTF-8");
+      SourceInfo info{};
+      info.language_code = language_of(corpus::read_drawing(rel));
+      std::string text;
+      OvkOutStream stream{collect, &text};
+      EXPECT_EQ(fn(src.c_str(), &stream, &o, &info, nullptr), 0);
+      judge.compare(rel, text);
     }
+    judge.finish();
+    dlclose(h);
   }
-  dlclose(h);
 }
 
 // Cut short at many lengths and damaged at random places, a drawing ends with a code of its own;
 // the sanitizer build checks that no read leaves its buffer.
 TEST(DwgCorpus, CutAndDamagedDrawingsEndWithACode) {
-  fs::path src = kShared / "corpus/libredwg/2000/Text.dwg";
+  fs::path src = corpus::shared_dir() / "corpus/libredwg/2000/Text.dwg";
   if (!fs::exists(src)) GTEST_SKIP() << "no corpus drawing " << src;
   std::vector<uint8_t> whole = slurp(src);
-  constexpr vx::dwg::DwgVariant kVariant{true, true, false, false, "dwg2004", true, false, 0};
+  constexpr vx::dwg::DwgVariant kVariant{"OvkDwg15", vx::dwg::kOvkDwg15, "dwg2004", true, false};
   ExtractOptions o{};
   std::strcpy(o.target_charset, "UTF-8");
   o.flags = OVK_FLAG_LOOP_GUARD;

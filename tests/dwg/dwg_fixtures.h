@@ -196,7 +196,7 @@ inline ExtractOptions utf8_options(uint32_t flags = OVK_FLAG_SEPARATOR, uint16_t
 // The 2004-format and later path: objects as section images, then resolution and writing.
 inline Result run_images(int version, const Objects& objects, const ExtractOptions& options = utf8_options(),
                          uint16_t language = OVK_LANG_WESTERN, std::vector<uint8_t> classes = {}) {
-  static const vx::dwg::DwgVariant variant{true, true, true, true, "dwg2007", false, true, 0};
+  static const vx::dwg::DwgVariant variant{"OvkDwg24", vx::dwg::kOvkDwg15 | vx::dwg::kOvkDwg24, "dwg2007", false, true};
   vx::dwg::DwgContext ctx;
   Result r;
   OvkOutStream stream{collect, &r.text};
@@ -204,7 +204,7 @@ inline Result run_images(int version, const Objects& objects, const ExtractOptio
   ctx.options = &options;
   ctx.flags = options.flags;
   ctx.language = language;
-  ctx.version = version;
+  ctx.set_format(*vx::dwg::dwg_version_numbered(version));
   std::vector<uint8_t> objects_image, handles_image;
   build_images(objects, version, objects_image, handles_image);
   ctx.images[vx::dwg::kSectionObjects].bytes.assign(objects_image.begin(), objects_image.end());
@@ -222,14 +222,14 @@ inline Result run_images(int version, const Objects& objects, const ExtractOptio
 
 // A whole 2000-format file through the driver's stream path.
 inline Result run_file_bytes(const std::vector<uint8_t>& file, const ExtractOptions& options = utf8_options(),
-                             uint16_t language = OVK_LANG_WESTERN) {
-  static const vx::dwg::DwgVariant variant{true, true, false, false, "dwg2004", true, false, 0};
+                             uint16_t language = OVK_LANG_WESTERN, const vx::EmbedHost* host = nullptr) {
+  static const vx::dwg::DwgVariant variant{"OvkDwg15", vx::dwg::kOvkDwg15, "dwg2004", true, false};
   Result r;
   OvkOutStream stream{collect, &r.text};
   SourceInfo info{};
   info.language_code = language;
   vx::dwg::MemorySource source(file.data(), file.size());
-  r.rc = vx::dwg::extract_to_stream(variant, source, &stream, &options, &info, nullptr);
+  r.rc = vx::dwg::extract_to_stream(variant, source, &stream, &options, &info, nullptr, host);
   return r;
 }
 

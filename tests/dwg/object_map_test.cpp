@@ -23,10 +23,10 @@ MapRun run_map(const std::vector<std::vector<uint8_t>>& sections, uint64_t limit
     image.push_back(0);
   }
   image.insert(image.end(), {0, 2, 0, 0});
-  static const vx::dwg::DwgVariant variant{true, true, true, true, "dwg2007", false, true, 0};
+  static const vx::dwg::DwgVariant variant{"OvkDwg24", vx::dwg::kOvkDwg15 | vx::dwg::kOvkDwg24, "dwg2007", false, true};
   vx::dwg::DwgContext ctx;
   ctx.variant = &variant;
-  ctx.version = 21;
+  ctx.set_format(*vx::dwg::dwg_version_numbered(21));
   ctx.flags = flags;
   MapRun r;
   r.rc = vx::dwg::read_object_map(ctx, {image.data(), image.size()}, limit);

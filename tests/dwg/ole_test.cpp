@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 
 #include "dwg_fixtures.h"
+#include "plugins/engine_embed_host.h"
 #include "tests/support/cfb_writer.h"
 
 using namespace vx::test::dwgfx;
 
 namespace {
+
+// The plug-ins' host: the engine detects the embedded drawing and calls OvkDwg15 on it.
+const vx::plugins::EngineEmbedHost kEngine;
 
 // An OLE2FRAME whose data are the given compound document.
 std::vector<uint8_t> ole_frame(uint32_t handle, double x, double y, const std::vector<uint8_t>& document) {
@@ -38,7 +42,7 @@ Objects drawing_with_ole(const std::vector<uint8_t>& document) {
 TEST(DwgOle, EmbeddedDrawingComesFirst) {
   std::string big(6000, 'e');  // the frame must hold more than 4 KB of data
   ExtractOptions o = utf8_options(OVK_FLAG_SEPARATOR | OVK_FLAG_EMBED_EXTRACT);
-  Result r = run_file_bytes(r2000_file(drawing_with_ole(embedded_document("inner " + big))), o);
+  Result r = run_file_bytes(r2000_file(drawing_with_ole(embedded_document("inner " + big))), o, OVK_LANG_WESTERN, &kEngine);
   EXPECT_EQ(r.rc, 0);
   EXPECT_EQ(r.text, "inner " + big + "|outer|");
 }
@@ -61,7 +65,7 @@ TEST(DwgOle, FlagsDecideWhatHappens) {
   for (const auto& k : cases) {
     SCOPED_TRACE(k.name);
     ExtractOptions o = utf8_options(OVK_FLAG_SEPARATOR | k.flags);
-    Result r = run_file_bytes(r2000_file(drawing_with_ole(*k.doc)), o);
+    Result r = run_file_bytes(r2000_file(drawing_with_ole(*k.doc)), o, OVK_LANG_WESTERN, &kEngine);
     EXPECT_EQ(r.rc, k.rc);
     EXPECT_EQ(r.text, k.text);
   }
@@ -71,11 +75,11 @@ TEST(DwgOle, FailedEmbeddedObjectStopsUnlessIgnored) {
   // A compound document without "Contents": the engine cannot read it.
   std::vector<uint8_t> doc = vx::test::write_cfb({{"Other", std::vector<uint8_t>(6000, 1), ""}}).bytes;
   ExtractOptions stop = utf8_options(OVK_FLAG_SEPARATOR | OVK_FLAG_EMBED_EXTRACT);
-  Result a = run_file_bytes(r2000_file(drawing_with_ole(doc)), stop);
+  Result a = run_file_bytes(r2000_file(drawing_with_ole(doc)), stop, OVK_LANG_WESTERN, &kEngine);
   EXPECT_NE(a.rc, 0);
   EXPECT_EQ(a.text, "");
   ExtractOptions go_on = utf8_options(OVK_FLAG_SEPARATOR | OVK_FLAG_EMBED_EXTRACT | OVK_FLAG_EMBED_IGNORE_FAIL);
-  Result b = run_file_bytes(r2000_file(drawing_with_ole(doc)), go_on);
+  Result b = run_file_bytes(r2000_file(drawing_with_ole(doc)), go_on, OVK_LANG_WESTERN, &kEngine);
   EXPECT_EQ(b.rc, 0);
   EXPECT_EQ(b.text, "outer|");
 }

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "common/ovkcore.h"
+#include "tests/support/corpus_judge.h"
 #include "tests/dxf/dxf_test_util.h"
 
 namespace vx::dxf::test {
@@ -34,104 +35,6 @@ Result through_engine(const std::string& path) {
   return r;
 }
 
-// Code points of UTF-8 text.
-std::vector<uint32_t> code_points(const std::string& s) {
-  std::vector<uint32_t> out;
-  for (size_t i = 0; i < s.size();) {
-    unsigned char c = static_cast<unsigned char>(s[i]);
-    int n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 1;
-    uint32_t cp = n == 1 ? c : c & (0x3F >> (n - 1));
-    for (int k = 1; k < n && i + k < s.size(); ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
-    out.push_back(cp);
-    i += static_cast<size_t>(n);
-  }
-  return out;
-}
-
-// Letters and digits only (sign and punctuation blocks dropped), "%%" codes removed.
-std::string normalise(const std::string& s) {
-  std::string out;
-  std::vector<uint32_t> cps = code_points(s);
-  for (size_t i = 0; i < cps.size(); ++i) {
-    uint32_t c = cps[i];
-    if (c == '%' && i + 2 < cps.size() && cps[i + 1] == '%') {
-      uint32_t n = cps[i + 2];
-      if (std::strchr("cdpouvCDPOUV%", static_cast<int>(n)) != nullptr && n < 0x80) {
-        i += 2;
-        continue;
-      }
-      if (n >= '0' && n <= '9') {
-        size_t k = i + 2;
-        while (k < cps.size() && k < i + 5 && cps[k] >= '0' && cps[k] <= '9') ++k;
-        i = k - 1;
-        continue;
-      }
-    }
-    bool keep = c < 0x80 ? std::isalnum(static_cast<int>(c)) != 0
-                         : !((c >= 0xA0 && c <= 0xBF) || c == 0xD7 || c == 0xF7 || (c >= 0x2000 && c <= 0x2BFF) ||
-                             (c >= 0x3000 && c <= 0x303F) || (c >= 0xFF00 && c <= 0xFF0F) || c == 0xFFFD);
-    if (!keep) continue;
-    if (c < 0x80) out.push_back(static_cast<char>(c));
-    else if (c < 0x800) out += {static_cast<char>(0xC0 | (c >> 6)), static_cast<char>(0x80 | (c & 0x3F))};
-    else if (c < 0x10000)
-      out += {static_cast<char>(0xE0 | (c >> 12)), static_cast<char>(0x80 | ((c >> 6) & 0x3F)), static_cast<char>(0x80 | (c & 0x3F))};
-    else
-      out += {static_cast<char>(0xF0 | (c >> 18)), static_cast<char>(0x80 | ((c >> 12) & 0x3F)),
-              static_cast<char>(0x80 | ((c >> 6) & 0x3F)), static_cast<char>(0x80 | (c & 0x3F))};
-  }
-  return out;
-}
-
-void append_utf8(std::string& out, uint32_t c) {
-  if (c < 0x80) out.push_back(static_cast<char>(c));
-  else if (c < 0x800) out += {static_cast<char>(0xC0 | (c >> 6)), static_cast<char>(0x80 | (c & 0x3F))};
-  else out += {static_cast<char>(0xE0 | (c >> 12)), static_cast<char>(0x80 | ((c >> 6) & 0x3F)), static_cast<char>(0x80 | (c & 0x3F))};
-}
-
-// The string lists of an expected-text file, by tier.
-std::map<std::string, std::vector<std::string>> read_expected(const std::string& path) {
-  std::map<std::string, std::vector<std::string>> tiers;
-  std::string json = read_file(path), key, current;
-  std::vector<std::string>* list = nullptr;
-  bool in_string = false;
-  for (size_t i = 0; i < json.size(); ++i) {
-    char c = json[i];
-    if (!in_string) {
-      if (c == '"') in_string = true, current.clear();
-      else if (c == ']') list = nullptr;
-      continue;
-    }
-    if (c == '\\' && i + 1 < json.size()) {
-      char e = json[++i];
-      if (e == 'n') current.push_back('\n');
-      else if (e == 't') current.push_back('\t');
-      else if (e == 'u' && i + 4 < json.size()) append_utf8(current, static_cast<uint32_t>(std::stoul(json.substr(i + 1, 4), nullptr, 16))), i += 4;
-      else current.push_back(e);
-      continue;
-    }
-    if (c != '"') {
-      current.push_back(c);
-      continue;
-    }
-    in_string = false;
-    size_t next = json.find_first_not_of(" \n\r\t", i + 1);
-    if (list == nullptr && next != std::string::npos && json[next] == ':') {
-      key = current;
-      size_t open = json.find_first_not_of(" \n\r\t", next + 1);
-      if (open != std::string::npos && json[open] == '[') list = &tiers[key];
-    } else if (list != nullptr) {
-      list->push_back(current);
-    }
-  }
-  return tiers;
-}
-
-size_t count_of(const std::string& haystack, const std::string& needle) {
-  size_t n = 0;
-  for (size_t at = haystack.find(needle); at != std::string::npos; at = haystack.find(needle, at + needle.size())) ++n;
-  return n;
-}
-
 TEST(Corpus, EveryDrawingEndsWithSuccessOrNoText) {
   std::vector<std::string> drawings = corpus_drawings();
   if (drawings.empty()) GTEST_SKIP() << "no corpus at " << kShared;
@@ -144,40 +47,15 @@ TEST(Corpus, EveryDrawingEndsWithSuccessOrNoText) {
 TEST(Corpus, TextsAgreeWithTheExpectedLists) {
   std::vector<std::string> drawings = corpus_drawings();
   if (drawings.empty()) GTEST_SKIP() << "no corpus at " << kShared;
-  // Differences that the extraction rules decide: caret codes other than "^J" and "^ " stay as
-  // they are, and the entities the rules do not read (multileaders) are left out.
-  const std::map<std::string, double> kFloor = {{"caret_encoding.dxf", 0.0}, {"mtext_complex_inline_codes.dxf", 0.0}};
-  size_t found_all = 0, total_all = 0;
+  // Below all: caret codes other than "^J" and "^ " stay as they are, the entities the rules do not
+  // read (multileaders) are left out, and the lists spell the diameter sign both as the "%%c" code
+  // (no letter) and as a letter.
+  vx::test::corpus::Judge judge({.core = 0.9});
   for (const std::string& path : drawings) {
-    std::string rel = path.substr(kShared.size() + std::string("/corpus/").size());
-    std::string expected_path = kShared + "/expected/" + rel + ".json";
-    if (!fs::exists(expected_path)) continue;
-    std::string out = normalise(through_engine(path).text);
-    auto tiers = read_expected(expected_path);
-    size_t found = 0, total = 0;
-    for (const char* tier : {"core", "blocks", "dims"}) {
-      std::map<std::string, size_t> want;
-      for (const std::string& s : tiers[tier]) {
-        std::string n = normalise(s);
-        if (n.size() >= 2) ++want[n];
-      }
-      for (const auto& [text, k] : want) {
-        found += std::min(k, count_of(out, text));
-        total += k;
-      }
-    }
-    found_all += found;
-    total_all += total;
-    std::string name = fs::path(path).filename().string();
-    // One text per drawing may differ in a sign: the lists spell the diameter sign both as the
-    // "%%c" code (no letter) and as a letter.
-    double floor = kFloor.count(name) ? kFloor.at(name) : 0.9;
-    if (total > 0) {
-      EXPECT_GE(static_cast<double>(found) / static_cast<double>(total), floor) << rel << " " << found << "/" << total;
-    }
+    const std::string rel = path.substr(kShared.size() + std::string("/corpus/").size());
+    judge.compare(rel, through_engine(path).text);
   }
-  ASSERT_GT(total_all, 0u);
-  EXPECT_GE(static_cast<double>(found_all) / static_cast<double>(total_all), 0.9) << found_all << "/" << total_all;
+  judge.finish();
 }
 
 TEST(Corpus, TwoEncodingsOfOneDrawingGiveTheSameBytes) {

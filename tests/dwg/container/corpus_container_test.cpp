@@ -107,7 +107,7 @@ TEST(CorpusContainers, EveryPagedDrawingLoadsSoundImages) {
     SectionImages images;
     for (vx::dwg::NameSearch search : {vx::dwg::NameSearch::kSkipQuoted, vx::dwg::NameSearch::kFirstMatch}) {
       images = {};
-      ASSERT_EQ(d.r2007 ? vx::dwg::LoadR2007Sections(source, images, search) : vx::dwg::LoadR2004Sections(source, images),
+      ASSERT_EQ(d.r2007 ? vx::dwg::load_r2007_sections(source, images, search) : vx::dwg::load_r2004_sections(source, images),
                 0);
       if (d.r2007) {
         EXPECT_TRUE(images[vx::dwg::kSectionHeader].bytes.empty());

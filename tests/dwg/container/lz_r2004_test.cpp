@@ -10,7 +10,7 @@
 
 namespace {
 
-using vx::dwg::DecompressR2004;
+using vx::dwg::decompress_r2004;
 using vx::test::Bytes;
 
 Bytes cat(std::initializer_list<Bytes> parts) {
@@ -102,7 +102,7 @@ TEST(DecompressR2004, DecodesEveryInstructionForm) {
   for (const Case& c : cases()) {
     SCOPED_TRACE(c.name);
     Bytes out(c.destination, 0);
-    const size_t written = DecompressR2004(c.stream.data(), c.stream.size(), out.data(), out.size());
+    const size_t written = decompress_r2004(c.stream.data(), c.stream.size(), out.data(), out.size());
     EXPECT_EQ(written, c.written);
     EXPECT_EQ(out, c.expected);
   }
@@ -113,7 +113,7 @@ TEST(DecompressR2004, NeverWritesPastTheDestination) {
   const Bytes stream = cat({{0x00, 0x00, 0x00, 0x10}, repeat('a', 0x12 + 255 * 3 + 0x10), {0x20, 0x00, 0x00, 0x40, 0x00}});
   for (size_t room : {0u, 1u, 7u, 100u, 1000u, 5000u}) {
     Bytes out(room + 16, 0xCC);
-    const size_t written = DecompressR2004(stream.data(), stream.size(), out.data(), room);
+    const size_t written = decompress_r2004(stream.data(), stream.size(), out.data(), room);
     EXPECT_LE(written, room);
     for (size_t i = room; i < out.size(); ++i) ASSERT_EQ(out[i], 0xCC) << "room " << room << " byte " << i;
   }
@@ -125,7 +125,7 @@ TEST(DecompressR2004, LiteralCompressorRoundTrips) {
     for (size_t i = 0; i < n; ++i) data[i] = static_cast<uint8_t>(i * 31 + 7);
     const Bytes stream = vx::test::lz2004_literals(data);
     Bytes out(n, 0);
-    EXPECT_EQ(DecompressR2004(stream.data(), stream.size(), out.data(), out.size()), n);
+    EXPECT_EQ(decompress_r2004(stream.data(), stream.size(), out.data(), out.size()), n);
     EXPECT_EQ(out, data) << n;
   }
 }

@@ -9,9 +9,9 @@
 
 namespace {
 
-using vx::dwg::CopyLiteralR2007;
-using vx::dwg::DecompressR2007;
-using vx::dwg::RsDeinterleave;
+using vx::dwg::copy_literal_r2007;
+using vx::dwg::decompress_r2007;
+using vx::dwg::rs_deinterleave;
 using vx::test::Bytes;
 
 Bytes cat(std::initializer_list<Bytes> parts) {
@@ -30,7 +30,7 @@ Bytes counting(size_t n) {
 TEST(CopyLiteralR2007, BlocksOf32TakeTheirGroupsInReverseOrder) {
   const Bytes source = counting(33);
   Bytes out(33, 0xEE);
-  CopyLiteralR2007(out.data(), source.data(), 33);
+  copy_literal_r2007(out.data(), source.data(), 33);
   Bytes expected;
   for (int group : {24, 16, 8, 0})
     for (int i = 0; i < 8; ++i) expected.push_back(static_cast<uint8_t>(group + i));
@@ -44,7 +44,7 @@ TEST(CopyLiteralR2007, EveryTailLengthFollowsItsPermutation) {
       const size_t n = 32 * blocks + r;
       const Bytes source = counting(n);
       Bytes out(n + 4, 0xEE);
-      CopyLiteralR2007(out.data(), source.data(), n);
+      copy_literal_r2007(out.data(), source.data(), n);
       for (size_t k = 0; k < r; ++k)
         EXPECT_EQ(out[32 * blocks + k], 32 * blocks + vx::test::r2007_literal_order(r, k)) << "r " << r << " k " << k;
       for (size_t i = n; i < out.size(); ++i) EXPECT_EQ(out[i], 0xEE) << "wrote past " << n;
@@ -98,7 +98,7 @@ TEST(DecompressR2007, DecodesEveryInstructionForm) {
   for (const Case& c : cases()) {
     SCOPED_TRACE(c.name);
     Bytes out(c.destination + 8, 0xEE);
-    const size_t written = DecompressR2007(c.stream.data(), c.stream.size(), out.data(), c.destination);
+    const size_t written = decompress_r2007(c.stream.data(), c.stream.size(), out.data(), c.destination);
     ASSERT_EQ(written, c.expected.size());
     EXPECT_EQ(Bytes(out.begin(), out.begin() + static_cast<ptrdiff_t>(written)), c.expected);
     for (size_t i = c.destination; i < out.size(); ++i) ASSERT_EQ(out[i], 0xEE) << "wrote past the destination";
@@ -121,7 +121,7 @@ TEST(DecompressR2007, LongLiteralCountsRoundTrip) {
     const Bytes stream = vx::test::lz2007_literals(data);
     ASSERT_TRUE(std::equal(l.head.begin(), l.head.end(), stream.begin())) << l.n;
     Bytes out(l.n, 0);
-    EXPECT_EQ(DecompressR2007(stream.data(), stream.size(), out.data(), out.size()), l.n);
+    EXPECT_EQ(decompress_r2007(stream.data(), stream.size(), out.data(), out.size()), l.n);
     EXPECT_EQ(out, data) << l.n;
   }
 }
@@ -135,7 +135,7 @@ TEST(RsDeinterleave, TakesTheDataBytesOfEachCodeword) {
         for (size_t i = 0; i < length; ++i) data[i] = static_cast<uint8_t>(i * 7 + codewords);
         const Bytes coded = vx::test::rs_interleave(data, codewords, k);
         Bytes out(length + 4, 0xEE);
-        ASSERT_TRUE(RsDeinterleave(coded.data(), coded.size(), out.data(), codewords, length, k));
+        ASSERT_TRUE(rs_deinterleave(coded.data(), coded.size(), out.data(), codewords, length, k));
         EXPECT_EQ(Bytes(out.begin(), out.begin() + static_cast<ptrdiff_t>(length)), data);
         EXPECT_EQ(out[length], 0xEE);
       }
@@ -147,11 +147,11 @@ TEST(RsDeinterleave, RefusesAreasTooShortOrLengthsTooLong) {
   const Bytes coded(3 * 255, 1);
   Bytes out(3 * 239 + 1, 0);
   // The last byte taken for 717 bytes is byte 238 of codeword 2: offset 2 + 238 * 3.
-  EXPECT_TRUE(RsDeinterleave(coded.data(), 2 + 238 * 3 + 1, out.data(), 3, 717, 239));
-  EXPECT_FALSE(RsDeinterleave(coded.data(), 2 + 238 * 3, out.data(), 3, 717, 239));
-  EXPECT_FALSE(RsDeinterleave(coded.data(), coded.size(), out.data(), 3, 718, 239));
-  EXPECT_FALSE(RsDeinterleave(coded.data(), coded.size(), out.data(), 0, 1, 239));
-  EXPECT_TRUE(RsDeinterleave(coded.data(), coded.size(), out.data(), 3, 0, 239));
+  EXPECT_TRUE(rs_deinterleave(coded.data(), 2 + 238 * 3 + 1, out.data(), 3, 717, 239));
+  EXPECT_FALSE(rs_deinterleave(coded.data(), 2 + 238 * 3, out.data(), 3, 717, 239));
+  EXPECT_FALSE(rs_deinterleave(coded.data(), coded.size(), out.data(), 3, 718, 239));
+  EXPECT_FALSE(rs_deinterleave(coded.data(), coded.size(), out.data(), 0, 1, 239));
+  EXPECT_TRUE(rs_deinterleave(coded.data(), coded.size(), out.data(), 3, 0, 239));
 }
 
 }  // namespace

@@ -24,8 +24,10 @@ using vx::dwg::read_dwg_properties;
 using vx::test::Bytes;
 using vx::test::SummaryInfo;
 
-constexpr uint32_t kAll = vx::dwg::kPropertiesAC1015 | vx::dwg::kPropertiesAC1018 | vx::dwg::kPropertiesAC1021 |
-                          vx::dwg::kPropertiesAC1024;
+// The plug-ins whose versions a case accepts (2000 to 2010 by default).
+constexpr uint32_t kAll = vx::dwg::kOvkDwg15 | vx::dwg::kOvkDwg24;
+
+vx::dwg::DwgVariant reading(uint32_t plugins) { return {"OvkDwg", plugins, "dwg", false, false}; }
 
 ExtractOptions utf8_options() {
   ExtractOptions o{};
@@ -80,7 +82,7 @@ int read(const Bytes& file, PropertyRecord& record, uint32_t accepted = kAll, ui
   const ExtractOptions options = utf8_options();
   SourceInfo info{};
   info.language_code = language;
-  return read_dwg_properties(source, &options, &info, &record, accepted);
+  return read_dwg_properties(source, &options, &info, &record, reading(accepted));
 }
 
 SummaryInfo sample_info() {
@@ -160,7 +162,7 @@ TEST(ReadDwgProperties, EndsWithTheCodesOfItsFailures) {
        }(),
        kAll, OVK_ERR_CANT_READ},
       {"fewer than 7 bytes", Bytes{'A', 'C', '1', '0'}, kAll, OVK_ERR_CANT_READ},
-      {"a version the plug-in does not read", summary_file("AC1024", good), vx::dwg::kPropertiesAC1021,
+      {"a version the plug-in does not read", summary_file("AC1024", good), vx::dwg::kOvkDwg21,
        OVK_ERR_UNSUPPORTED_VERSION},
       {"an unknown version", summary_file("AC1027", good), kAll, OVK_ERR_UNSUPPORTED_VERSION},
       {"a version text followed by a non-zero byte", [&] {
@@ -284,7 +286,7 @@ TEST(ReadDwgProperties, EightBitTextsInThePageOfTheFileHeader) {
       SourceInfo info{};
       info.language_code = OVK_LANG_WESTERN;
       PropertyRecord record;
-      ASSERT_EQ(read_dwg_properties(source, &options, &info, &record, kAll), 0);
+      ASSERT_EQ(read_dwg_properties(source, &options, &info, &record, reading(kAll)), 0);
       const std::string want = vx::test::utf16le_of(s.utf8);
       EXPECT_EQ(vx::test::without_bom(std::string(record.title, want.size() + 2)).substr(0, want.size()), want);
     }

@@ -16,7 +16,7 @@
 
 namespace {
 
-using vx::dwg::LoadR2007Sections;
+using vx::dwg::load_r2007_sections;
 using vx::dwg::MemorySource;
 using vx::dwg::SectionImages;
 using vx::test::Bytes;
@@ -41,7 +41,7 @@ R2007Writer writer_with(size_t classes, size_t handles, size_t objects, size_t p
 
 int load(const Bytes& file, SectionImages& images) {
   MemorySource source(file.data(), file.size());
-  return LoadR2007Sections(source, images);
+  return load_r2007_sections(source, images);
 }
 
 TEST(LoadR2007Sections, LoadsTheThreeSectionsInEveryPageForm) {
@@ -78,13 +78,13 @@ TEST(LoadR2007Sections, LoadsTheThreeSectionsInEveryPageForm) {
 // Replaces the coded header with one whose decoded fields are patched.
 Bytes with_header(const Bytes& file, size_t field, uint64_t value, bool compressed_length = false) {
   Bytes data(717, 0);
-  EXPECT_TRUE(vx::dwg::RsDeinterleave(file.data() + 0x80, 0x400, data.data(), 3, 717, 239));
+  EXPECT_TRUE(vx::dwg::rs_deinterleave(file.data() + 0x80, 0x400, data.data(), 3, 717, 239));
   if (compressed_length) {
     vx::test::put_le64(data, 0x18, value);
   } else {
     // The header is one literal run: 0x0F, the extra count, then 0x110 bytes in literal order.
     Bytes header(0x110, 0);
-    EXPECT_EQ(vx::dwg::DecompressR2007(data.data() + 0x20, 0x112, header.data(), header.size()), 0x110u);
+    EXPECT_EQ(vx::dwg::decompress_r2007(data.data() + 0x20, 0x112, header.data(), header.size()), 0x110u);
     vx::test::put_le64(header, field, value);
     const Bytes comp = vx::test::lz2007_literals(header);
     std::copy(comp.begin(), comp.end(), data.begin() + 0x20);
@@ -187,30 +187,16 @@ TEST(LoadR2007Sections, RefusesSectionDescriptionsTheFileCannotBack) {
 }
 
 // Fills a block of memory with non-zero bytes and frees it, for the next allocation of that size.
-void dirty_and_free(size_t size) {
-  static uint8_t* volatile block;
-  block = static_cast<uint8_t*>(std::malloc(size));
-  if (block == nullptr) return;
-  std::memset(block, 0xEE, size);
-  std::free(block);
-}
-
-TEST(LoadR2007Sections, APageThatDecodesShortLeavesZerosNotOldMemory) {
-  // The objects page claims 16 bytes more than its data decode to: the image holds the decoded bytes
-  // and then zeros. Memory of the image's size is dirtied and freed first, so that bytes left
-  // unwritten would show what it held (the sanitizer build fills new memory as well).
+TEST(LoadR2007Sections, APageThatDecodesShortIsDamage) {
+  // The objects page claims 16 bytes more than its data decode to: the drawing is damaged and says
+  // so, instead of giving an image whose end is zeros.
   R2007Writer w = writer_with(100, 100, 200);
   w.set_section_map_edit([](Bytes& map) {
     const size_t entry = first_page_entry(map, "AcDb:AcDbObjects");
     vx::test::put_le64(map, entry + 24, 200 + 16);
   });
-  const Bytes file = w.build();
-  dirty_and_free(200 + 16);
   SectionImages images;
-  ASSERT_EQ(load(file, images), 0);
-  Bytes expected = pattern(200, 7);
-  expected.resize(200 + 16, 0);
-  EXPECT_EQ(bytes_of(images[vx::dwg::kSectionObjects]), expected);
+  EXPECT_EQ(load(w.build(), images), OVK_ERR_INVALID_DRAWING);
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 
 namespace {
 
-using vx::dwg::FindSectionName;
+using vx::dwg::find_section_name;
 using vx::dwg::NameSearch;
 
 std::vector<uint8_t> map_with(size_t length, std::initializer_list<std::pair<size_t, std::string>> placed) {
@@ -19,7 +19,7 @@ std::vector<uint8_t> map_with(size_t length, std::initializer_list<std::pair<siz
 }
 
 int64_t find(const std::vector<uint8_t>& map, const std::string& name, NameSearch search) {
-  return FindSectionName(map.data(), map.size(), reinterpret_cast<const uint8_t*>(name.data()), name.size(), search);
+  return find_section_name(map.data(), map.size(), reinterpret_cast<const uint8_t*>(name.data()), name.size(), search);
 }
 
 TEST(FindSectionName, AppliesTheQuotedNameRuleOnlyBeyond64Bytes) {

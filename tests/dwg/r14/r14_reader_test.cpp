@@ -9,13 +9,13 @@
 
 #include "common/contract.h"
 #include "dwg/r14/r14_file.h"
-#include "dwg/r14/r14_memory_source.h"
+#include "dwg/base/source.h"
 #include "dwg/r14/r14_reader.h"
 #include "tests/support/dwg_r14_writer.h"
 
 namespace {
 
-using vx::dwg::r14::MemorySource;
+using vx::dwg::MemorySource;
 using namespace vx::test;
 
 constexpr uint32_t kLayer = 0x10;

@@ -1,6 +1,6 @@
-// The 2013 and 2018 drawings of the shared corpus through OvkDwg32: every one gives its texts
-// (those an independent reader finds, compared by letters and digits), the same texts as the
-// 2010 saving of the same drawing, and its properties.
+// The 2013 and 2018 drawings of the shared corpus through OvkDwg32: every one gives the same texts as
+// the 2010 saving of the same drawing, and its properties (the expected texts of every version are
+// judged in tests/dwg/corpus_test.cpp).
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -27,54 +27,6 @@ const Drawing kDrawings[] = {
     {"libredwg/example_2018.dwg", "libredwg/example_2010.dwg"},
 };
 
-// Letters and digits only (ASCII); "%%" codes are dropped first.
-std::string letters_and_digits(const std::string& s) {
-  std::string out;
-  for (size_t i = 0; i < s.size(); ++i) {
-    if (s[i] == '%' && i + 2 < s.size() && s[i + 1] == '%') {
-      size_t j = i + 2;
-      size_t digits = 0;
-      while (j < s.size() && digits < 3 && std::isdigit(static_cast<unsigned char>(s[j]))) ++j, ++digits;
-      i = digits ? j - 1 : i + 2;
-      continue;
-    }
-    if (std::isalnum(static_cast<unsigned char>(s[i]))) out.push_back(s[i]);
-  }
-  return out;
-}
-
-// The strings of the lists named `tiers` in an expected-text file (a JSON object of string lists).
-std::vector<std::string> expected_texts(const fs::path& file, std::initializer_list<const char*> tiers) {
-  std::ifstream f(file, std::ios::binary);
-  const std::string json((std::istreambuf_iterator<char>(f)), {});
-  std::vector<std::string> out;
-  for (const char* tier : tiers) {
-    size_t at = json.find(std::string("\"") + tier + "\"");
-    if (at == std::string::npos) continue;
-    at = json.find('[', at);
-    const size_t end = json.find(']', at);  // the texts of these tiers hold no ']'
-    bool in = false;
-    std::string cur;
-    for (size_t i = at + 1; i < end && i < json.size(); ++i) {
-      const char ch = json[i];
-      if (!in) {
-        if (ch == '"') in = true, cur.clear();
-      } else if (ch == '\\' && i + 1 < end) {
-        const char e = json[++i];
-        if (e == 'u') i += 4;  // non-ASCII characters are not compared
-        else if (e == 'n' || e == 't' || e == 'r') cur.push_back(' ');
-        else cur.push_back(e);
-      } else if (ch == '"') {
-        in = false;
-        out.push_back(cur);
-      } else {
-        cur.push_back(ch);
-      }
-    }
-  }
-  return out;
-}
-
 }  // namespace
 
 TEST(OvkDwg32Corpus, EveryDrawingGivesItsTextsAndProperties) {
@@ -89,11 +41,6 @@ TEST(OvkDwg32Corpus, EveryDrawingGivesItsTextsAndProperties) {
     if (!fs::exists(src)) continue;
     std::string text;
     ASSERT_EQ(plugin32.stream(src.string(), text), 0);
-    const std::string found = letters_and_digits(text);
-    const fs::path expected = kShared / "expected" / (std::string(d.path) + ".json");
-    for (const std::string& e : expected_texts(expected, {"core", "dims"}))
-      EXPECT_NE(found.find(letters_and_digits(e)), std::string::npos) << e;
-
     // The 2010 saving of the same drawing gives the same texts in the same order.
     std::string text_2010;
     if (plugin24.stream((kShared / "corpus" / d.saved_2010).string(), text_2010) == 0) {

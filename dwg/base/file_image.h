@@ -9,7 +9,7 @@
 #include <span>
 
 #include "common/contract.h"
-#include "dwg/source.h"
+#include "dwg/base/source.h"
 
 namespace vx::dwg {
 

@@ -12,8 +12,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   SourceInfo info{};
   info.language_code = OVK_LANG_JAPANESE;
   PropertyRecord record;
-  vx::dwg::read_dwg_properties(source, &options, &info, &record,
-                               vx::dwg::kPropertiesAC1015 | vx::dwg::kPropertiesAC1018 |
-                                   vx::dwg::kPropertiesAC1021 | vx::dwg::kPropertiesAC1024);
+  constexpr vx::dwg::DwgVariant kEveryVersion{"OvkDwg", vx::dwg::kOvkDwg15 | vx::dwg::kOvkDwg24 | vx::dwg::kOvkDwg32,
+                                             "dwg2007", false, true};
+  vx::dwg::read_dwg_properties(source, &options, &info, &record, kEveryVersion);
   return 0;
 }

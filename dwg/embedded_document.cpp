@@ -1,16 +1,14 @@
-#include "dwg/r14/r14_embedded.h"
+#include "dwg/embedded_document.h"
 
-#include <cstdio>
 #include <cstring>
 #include <string>
 
-#include "common/ovkcore.h"
+namespace vx::dwg {
 
-namespace vx::dwg::r14 {
 namespace {
 
-// The engine reports that it does not read the embedded document's kind; the drawing goes on.
-constexpr int kEngineNotRead = 4004;
+// The host's answer for a document it passes over; the drawing goes on.
+constexpr int kPassedOver = 4004;
 
 void log_path(const DwgContext& ctx, const char* label, const char* path) {
   if (!ctx.log_on()) return;
@@ -24,21 +22,20 @@ void log_pointer(const DwgContext& ctx, const char* format, const void* p) {
 
 }  // namespace
 
-int extract_embedded(DwgContext& ctx, const EmbeddedObject& object) {
+int hand_off_document(DwgContext& ctx, std::span<const uint8_t> document) {
   char temp[OVK_PATH_MAX] = {};
   const bool near = (ctx.options->placement & OVK_PLACEMENT_NEAR) != 0 && ctx.embed && ctx.embed->path[0];
-  int named = near ? OvkTempNameNear(ctx.embed->path, temp) : OvkTempName(temp);
-  if (named != 0) return OVK_ERR_CANT_OPEN;
+  if ((near ? OvkTempNameNear(ctx.embed->path, temp) : OvkTempName(temp)) != 0) return OVK_ERR_CANT_OPEN;
   OvkFile* file = OvkFileOpen(temp, "wb+");
   if (!file) {
     OvkFileDelete(temp);
     return OVK_ERR_CANT_OPEN;
   }
   log_path(ctx, "Open Temporary File:", temp);
-  size_t wrote = OvkFileWrite(object.data, 1, object.length, file);
+  const bool wrote = OvkFileWrite(document.data(), 1, document.size(), file) == document.size();
   OvkFileClose(file);
   log_path(ctx, "Close Temporary File:", temp);
-  if (wrote != object.length) {
+  if (!wrote) {
     OvkFileDelete(temp);
     return OVK_ERR_CANT_WRITE;
   }
@@ -49,7 +46,7 @@ int extract_embedded(DwgContext& ctx, const EmbeddedObject& object) {
   }
   EmbedContext level;
   std::memset(&level, 0, sizeof level);
-  if (ctx.embed) std::memcpy(level.path, ctx.embed->path, strnlen(ctx.embed->path, 259));
+  if (ctx.embed) std::memcpy(level.path, ctx.embed->path, strnlen(ctx.embed->path, sizeof level.path - 1));
   level.log_handle = ctx.log;
   level.written = static_cast<int32_t>(ctx.sink.written);
   ctx.log_text("***************Begin OLE extracting*************\r\n");
@@ -57,21 +54,30 @@ int extract_embedded(DwgContext& ctx, const EmbeddedObject& object) {
   log_pointer(ctx, "ComP->DestFileP 0x%i\r\n", ctx.sink.file);
   log_pointer(ctx, "ComP->TextP 0x%i\r\n", ctx.options);
   log_pointer(ctx, "ComP->Olefn 0x%i\r\n", &level);
-  int rc = ctx.sink.stream ? OvkEmbedTextToStream(storage, ctx.sink.stream, ctx.options, &level, ctx.callback)
-                           : OvkEmbedTextToFile(storage, ctx.sink.file, ctx.options, &level, ctx.callback);
+  const int64_t before = (!ctx.sink.stream && ctx.sink.file) ? OvkFileTell(ctx.sink.file) : -1;
+  const int rc = ctx.embed_host != nullptr
+                     ? ctx.embed_host->extract(storage, ctx.sink.stream, ctx.sink.file, ctx.options, level, ctx.callback)
+                     : OVK_ERR_OLE_UNKNOWN;
   OvkStgClose(storage);
-  if (ctx.sink.stream || (ctx.flags & OVK_FLAG_EMBED_CONTINUE)) ctx.sink.written = level.written;
+  // What the host wrote counts as this call's output: a stream's new total comes back in the level,
+  // a file's growth shows in its position.
+  if (ctx.sink.stream) {
+    if (level.written > ctx.sink.written) ctx.sink.written = level.written;
+  } else if (ctx.sink.file) {
+    const int64_t after = OvkFileTell(ctx.sink.file);
+    if (before >= 0 && after > before) ctx.sink.written += after - before;
+  }
   ctx.log_text("***************End OLE extracting**************\r\n");
-  if (rc != 0 && rc != kEngineNotRead) {
-    bool ignore = (ctx.flags & OVK_FLAG_EMBED_IGNORE_FAIL) && rc != OVK_ERR_LENGTH_OVER;
+  if (rc != 0 && rc != kPassedOver) {
+    const bool ignore = (ctx.flags & OVK_FLAG_EMBED_IGNORE_FAIL) && rc != OVK_ERR_LENGTH_OVER;
     if (!ignore) {
       OvkFileDelete(temp);
       return rc;
     }
   }
-  if (int del = OvkFileDelete(temp); del != 0) return del;
+  if (OvkFileDelete(temp) != 0) return OVK_ERR_OTHER;
   ++ctx.embedded_count;
   return 0;
 }
 
-}  // namespace vx::dwg::r14
+}  // namespace vx::dwg

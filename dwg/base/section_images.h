@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "dwg/byte_buffer.h"
+#include "dwg/base/byte_buffer.h"
 
 namespace vx::dwg {
 

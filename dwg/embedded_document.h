@@ -1,0 +1,16 @@
+#pragma once
+// The one hand-off of an embedded compound document (an OLE object of the 2000-to-2018 and of the
+// R13/R14 object layers): it goes to a temporary file, the call's embedding host extracts its text
+// into the same output at this point, and the output's byte count moves on by what the host wrote.
+#include <cstdint>
+#include <span>
+
+#include "dwg/dwg_context.h"
+
+namespace vx::dwg {
+
+// 0, or 22 (temporary file or storage), 24 (short write), 3000 (the temporary file stays), 4000
+// without a host, or the host's code unless the request ignores failed embedded objects.
+int hand_off_document(DwgContext& ctx, std::span<const uint8_t> document);
+
+}  // namespace vx::dwg
