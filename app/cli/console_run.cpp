@@ -647,11 +647,10 @@ bool ConsoleRun::emit(const Job& job, const Result& r) {
     return write_out(r.payload);
   }
   if (o_.mode == Mode::to_stdout && (r.outcome == Outcome::converted || r.outcome == Outcome::no_text)) {
-    std::string bytes;
-    if (headers_) bytes = InUnits("==> " + path + " <==" + (o_.crlf ? "\r\n" : "\n"), form_);
-    bytes += r.payload;
-    if (o_.null_end) bytes += InUnits(std::string(1, '\0'), form_);
-    return write_out(bytes);
+    // Header, text and end mark go out one after the other: the text is not copied again.
+    if (headers_ && !write_out(InUnits("==> " + path + " <==" + (o_.crlf ? "\r\n" : "\n"), form_))) return false;
+    if (!write_out(r.payload)) return false;
+    return !o_.null_end || write_out(InUnits(std::string(1, '\0'), form_));
   }
   return true;
 }
