@@ -167,7 +167,10 @@ TEST_F(RunTest, RunConvertsEveryRowAndReportsOnce) {
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0].text, "Success! All files were converted (2).");
   EXPECT_EQ(shown[0].caption, "Notice");
-  EXPECT_EQ(engine_.converted(), (std::vector<std::string>{"a.dwg", "b.dxf"}));
+  // Converted at the same time, they may reach the engine in either order.
+  auto converted = engine_.converted();
+  std::sort(converted.begin(), converted.end());
+  EXPECT_EQ(converted, (std::vector<std::string>{"a.dwg", "b.dxf"}));
   EXPECT_EQ(ReadFile(dir_ / "out" / "a.txt"), "text of " + (dir_ / "in" / "a.dwg").string() + "\n");
   EXPECT_EQ(OutputNames(), QStringList({"a.txt", "b.txt"}));
   EXPECT_STREQ(engine_.last_options().target_charset, "UTF-8");
@@ -333,9 +336,10 @@ TEST_F(RunTest, BatchWithDamagedFilesInEachLanguage) {
     const std::size_t converted_before = engine_.converted().size();
     Find<ButtonUI>("btnRetryFailed")->click();
     ASSERT_TRUE(WaitUntil([&] { return RunEnded(); }));
-    const auto retried = engine_.converted();
-    EXPECT_EQ(std::vector<std::string>(retried.begin() + static_cast<std::ptrdiff_t>(converted_before), retried.end()),
-              (std::vector<std::string>{"broken.dwg", "cracked.dwg"}));
+    const auto all = engine_.converted();
+    std::vector<std::string> retried(all.begin() + static_cast<std::ptrdiff_t>(converted_before), all.end());
+    std::sort(retried.begin(), retried.end());
+    EXPECT_EQ(retried, (std::vector<std::string>{"broken.dwg", "cracked.dwg"}));
     EXPECT_EQ(messages_.texts().last(), QString::fromUtf8(vx::app::FormatText(vx::app::kTextAllConverted, {"2"})));
     WaitUntil([&] { return Cell(4, 2) == text(vx::app::kTextSuccess); }, 2000);
     EXPECT_EQ(Cell(1, 2), text(vx::app::kTextSuccess));
