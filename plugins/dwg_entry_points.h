@@ -15,7 +15,7 @@
     return OVK_ERR_OTHER;         \
   }
 
-// The six entry points of every DWG plug-in.
+// The seven entry points of every DWG plug-in.
 #define VX_DWG_PLUGIN_ENTRY_POINTS(variant)                                                                   \
   OVK_API int GetTextWithErrCallback(const char* source, const char* output, const ExtractOptions* options,   \
                                      const SourceInfo* info, ErrCallback callback) {                          \
@@ -24,12 +24,12 @@
   OVK_API int GetTextStreamWithErrCallback(const char* source, OvkOutStream* stream,                          \
                                            const ExtractOptions* options, const SourceInfo* info,             \
                                            ErrCallback callback) {                                            \
-    VX_DWG_GUARDED_CALL(vx::dwg::get_text_stream(variant, source, stream, options, info, callback, &host))            \
+    VX_DWG_GUARDED_CALL(vx::dwg::get_text_stream(variant, source, stream, options, info, callback, nullptr, &host)) \
   }                                                                                                           \
   OVK_API int GetTextItemsWithErrCallback(const char* source, OvkOutStream* stream, const OvkItemSink* items,  \
                                           const ExtractOptions* options, const SourceInfo* info,              \
                                           ErrCallback callback) {                                             \
-    VX_DWG_GUARDED_CALL(vx::dwg::get_text_stream(variant, source, stream, options, info, callback, items))     \
+    VX_DWG_GUARDED_CALL(vx::dwg::get_text_stream(variant, source, stream, options, info, callback, items, &host)) \
   }                                                                                                           \
   OVK_API int GetProperty(const char* source, const ExtractOptions* options, PropertyRecord* record,          \
                           const SourceInfo* info) {                                                           \
