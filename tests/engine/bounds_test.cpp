@@ -30,6 +30,22 @@ constexpr double kMemoryAllowanceMb = 256.0;
 constexpr double kSecondsPerMb = 1.0;  // far above the few milliseconds per MB a drawing takes
 constexpr double kSecondsAllowance = 2.0;
 
+// A sanitizer build keeps shadow memory and freed blocks and checks every access: its bounds are
+// these multiples of the documented ones.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
+constexpr double kMemoryFactor = kSanitized ? 3.0 : 1.0;
+constexpr double kTimeFactor = kSanitized ? 10.0 : 1.0;
+
 struct Usage {
   int status = -1;
   double peak_mb = 0;
@@ -72,9 +88,9 @@ void expect_bounded(const std::string& name, const std::string& bytes) {
   });
   fs::remove(path);
   EXPECT_LT(used.status, 2) << "the extraction crashed";
-  EXPECT_LE(used.peak_mb - idle.peak_mb, kMemoryPerFileByte * file_mb + kMemoryAllowanceMb)
+  EXPECT_LE(used.peak_mb - idle.peak_mb, kMemoryFactor * (kMemoryPerFileByte * file_mb + kMemoryAllowanceMb))
       << file_mb << " MB drawing";
-  EXPECT_LE(used.seconds, kSecondsPerMb * file_mb + kSecondsAllowance) << file_mb << " MB drawing";
+  EXPECT_LE(used.seconds, kTimeFactor * (kSecondsPerMb * file_mb + kSecondsAllowance)) << file_mb << " MB drawing";
 }
 
 TEST(Bounds, PathologicalDrawingsStayWithinTimeAndMemory) {
