@@ -219,17 +219,18 @@ int TextChannel::add_to_batch(std::string_view bytes, SourceForm form) {
     pending_.append(bytes);
     pending_ends_plain_ = true;
   } else {
-    char from[33] = {};
-    uint32_t multibyte = 0;
-    source_charset(SourceForm::drawing, from, &multibyte);
+    // The drawing's charset is looked up once per page, not once per text.
+    if (prepared_page_ != page_) {
+      char from[33] = {};
+      source_charset(SourceForm::drawing, from, &drawing_multibyte_);
+      drawing_code_ = OvkCharsetCode(from);
+      prepared_page_ = page_;
+    }
+    const uint32_t multibyte = drawing_multibyte_;
     // Two texts of a two-byte page meet only across a line break or separator, so that a lead
     // byte left at the end of one never pairs with the first byte of the next.
     if (multibyte != 0 && !pending_ends_plain_)
       if (int code = flush()) return code;
-    if (prepared_page_ != page_) {
-      drawing_code_ = OvkCharsetCode(from);
-      prepared_page_ = page_;
-    }
     const size_t before = pending_.size();
     pending_.resize(before + bytes.size());
     const int placed = OvkTextPrepare(pending_.data() + before, bytes.data(), static_cast<int>(bytes.size()),

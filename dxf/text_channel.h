@@ -88,6 +88,7 @@ class TextChannel {
   bool pending_ends_plain_ = true;  // the last bytes added were a line break or separator
   const CodePage* prepared_page_ = nullptr;  // the page drawing_code_ was looked up for
   int drawing_code_ = -1;                    // OvkCharsetCode of the drawing's charset
+  uint32_t drawing_multibyte_ = 0;           // the drawing's charset has two-byte characters
   std::string* capture_ = nullptr;
 };
 

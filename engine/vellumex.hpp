@@ -189,21 +189,27 @@ inline Description describe(const std::string& path) {
 
 // Hands the text to `sink` piece by piece as the plug-in writes it; `sink` returns false to stop
 // the extraction (the engine then reports a write failure, 24).
-inline Error extract_text(const std::string& path, const Options& options,
-                          const std::function<bool(std::string_view)>& sink, ErrCallback callback = nullptr) {
-  struct Context {
-    const std::function<bool(std::string_view)>* sink;
-  } context{&sink};
+namespace detail {
+// The engine's output stream over a sink; an exception or a false from the sink stops the
+// extraction.
+inline OvkOutStream stream_to(const std::function<bool(std::string_view)>& sink) {
   OvkOutStream stream;
-  stream.context = &context;
+  stream.context = const_cast<std::function<bool(std::string_view)>*>(&sink);
   stream.write = [](void* raw, const void* data, size_t length) -> int {
-    auto* c = static_cast<Context*>(raw);
+    const auto& to = *static_cast<const std::function<bool(std::string_view)>*>(raw);
     try {
-      return (*c->sink)(std::string_view(static_cast<const char*>(data), length)) ? 0 : -1;
+      return to(std::string_view(static_cast<const char*>(data), length)) ? 0 : -1;
     } catch (...) {
       return -1;
     }
   };
+  return stream;
+}
+}  // namespace detail
+
+inline Error extract_text(const std::string& path, const Options& options,
+                          const std::function<bool(std::string_view)>& sink, ErrCallback callback = nullptr) {
+  OvkOutStream stream = detail::stream_to(sink);
   Error error;
   error.code = GetTextStream_V4(path.c_str(), &stream, &options.raw(), callback);
   return error;
@@ -227,30 +233,17 @@ inline Error extract_items(const std::string& path, const Options& options,
                            const std::function<bool(const OvkTextItem&)>& on_item,
                            const std::function<bool(std::string_view)>& sink = nullptr,
                            ErrCallback callback = nullptr) {
-  struct Context {
-    const std::function<bool(const OvkTextItem&)>* on_item;
-    const std::function<bool(std::string_view)>* sink;
-  } context{&on_item, &sink};
   OvkItemSink items;
-  items.context = &context;
+  items.context = const_cast<std::function<bool(const OvkTextItem&)>*>(&on_item);
   items.item = [](void* raw, const OvkTextItem* item) -> int {
-    auto* c = static_cast<Context*>(raw);
+    const auto& to = *static_cast<const std::function<bool(const OvkTextItem&)>*>(raw);
     try {
-      return (*c->on_item)(*item) ? 0 : -1;
+      return to(*item) ? 0 : -1;
     } catch (...) {
       return -1;
     }
   };
-  OvkOutStream stream;
-  stream.context = &context;
-  stream.write = [](void* raw, const void* data, size_t length) -> int {
-    auto* c = static_cast<Context*>(raw);
-    try {
-      return (*c->sink)(std::string_view(static_cast<const char*>(data), length)) ? 0 : -1;
-    } catch (...) {
-      return -1;
-    }
-  };
+  OvkOutStream stream = detail::stream_to(sink);
   Error error;
   error.code = GetTextItems_V4(path.c_str(), sink ? &stream : nullptr, &items, &options.raw(), callback);
   return error;
