@@ -38,7 +38,7 @@ build_and_test "$root/build" || status=1
 # The engine from several threads at once, and the runtime's converters, under ThreadSanitizer: only
 # the libraries and the tests that run threads are built there.
 (
-  export TSAN_OPTIONS="${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}"
+  export TSAN_OPTIONS="${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1:suppressions=$root/tests/tsan.supp}"
   export CC=clang CXX=clang++
   dir="$root/build-tsan"
   echo "=== $dir: configure"
