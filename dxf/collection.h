@@ -44,23 +44,35 @@ class NameTable {
 
 // A growing list whose elements never move: they are kept in blocks of a fixed count, so growth
 // neither copies what is stored nor touches its memory a second time (a drawing can hold
-// millions of texts).
+// millions of texts). A block's memory is written only when an element is stored in it.
 template <class T, size_t kBlock = 8192>
 class BlockList {
  public:
+  BlockList() = default;
+  BlockList(const BlockList&) = delete;
+  BlockList& operator=(const BlockList&) = delete;
+  ~BlockList() {
+    for (size_t i = 0; i < size_; ++i) std::destroy_at(&(*this)[i]);
+    for (T* block : blocks_) std::allocator<T>().deallocate(block, kBlock);
+  }
+
   size_t size() const { return size_; }
   bool empty() const { return size_ == 0; }
   T& operator[](size_t i) { return blocks_[i / kBlock][i % kBlock]; }
   const T& operator[](size_t i) const { return blocks_[i / kBlock][i % kBlock]; }
   T& back() { return (*this)[size_ - 1]; }
   void push_back(const T& value) {
-    if (size_ == blocks_.size() * kBlock) blocks_.push_back(std::make_unique<T[]>(kBlock));
-    (*this)[size_++] = value;
+    if (size_ == blocks_.size() * kBlock) {
+      blocks_.reserve(blocks_.size() + 1);
+      blocks_.push_back(std::allocator<T>().allocate(kBlock));
+    }
+    std::construct_at(&blocks_[size_ / kBlock][size_ % kBlock], value);
+    ++size_;
   }
-  void pop_back() { --size_; }
+  void pop_back() { std::destroy_at(&(*this)[--size_]); }
 
  private:
-  std::vector<std::unique_ptr<T[]>> blocks_;
+  std::vector<T*> blocks_;
   size_t size_ = 0;
 };
 
@@ -96,8 +108,7 @@ class TextStore {
 };
 
 struct DxfText {
-  Point position;   // where the text stands (moved by inserts in the output stage)
-  Point relative;   // the position as read
+  Point position;   // where the text stands: as read, then moved by its block's placement
   TextStore::Place text_place;  // its bytes in Collection::text_bytes
   uint32_t text_length = 0;
   uint32_t owner_block = 0;  // name index

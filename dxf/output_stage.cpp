@@ -211,11 +211,12 @@ std::vector<uint32_t> select_and_order(Collection& c, const OutputRules& rules) 
     if (t.section != Section::blocks) continue;
     const std::vector<Point>& at = places[t.owner_block];
     if (!at.empty()) {
-      t.position = add(at[0], t.relative);
+      const Point relative = t.position;  // a block text's position is relative to the block
+      t.position = add(at[0], relative);
       t.selected = true;
       for (size_t k = 1; k < at.size() && budget > 0; ++k, --budget) {
         copies.push_back(t);
-        copies.back().position = add(at[k], t.relative);
+        copies.back().position = add(at[k], relative);
       }
     } else if (dimension_count[t.owner_block] > 0) {
       t.selected = true;

@@ -86,7 +86,7 @@ int TextWalker::collect(const Pair& pair) {
         text = cleaned_;
       }
       DxfText t;
-      t.position = t.relative = position_;
+      t.position = position_;
       if (!c_.store_text(text, t)) return OVK_ERR_NO_MEMORY;
       t.owner_block = block_name_;
       t.layer = layer_name_;
@@ -120,7 +120,7 @@ int TextWalker::add_multileader_texts() {
     cx.braces = true;
     if (int code = clean_text(label.text, cx, channel_, cleaned_)) return code;
     DxfText t;
-    t.position = t.relative = label.position;
+    t.position = label.position;
     if (!c_.store_text(cleaned_, t)) return OVK_ERR_NO_MEMORY;
     t.owner_block = block_name_;
     t.layer = layer_name_;

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <ctime>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -62,28 +63,61 @@ struct Result {
   int code = 0;
   std::string message;  // for failures and notes
   std::string payload;  // bytes for standard output
+  bool streamed = false;  // header, text and end mark already went to standard output
+  int stream_error = 0;   // errno of a failed write to standard output while streaming
 };
 
+// Writes all bytes to a stream; 0 or the errno of the failure.
+int WriteAll(std::FILE* out, const char* data, size_t length) {
+  errno = 0;
+  if (std::fwrite(data, 1, length, out) == length && std::fflush(out) == 0) return 0;
+  return errno != 0 ? errno : EIO;
+}
+
+// Lets the text of a large drawing go to standard output while it is produced, once every
+// drawing before it in the input order has been reported: `begin` is asked when the text has
+// grown past kStreamAfter, and writes what must precede the text (the header line) when it
+// agrees.
+struct StreamGate {
+  std::function<bool()> begin;
+  std::FILE* out = nullptr;
+};
+constexpr size_t kStreamAfter = 1 << 20;
+
 // The bytes of a text on their way to a file descriptor or a string, through the line-end rules.
+// With a stream gate, a long text kept as a string moves on to standard output once the gate
+// opens.
 class TextOut {
  public:
-  TextOut(UnitForm form, bool crlf, int fd) : ends_(form, crlf), fd_(fd) {}
+  TextOut(UnitForm form, bool crlf, int fd, StreamGate* gate = nullptr) : ends_(form, crlf), fd_(fd), gate_(gate) {}
 
   static int Write(void* context, const void* data, size_t length) {
     auto* self = static_cast<TextOut*>(context);
     self->ends_.put(static_cast<const char*>(data), length, self->buffer_);
-    return self->buffer_.size() >= kWriteChunk && self->fd_ >= 0 ? self->flush() : 0;
+    if (self->fd_ >= 0 || self->streaming_) return self->buffer_.size() >= kWriteChunk ? self->flush() : 0;
+    if (self->gate_ != nullptr && self->buffer_.size() >= kStreamAfter && self->gate_->begin()) {
+      self->streaming_ = true;
+      return self->flush();
+    }
+    return 0;
   }
   // Ends the text; 0 or -1 (errno set) when writing failed.
   int finish() {
     ends_.finish(buffer_);
-    return fd_ >= 0 ? flush() : 0;
+    return fd_ >= 0 || streaming_ ? flush() : 0;
   }
   std::string& text() { return buffer_; }
   int error() const { return error_; }
+  bool streaming() const { return streaming_; }
 
  private:
   int flush() {
+    if (error_ != 0) return -1;
+    if (streaming_) {
+      error_ = WriteAll(gate_->out, buffer_.data(), buffer_.size());
+      buffer_.clear();
+      return error_ != 0 ? -1 : 0;
+    }
     size_t at = 0;
     while (at < buffer_.size()) {
       const ssize_t n = ::write(fd_, buffer_.data() + at, buffer_.size() - at);
@@ -100,6 +134,8 @@ class TextOut {
 
   LineEnds ends_;
   int fd_;
+  StreamGate* gate_;
+  bool streaming_ = false;
   int error_ = 0;
   std::string buffer_;
 };
@@ -184,6 +220,7 @@ class ConsoleRun {
   Result convert(const Job& job);
   Result convert_to_file(const Job& job);
   Result convert_to_text(const Job& job);
+  bool begin_stream(const Job& job);
   Result convert_to_json(const Job& job);
   void finish(uint64_t seq, Result&& result);
   // Reporting, on the calling thread.
@@ -192,6 +229,7 @@ class ConsoleRun {
   void progress(const std::string& path);
   void close_progress();
   bool write_out(const std::string& bytes);
+  bool output_written(int error);
   std::string display(const Job& job) const { return job.item.path; }
 
   const CliOptions& o_;
@@ -521,15 +559,41 @@ Result ConsoleRun::convert_to_file(const Job& job) {
 Result ConsoleRun::convert_to_text(const Job& job) {
   DrawingInfo info;
   if (int code = ProtectedCode(engine_, job.source, info)) return Settle(code);
-  TextOut out(form_, o_.crlf, -1);
+  StreamGate gate{[this, &job] { return begin_stream(job); }, io_.out};
+  TextOut out(form_, o_.crlf, -1, &gate);
   OvkOutStream stream{TextOut::Write, &out};
   const int code = engine_.getTextStream(job.source.c_str(), &stream, &options_, app::RunErrCallback);
   Result r = Settle(code);
-  if (code == 0) {
-    out.finish();
-    r.payload = std::move(out.text());
+  if (!out.streaming()) {
+    if (code == 0) {
+      out.finish();
+      r.payload = std::move(out.text());
+    }
+    return r;
   }
+  // Part of the text is out already: the rest follows, and the end mark after it, also when the
+  // conversion failed on the way (the next drawing's text must not join a cut one).
+  r.streamed = true;
+  out.finish();
+  if (out.error() == 0 && o_.null_end) {
+    const std::string end = InUnits(std::string(1, '\0'), form_);
+    if (const int err = WriteAll(io_.out, end.data(), end.size())) r.stream_error = err;
+  }
+  if (out.error() != 0) r.stream_error = out.error();
+  if (r.outcome == Outcome::failed && r.stream_error == 0) r.message += " (the text written before is incomplete)";
   return r;
+}
+
+// True when `job` is next to be reported, so that its text may go to standard output now; the
+// header line that precedes it is written first.
+bool ConsoleRun::begin_stream(const Job& job) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (reported_ != job.seq || stop_) return false;
+  }
+  if (!headers_) return true;
+  const std::string header = InUnits("==> " + display(job) + " <==" + (o_.crlf ? "\r\n" : "\n"), form_);
+  return WriteAll(io_.out, header.data(), header.size()) == 0;
 }
 
 Result ConsoleRun::convert_to_json(const Job& job) {
@@ -594,13 +658,14 @@ void ConsoleRun::close_progress() {
 
 // Standard output carries the texts: a write that fails ends the run. A closed pipe ends it
 // quietly (the reader has all it wanted); any other failure is an error.
-bool ConsoleRun::write_out(const std::string& bytes) {
-  errno = 0;
-  if (std::fwrite(bytes.data(), 1, bytes.size(), io_.out) == bytes.size() && std::fflush(io_.out) == 0) return true;
-  if (errno == EPIPE) {
+bool ConsoleRun::write_out(const std::string& bytes) { return output_written(WriteAll(io_.out, bytes.data(), bytes.size())); }
+
+bool ConsoleRun::output_written(int error) {
+  if (error == 0) return true;
+  if (error == EPIPE) {
     broken_pipe_ = true;
   } else {
-    message(std::string("standard output cannot be written: ") + std::strerror(errno != 0 ? errno : EIO));
+    message(std::string("standard output cannot be written: ") + std::strerror(error));
     failed_ = true;
   }
   return false;
@@ -608,6 +673,8 @@ bool ConsoleRun::write_out(const std::string& bytes) {
 
 bool ConsoleRun::emit(const Job& job, const Result& r) {
   const std::string path = display(job);
+  // Standard output failed while the text was streaming: the run ends as for any failed write.
+  if (r.streamed && r.stream_error != 0) return output_written(r.stream_error);
   switch (r.outcome) {
     case Outcome::converted: ++summary_.converted; ++drawings_; break;
     case Outcome::no_text: ++summary_.no_text; ++drawings_; break;
@@ -646,6 +713,7 @@ bool ConsoleRun::emit(const Job& job, const Result& r) {
     if (r.outcome == Outcome::not_reached) return true;
     return write_out(r.payload);
   }
+  if (r.streamed) return output_written(r.stream_error);
   if (o_.mode == Mode::to_stdout && (r.outcome == Outcome::converted || r.outcome == Outcome::no_text)) {
     // Header, text and end mark go out one after the other: the text is not copied again.
     if (headers_ && !write_out(InUnits("==> " + path + " <==" + (o_.crlf ? "\r\n" : "\n"), form_))) return false;

@@ -79,6 +79,32 @@ TEST(AsciiReader, LeadByteBeforeLineEndJoinsTheCarriageReturnUnderGbk) {
   EXPECT_NE(r.text.find("\r\nnext"), std::string::npos) << r.text;
 }
 
+// The line scan tests several bytes at a time: a line end, a lone CR or a NUL is found at every
+// place in a value, also where the value straddles the end of the reader's 64 KiB buffer, and a
+// high byte under the any-second-byte rule still goes the byte-by-byte way.
+TEST(AsciiReader, StopBytesFoundAtEveryPlaceOfAValue) {
+  const std::string value = "0123456789abcdefghij";
+  // A comment line of the length that puts the value's start `shift` bytes before the buffer end.
+  const std::string head = "  0\r\nSECTION\r\n  2\r\nENTITIES\r\n  0\r\nTEXT\r\n100\r\nAcDbText\r\n999\r\n";
+  const std::string before_value = "\r\n  1\r\n";
+  const std::string tail = "\r\n  0\r\nENDSEC\r\n  0\r\nEOF\r\n";
+  for (size_t shift : {size_t{0}, size_t{3}, size_t{8}, size_t{13}, size_t{70000}}) {
+    const size_t padding = shift >= 70000 ? 10 : 65536 - head.size() - before_value.size() - shift;
+    for (size_t at = 0; at < value.size(); ++at) {
+      std::string with_cr = value, with_nul = value;
+      with_cr.insert(at, 1, '\r');
+      with_nul.insert(at, 1, '\0');
+      const std::string prefix = head + std::string(padding, 'c') + before_value;
+      EXPECT_EQ(extract(kOvkDxf15, prefix + with_cr + tail).text, value) << shift << " " << at;
+      EXPECT_EQ(extract(kOvkDxf15, prefix + with_nul + tail).text, value.substr(0, at)) << shift << " " << at;
+      std::string high = value;
+      high[at] = '\xB0';
+      Result r = extract(kOvkDxf14, prefix + high + tail, OVK_LANG_WESTERN);
+      EXPECT_EQ(r.text, value.substr(0, at) + "\xC2\xB0" + value.substr(at + 1)) << shift << " " << at;
+    }
+  }
+}
+
 TEST(AsciiReader, FileWithoutEofMarkerEndsAtItsPhysicalEnd) {
   for (const DxfVariant* v : {&kOvkDxf14, &kOvkDxf15}) {
     Result r = extract(*v, entities_of().text("kept", 0, 0).endsec().bytes());

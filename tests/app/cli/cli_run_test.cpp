@@ -1,10 +1,14 @@
 // The console program on a scripted engine: exit statuses, messages, input forms, output names,
 // order under -j, and the stream and JSON modes. The drawings are small files whose content tells
 // the engine what to do: "text:T" (the text T), "empty" (no text), "bad" (damaged after writing
-// part of a text), "locked" (password-protected), "sleep:MS:T" (T after MS milliseconds).
+// part of a text), "locked" (password-protected), "sleep:MS:T" (T after MS milliseconds),
+// "big:N" (N bytes of text, written in pieces; "bigbad:N" fails after them).
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -23,11 +27,18 @@ using app::test::ReadFile;
 using app::test::TempDir;
 using app::test::WriteFile;
 
+// Lines of 63 letters and a line feed, `size` bytes in all.
+std::string BigText(size_t size) {
+  std::string text(size, 'a');
+  for (size_t i = 0; i < size; ++i) text[i] = i % 64 == 63 ? '\n' : static_cast<char>('a' + i % 26);
+  return text;
+}
+
 class ScriptEngine : public app::EngineApi {
  public:
   int detectFormat(const char* path, FormatInfo* info) override {
     const std::string c = ReadFile(path);
-    for (const char* start : {"text:", "empty", "bad", "locked", "sleep:"}) {
+    for (const char* start : {"text:", "empty", "bad", "locked", "sleep:", "big"}) {
       if (c.rfind(start, 0) == 0) {
         std::snprintf(info->name, sizeof info->name, "%s", "AutoCAD 2000 DXF");
         info->is_protected = c == "locked";
@@ -51,6 +62,14 @@ class ScriptEngine : public app::EngineApi {
       const size_t colon = c.find(':', 6);
       std::this_thread::sleep_for(std::chrono::milliseconds(std::atoi(c.substr(6, colon - 6).c_str())));
       c = "text:" + c.substr(colon + 1);
+    }
+    if (c.rfind("big", 0) == 0) {
+      const std::string text = BigText(std::strtoul(c.substr(c.find(':') + 1).c_str(), nullptr, 10));
+      for (size_t at = 0; at < text.size(); at += 8192) {
+        if (stream->write(stream->context, text.data() + at, std::min<size_t>(8192, text.size() - at)) != 0)
+          return OVK_ERR_CANT_WRITE;
+      }
+      return c.rfind("bigbad:", 0) == 0 ? OVK_ERR_INVALID_DRAWING : 0;
     }
     if (c == "empty") return OVK_ERR_NO_TEXT;
     if (c == "bad") {
@@ -252,6 +271,51 @@ TEST(CliRun, WriteErrorsAreErrors) {
   std::fclose(full);
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.err.find("standard output cannot be written"), std::string::npos) << r.err;
+}
+
+// A drawing whose text passes a megabyte goes to standard output while it is produced, once the
+// drawings before it are out; the output is the same as when it is kept whole.
+TEST(CliRun, LargeTextsStreamInInputOrder) {
+  TempDir dir;
+  MakeTree(dir.path());
+  WriteFile(dir.path() / "big.dxf", "big:3000000");
+  WriteFile(dir.path() / "bigbad.dxf", "bigbad:2000000");
+  const std::string big = BigText(3000000);
+  ScriptEngine engine;
+  Result ordered = RunIn(engine, dir.path(), {"--stdout", "-j", "2", "slow.dxf", "big.dxf", "fast.dxf"});
+  EXPECT_EQ(ordered.status, 0) << ordered.err;
+  EXPECT_EQ(ordered.out, "==> slow.dxf <==\nslow one\n==> big.dxf <==\n" + big + "==> fast.dxf <==\nfast one\n");
+
+  Result alone = RunIn(engine, dir.path(), {"--stdout", "--crlf", "big.dxf"});
+  ASSERT_EQ(alone.out.size(), big.size() + big.size() / 64);
+  EXPECT_EQ(alone.out.substr(0, 66), big.substr(0, 63) + "\r\n" + big[64]);
+
+  // Cut on the way: what went out is ended, the end mark keeps the next text apart, and the
+  // failure says that the text is incomplete.
+  Result cut = RunIn(engine, dir.path(), {"--stdout", "--null", "bigbad.dxf", "fast.dxf"});
+  EXPECT_EQ(cut.status, 1);
+  EXPECT_NE(cut.err.find("bigbad.dxf: the drawing is damaged (the text written before is incomplete)"),
+            std::string::npos) << cut.err;
+  EXPECT_EQ(cut.out.substr(cut.out.size() - 12), std::string("\n\0fast one\n\0", 12));
+
+  // A reader that went away ends the run quietly, as for a kept text.
+  int ends[2];
+  ASSERT_EQ(::pipe(ends), 0);
+  ::close(ends[0]);
+  std::FILE* closed = ::fdopen(ends[1], "w");
+  const auto previous = std::signal(SIGPIPE, SIG_IGN);
+  Result gone = RunIn(engine, dir.path(), {"--stdout", "big.dxf", "fast.dxf"}, "", closed);
+  std::signal(SIGPIPE, previous);
+  std::fclose(closed);
+  EXPECT_EQ(gone.status, 141);
+  EXPECT_EQ(gone.err, "");
+
+  std::FILE* full = std::fopen("/dev/full", "w");
+  if (full == nullptr) GTEST_SKIP() << "no /dev/full";
+  Result failed = RunIn(engine, dir.path(), {"--stdout", "big.dxf", "fast.dxf"}, "", full);
+  std::fclose(full);
+  EXPECT_EQ(failed.status, 1);
+  EXPECT_NE(failed.err.find("standard output cannot be written"), std::string::npos) << failed.err;
 }
 
 TEST(CliRun, CharsetsWithAndWithoutByteOrderMark) {
