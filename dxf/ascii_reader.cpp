@@ -1,7 +1,5 @@
 #include "dxf/ascii_reader.h"
 
-#include <algorithm>
-#include <bit>
 #include <cstring>
 
 #include "common/contract.h"
@@ -49,32 +47,6 @@ struct StopBytes {
 constexpr StopBytes kStopBytes(false);
 constexpr StopBytes kStopBytesAnyTrail(true);
 
-constexpr uint64_t kOnes = 0x0101010101010101ull;
-constexpr uint64_t kHighBits = 0x8080808080808080ull;
-
-// The high bit of each zero byte of `w` is set; bytes above (in significance) a zero byte may be
-// set too, so only the lowest set bit is exact.
-constexpr uint64_t zero_bytes(uint64_t w) { return (w - kOnes) & ~w & kHighBits; }
-
-// Index of the first stop byte in data[0, left), or `left`. `readable` (>= left) bytes may be
-// loaded from `data`: a word may look past `left` into the buffer, and what it finds there is
-// ignored. Lines of a drawing are short, so eight bytes are tested at a time.
-size_t find_stop(const char* data, size_t left, size_t readable, bool high_stops) {
-  size_t i = 0;
-  while (i < left && i + 8 <= readable) {
-    uint64_t w;
-    std::memcpy(&w, data + i, 8);
-    if constexpr (std::endian::native == std::endian::big) w = __builtin_bswap64(w);
-    uint64_t hits = zero_bytes(w) | zero_bytes(w ^ (kOnes * '\n')) | zero_bytes(w ^ (kOnes * '\r'));
-    if (high_stops) hits |= w & kHighBits;
-    if (hits != 0) return std::min(left, i + static_cast<size_t>(std::countr_zero(hits) / 8));
-    i += 8;
-  }
-  const bool* stop = high_stops ? kStopBytesAnyTrail.stop : kStopBytes.stop;
-  while (i < left && !stop[static_cast<uint8_t>(data[i])]) ++i;
-  return std::min(i, left);
-}
-
 }  // namespace
 
 size_t AsciiReader::read_file(void* file, char* buffer, size_t size) {
@@ -82,9 +54,7 @@ size_t AsciiReader::read_file(void* file, char* buffer, size_t size) {
 }
 
 AsciiReader::AsciiReader(ReadFn read, void* context, const AsciiReaderOptions& options)
-    : read_(read), context_(context), options_(options), buffer_(new char[kBufferSize]()) {}
-// The buffer starts zeroed: the line scan loads whole words, which may reach past the bytes read
-// into bytes it then ignores, and those must never be uninitialised memory.
+    : read_(read), context_(context), options_(options), buffer_(new char[kBufferSize]) {}
 
 bool AsciiReader::refill() {
   if (at_end_) return false;
@@ -100,9 +70,11 @@ bool AsciiReader::refill() {
 // its second byte, not cut at kLineKept) is a view into the buffer; any other is assembled in
 // `line`. The view lasts until the next call.
 bool AsciiReader::next_line(std::string& line, std::string_view& view) {
+  const bool* stop = options_.rule == ByteRule::any_trail ? kStopBytesAnyTrail.stop : kStopBytes.stop;
   const char* data = buffer_.get() + position_;
   const size_t left = valid_ - position_;
-  size_t i = find_stop(data, left, kBufferSize - position_, options_.rule == ByteRule::any_trail);
+  size_t i = 0;
+  while (i < left && !stop[static_cast<uint8_t>(data[i])]) ++i;
   const size_t nul = i < left && data[i] == '\0' ? i : SIZE_MAX;
   // What follows a NUL is not kept: only the line end is looked for (two-byte characters that
   // may swallow a line-end byte are left to the byte-by-byte path).

@@ -79,9 +79,9 @@ TEST(AsciiReader, LeadByteBeforeLineEndJoinsTheCarriageReturnUnderGbk) {
   EXPECT_NE(r.text.find("\r\nnext"), std::string::npos) << r.text;
 }
 
-// The line scan tests several bytes at a time: a line end, a lone CR or a NUL is found at every
-// place in a value, also where the value straddles the end of the reader's 64 KiB buffer, and a
-// high byte under the any-second-byte rule still goes the byte-by-byte way.
+// A lone CR or a NUL is found at every place in a value, also where the value straddles the end
+// of the reader's 64 KiB buffer (where the line is assembled byte by byte), and a high byte of a
+// one-byte page is kept.
 TEST(AsciiReader, StopBytesFoundAtEveryPlaceOfAValue) {
   const std::string value = "0123456789abcdefghij";
   // A comment line of the length that puts the value's start `shift` bytes before the buffer end.
