@@ -125,6 +125,7 @@ enum {
   OVK_ERR_PLUGIN_MISSING = 1001,      // engine: the plug-in library cannot be loaded
   OVK_ERR_ENTRY_MISSING = 1002,       // engine: the plug-in lacks the entry point
   OVK_ERR_OTHER = 3000,
+  OVK_ERR_ENCRYPTED = 3001,           // engine: the drawing is protected by a password
   OVK_ERR_INVALID_DRAWING = 3002,
   OVK_ERR_NO_TEXT = 3003,
   OVK_ERR_LENGTH_OVER = 3005,

@@ -55,6 +55,15 @@ Route route_source(const char* path) {
   return route;
 }
 
+Route route_text_source(const char* path) {
+  Route route = route_source(path);
+  if (route.code == OVK_OK && route.detection.status == DetectStatus::drawing && route.detection.is_protected) {
+    route.code = OVK_ERR_ENCRYPTED;
+    route.plugin = nullptr;
+  }
+  return route;
+}
+
 SourceInfo make_source_info(const Detection& detection, const ExtractOptions& options) {
   SourceInfo info;
   std::memset(&info, 0, sizeof(info));

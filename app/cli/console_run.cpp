@@ -531,9 +531,8 @@ int ProtectedCode(app::EngineApi& engine, const std::string& source, DrawingInfo
   return info.is_protected != 0 ? 3001 : 0;
 }
 
+// The engine refuses a drawing protected by a password itself (3001), before any reader or output.
 Result ConsoleRun::convert_to_file(const Job& job) {
-  DrawingInfo info;
-  if (int code = ProtectedCode(engine_, job.source, info)) return Settle(code);
   app::PartFile part;
   if (const int err = part.create(job.target); err != 0) {
     Result r = Settle(OVK_ERR_CANT_CREATE);
@@ -557,8 +556,6 @@ Result ConsoleRun::convert_to_file(const Job& job) {
 }
 
 Result ConsoleRun::convert_to_text(const Job& job) {
-  DrawingInfo info;
-  if (int code = ProtectedCode(engine_, job.source, info)) return Settle(code);
   StreamGate gate{[this, &job] { return begin_stream(job); }, io_.out};
   TextOut out(form_, o_.crlf, -1, &gate);
   OvkOutStream stream{TextOut::Write, &out};

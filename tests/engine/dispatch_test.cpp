@@ -4,6 +4,7 @@
 #include <stdlib.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "common/ovkcore.h"
@@ -212,6 +213,16 @@ TEST_F(EngineDispatch, DetectFormatCodesAndProtection) {
   }
   FormatInfo info{};
   EXPECT_EQ(DetectFormat(dir.path("nothing.dwg").c_str(), &info), OVK_ERR_CANT_OPEN);
+
+  // Text requests for a protected drawing end with 3001 before any reader, and leave no output.
+  ExtractOptions options{};
+  OvkOutStream discard{[](void*, const void*, size_t) { return 0; }, nullptr};
+  OvkItemSink items{[](void*, const OvkTextItem*) { return 0; }, nullptr};
+  const std::string p = dir.path("p.dwg");
+  EXPECT_EQ(GetText_V4(p.c_str(), dir.path("p.txt").c_str(), &options, nullptr), OVK_ERR_ENCRYPTED);
+  EXPECT_EQ(GetTextStream_V4(p.c_str(), &discard, &options, nullptr), OVK_ERR_ENCRYPTED);
+  EXPECT_EQ(GetTextItems_V4(p.c_str(), &discard, &items, &options, nullptr), OVK_ERR_ENCRYPTED);
+  EXPECT_FALSE(std::filesystem::exists(dir.path("p.txt")));
 }
 
 TEST(EngineErrorNames, EveryCodeHasItsName) {

@@ -72,6 +72,7 @@ class ScriptEngine : public app::EngineApi {
       return c.rfind("bigbad:", 0) == 0 ? OVK_ERR_INVALID_DRAWING : 0;
     }
     if (c == "empty") return OVK_ERR_NO_TEXT;
+    if (c == "locked") return OVK_ERR_ENCRYPTED;
     if (c == "bad") {
       stream->write(stream->context, "half", 4);
       return OVK_ERR_INVALID_DRAWING;
