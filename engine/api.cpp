@@ -11,8 +11,8 @@
 using vx::engine::entry_point;
 using vx::engine::make_source_info;
 using vx::engine::Route;
-using vx::engine::route_source;
-using vx::engine::route_text_source;
+using vx::engine::Request;
+using vx::engine::route_request;
 
 namespace {
 
@@ -74,7 +74,7 @@ int GetText_V4(const char* source_path, const char* output_path, const ExtractOp
     if (source_path == nullptr || source_path[0] == '\0') return static_cast<int>(OVK_ERR_CANT_OPEN);
     if (output_path == nullptr || output_path[0] == '\0') return static_cast<int>(OVK_ERR_CANT_CREATE);
     if (options == nullptr) return static_cast<int>(OVK_ERR_OTHER);
-    const Route route = route_text_source(source_path);
+    const Route route = route_request(source_path, Request::text);
     if (route.code != OVK_OK) return route.code;
     int code = OVK_OK;
     auto fn = entry_point<GetTextWithErrCallbackFn>(route.plugin, "GetTextWithErrCallback", code);
@@ -90,7 +90,7 @@ int GetTextStream_V4(const char* source_path, OvkOutStream* stream, const Extrac
     if (source_path == nullptr || source_path[0] == '\0') return static_cast<int>(OVK_ERR_CANT_OPEN);
     if (stream == nullptr) return static_cast<int>(OVK_ERR_CANT_WRITE);
     if (options == nullptr) return static_cast<int>(OVK_ERR_OTHER);
-    const Route route = route_text_source(source_path);
+    const Route route = route_request(source_path, Request::text);
     if (route.code != OVK_OK) return route.code;
     int code = OVK_OK;
     auto fn = entry_point<GetTextStreamWithErrCallbackFn>(route.plugin, "GetTextStreamWithErrCallback", code);
@@ -109,7 +109,7 @@ int GetTextItems_V4(const char* source_path, OvkOutStream* stream, const OvkItem
     // Without a stream of the caller's the plain text goes nowhere.
     OvkOutStream discard{[](void*, const void*, size_t) { return 0; }, nullptr};
     if (stream == nullptr) stream = &discard;
-    const Route route = route_text_source(source_path);
+    const Route route = route_request(source_path, Request::text);
     if (route.code != OVK_OK) return route.code;
     int code = OVK_OK;
     auto fn = entry_point<GetTextItemsWithErrCallbackFn>(route.plugin, "GetTextItemsWithErrCallback", code);
@@ -124,7 +124,7 @@ int GetProperty_V4(const char* source_path, const ExtractOptions* options, Prope
     if (record == nullptr || options == nullptr) return static_cast<int>(OVK_ERR_OTHER);
     std::memset(record, 0, sizeof(*record));
     if (source_path == nullptr || source_path[0] == '\0') return static_cast<int>(OVK_ERR_CANT_OPEN);
-    const Route route = route_source(source_path);
+    const Route route = route_request(source_path, Request::properties);
     if (route.code != OVK_OK) return route.code;
     int code = OVK_OK;
     auto fn = entry_point<GetPropertyFn>(route.plugin, "GetProperty", code);

@@ -63,6 +63,8 @@ Detection detect_dwg(const uint8_t* data, size_t size) {
   if (number >= 1018 && size >= kDwgSecurityOffset + 4) {
     const uint32_t flags = u32_at(data, kDwgSecurityOffset);
     d.is_protected = (flags & (kDwgSecurityEncryptData | kDwgSecurityEncryptProperties)) != 0;
+    d.data_encrypted = (flags & kDwgSecurityEncryptData) != 0;
+    d.properties_encrypted = (flags & kDwgSecurityEncryptProperties) != 0;
   }
   return d;
 }

@@ -21,7 +21,9 @@ struct Detection {
   DetectStatus status = DetectStatus::unknown;
   const FormatRow* row = nullptr;
   char version[8] = {};            // DWG version string or DXF $ACADVER (empty when absent)
-  bool is_protected = false;       // password-protected DWG (2004 and later)
+  bool is_protected = false;       // password-protected DWG (2004 and later): data or properties
+  bool data_encrypted = false;        // its drawing data are encrypted
+  bool properties_encrypted = false;  // its document properties are encrypted
   uint16_t declared_language = 0;  // language of the drawing's own code page; 0 = none declared
   const CodePage* code_page = nullptr;  // the drawing's own 8-bit code page when the table knows it
   bool utf8 = false;               // the drawing's strings are UTF-8 (DXF of 2007 and later)

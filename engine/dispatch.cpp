@@ -55,9 +55,11 @@ Route route_source(const char* path) {
   return route;
 }
 
-Route route_text_source(const char* path) {
+Route route_request(const char* path, Request request) {
   Route route = route_source(path);
-  if (route.code == OVK_OK && route.detection.status == DetectStatus::drawing && route.detection.is_protected) {
+  const Detection& d = route.detection;
+  const bool encrypted = request == Request::text ? d.data_encrypted : d.properties_encrypted;
+  if (route.code == OVK_OK && d.status == DetectStatus::drawing && encrypted) {
     route.code = OVK_ERR_ENCRYPTED;
     route.plugin = nullptr;
   }

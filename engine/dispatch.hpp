@@ -16,9 +16,13 @@ struct Route {
 // an empty file ends with 3003; a file of no known kind with 2001 (2002 for a DWG version that no
 // plug-in reads), except that a ".dxf" name is handed to the R12-R14 ASCII reader to judge.
 Route route_source(const char* path);
-// The route of a text request: as route_source, and a drawing protected by a password ends with
-// 3001 (its text cannot be read without the password; no reader is asked).
-Route route_text_source(const char* path);
+// What a request reads from a drawing.
+enum class Request { text, properties };
+// The route of a request: as route_source, and a drawing whose part the request reads (its data
+// for a text, its properties) is encrypted with a password ends with 3001: it cannot be read
+// without the password, and no reader is asked. A drawing whose properties alone are encrypted
+// gives its text.
+Route route_request(const char* path, Request request);
 
 // The per-request record for the plug-in: the drawing's own code page wins over the caller's
 // language; UTF-8 mark for DXF drawings of 2007 and later.

@@ -525,13 +525,7 @@ Result Settle(int code) {
   return r;
 }
 
-// A protected drawing is not handed to a reader: its text cannot be read without the password.
-int ProtectedCode(app::EngineApi& engine, const std::string& source, DrawingInfo& info) {
-  engine.describe(source.c_str(), &info);
-  return info.is_protected != 0 ? 3001 : 0;
-}
-
-// The engine refuses a drawing protected by a password itself (3001), before any reader or output.
+// The engine refuses a drawing whose data are encrypted itself (3001), before any reader or output.
 Result ConsoleRun::convert_to_file(const Job& job) {
   app::PartFile part;
   if (const int err = part.create(job.target); err != 0) {
@@ -597,14 +591,12 @@ Result ConsoleRun::convert_to_json(const Job& job) {
   DrawingInfo info;
   std::memset(&info, 0, sizeof info);
   JsonRecord record(job.item.path);
-  int code = ProtectedCode(engine_, job.source, info);
+  engine_.describe(job.source.c_str(), &info);
   TextOut out(form_, o_.crlf, -1);
-  if (code == 0) {
-    OvkOutStream stream{TextOut::Write, &out};
-    OvkItemSink items{JsonRecord::AddItem, &record};
-    code = engine_.getTextItems(job.source.c_str(), &stream, &items, &options_, app::RunErrCallback);
-    out.finish();
-  }
+  OvkOutStream stream{TextOut::Write, &out};
+  OvkItemSink items{JsonRecord::AddItem, &record};
+  int code = engine_.getTextItems(job.source.c_str(), &stream, &items, &options_, app::RunErrCallback);
+  out.finish();
   auto properties = std::make_unique<PropertyRecord>();
   std::memset(properties.get(), 0, sizeof *properties);
   const bool have_properties = (code == 0 || code == OVK_ERR_NO_TEXT) &&

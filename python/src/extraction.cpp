@@ -11,9 +11,6 @@ namespace vx::python {
 
 namespace {
 
-// The result code of a password-protected drawing.
-constexpr int kEncrypted = 3001;
-
 // The text as the console program writes it: one line-end convention (LF) and a final line end.
 class NormalText {
  public:
@@ -69,12 +66,11 @@ Drawing read_drawing(const std::string& path, const Request& request) {
   std::unique_ptr<cli::JsonRecord> json;
   if (!request.json_path.empty()) json = std::make_unique<cli::JsonRecord>(request.json_path);
 
-  // A password-protected drawing is not handed to a reader: its text cannot be read without the
-  // password.
+  // The engine refuses what a password protects itself (3001): the text of a drawing whose data
+  // are encrypted, the properties of one whose properties are.
   DescribeDrawing(path.c_str(), &drawing.info);
-  if (drawing.info.is_protected != 0) drawing.code = kEncrypted;
 
-  if (drawing.code == OVK_OK && (request.text || request.items)) {
+  if (request.text || request.items) {
     NormalText text(options);
     OvkOutStream stream = text.stream();
     ItemCollector collector{&drawing.items, json.get()};

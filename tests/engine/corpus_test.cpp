@@ -2,7 +2,10 @@
 // its format name.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
 
@@ -192,4 +195,39 @@ TEST(EngineCorpus, DescriptionsNameVersionAndCodePage) {
   EXPECT_EQ(none.error.status(), vx::Status::unsupported);
   EXPECT_STREQ(none.error.word(), "not_a_drawing");
   EXPECT_EQ(vx::describe((kCorpus / "gone.dwg").string()).error.status(), vx::Status::io_error);
+}
+
+// A drawing saved with a password: when its data are encrypted, a text request ends with 3001;
+// when only its properties are, its text comes out as without the flag and its properties end
+// with 3001 (never bytes read as if they were plain).
+TEST(EngineCorpus, EncryptedDataAndEncryptedPropertiesDiffer) {
+  const fs::path original = kCorpus / "acadsharp/sample_AC1018.dwg";
+  if (!fs::exists(original)) GTEST_SKIP() << "corpus not found at " << kCorpus;
+  const vx::Text plain = vx::extract_text(original.string());
+  ASSERT_TRUE(plain) << plain.error.code;
+  const fs::path dir = fs::temp_directory_path() / ("vx-encrypted-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const struct {
+    uint8_t flags;
+    int code;
+    int properties_code;
+  } cases[] = {{1, OVK_ERR_ENCRYPTED, OVK_OK}, {3, OVK_ERR_ENCRYPTED, OVK_ERR_ENCRYPTED}, {2, OVK_OK, OVK_ERR_ENCRYPTED}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.flags));
+    const fs::path copy = dir / "locked.dwg";
+    fs::copy_file(original, copy, fs::copy_options::overwrite_existing);
+    {
+      std::fstream f(copy, std::ios::in | std::ios::out | std::ios::binary);
+      f.seekp(0x18);
+      f.put(static_cast<char>(c.flags));
+    }
+    EXPECT_TRUE(vx::detect_format(copy.string()).is_protected);
+    const vx::Text text = vx::extract_text(copy.string());
+    EXPECT_EQ(text.error.code, c.code);
+    if (c.code == OVK_OK) {
+      EXPECT_EQ(text.text, plain.text);
+    }
+    EXPECT_EQ(vx::read_properties(copy.string()).error.code, c.properties_code);
+  }
+  fs::remove_all(dir);
 }
