@@ -43,12 +43,112 @@ int ParseLanguageGroup(const std::string& text) {
   return -1;
 }
 
-bool ParseArgs(int argc, char** argv, CliOptions& o, std::string& error) {
+namespace {
+
+// What the arguments ask beside the options themselves: the modes and the folder choices given.
+struct Requests {
   bool stdout_mode = false, properties_mode = false, help = false, version = false, list = false;
   int folder_options = 0;
+};
+
+// Options without a value: their names and what they set.
+struct Switch {
+  const char* short_name;  // "" when the option has only its long name
+  const char* long_name;
+  void (*apply)(CliOptions&, Requests&);
+};
+const Switch kSwitches[] = {
+    {"-h", "--help", [](CliOptions&, Requests& r) { r.help = true; }},
+    {"-V", "--version", [](CliOptions&, Requests& r) { r.version = true; }},
+    {"", "--list-charsets", [](CliOptions&, Requests& r) { r.list = true; }},
+    {"", "--stdout", [](CliOptions&, Requests& r) { r.stdout_mode = true; }},
+    {"", "--properties", [](CliOptions&, Requests& r) { r.properties_mode = true; }},
+    {"", "--json", [](CliOptions& o, Requests&) { o.json = true; }},
+    {"-0", "--null", [](CliOptions& o, Requests&) { o.null_end = true; }},
+    {"", "--crlf", [](CliOptions& o, Requests&) { o.crlf = true; }},
+    {"", "--skip-existing", [](CliOptions& o, Requests&) { o.skip_existing = true; }},
+    {"", "--beside", [](CliOptions& o, Requests& r) { o.folder_choice = app::FolderChoice::same, ++r.folder_options; }},
+    {"", "--desktop",
+     [](CliOptions& o, Requests& r) { o.folder_choice = app::FolderChoice::desktop, ++r.folder_options; }},
+    {"", "--documents",
+     [](CliOptions& o, Requests& r) { o.folder_choice = app::FolderChoice::documents, ++r.folder_options; }},
+    {"-r", "--recursive", [](CliOptions& o, Requests&) { o.recursive = true; }},
+    {"-t", "--time-stamp", [](CliOptions& o, Requests&) { o.add_time = true; }},
+    {"-q", "--quiet", [](CliOptions& o, Requests&) { o.quiet = true; }},
+    {"-v", "--verbose", [](CliOptions& o, Requests&) { o.verbose = true; }},
+};
+
+const Switch* FindSwitch(const std::string& name) {
+  for (const Switch& s : kSwitches)
+    if (name == s.long_name || (s.short_name[0] != '\0' && name == s.short_name)) return &s;
+  return nullptr;
+}
+
+// One option that takes a value; false with `error` set when the value is refused.
+bool ApplyValue(const std::string& name, const std::string& text, CliOptions& o, Requests& r, std::string& error) {
+  if (name == "--files-from") {
+    o.files_from = text;
+    if (!text.empty()) return true;
+    error = "option --files-from needs a file ('-' for standard input)";
+    return false;
+  }
+  if (name == "-j" || name == "--jobs") {
+    char* end = nullptr;
+    const long n = std::strtol(text.c_str(), &end, 10);
+    if (text.empty() || *end != '\0' || n < 1 || n > 256) {
+      error = "-j takes a number of drawings from 1 to 256, not '" + text + "'";
+      return false;
+    }
+    o.jobs = static_cast<int>(n);
+    return true;
+  }
+  if (name == "-o" || name == "--output") {
+    if (text.empty()) {
+      error = "option " + name + " needs a folder";
+      return false;
+    }
+    o.output_folder = text;
+    o.folder_choice = app::FolderChoice::specified;
+    ++r.folder_options;
+    return true;
+  }
+  if (name == "-c" || name == "--charset") {
+    o.charset = text;
+    return true;
+  }
+  if (name == "-g" || name == "--language-group") {
+    o.language_group = ParseLanguageGroup(text);
+    if (o.language_group >= 0) return true;
+    error = "unknown language group '" + text +
+            "' (unicode, simplified-chinese, traditional-chinese, japanese, english, korean or 0-5)";
+    return false;
+  }
+  // --byte-order
+  if (text != "big" && text != "little") {
+    error = "byte order must be 'big' or 'little', not '" + text + "'";
+    return false;
+  }
+  o.byte_order_given = true;
+  o.little_endian = text == "little";
+  return true;
+}
+
+bool TakesValue(const std::string& name) {
+  for (const char* n : {"--files-from", "-j", "--jobs", "-o", "--output", "-c", "--charset", "-g",
+                        "--language-group", "--byte-order"})
+    if (name == n) return true;
+  return false;
+}
+
+bool IsOverwriteWord(const char* word) {
+  return std::strcmp(word, "ask") == 0 || std::strcmp(word, "always") == 0 || std::strcmp(word, "never") == 0;
+}
+
+// Reads the options and inputs of the command line into `o` and `r`.
+bool ReadArguments(int argc, char** argv, CliOptions& o, Requests& r, std::string& error) {
   bool only_inputs = false;
   for (int i = 1; i < argc; ++i) {
-    std::string arg = argv[i];
+    const std::string arg = argv[i];
     if (only_inputs || arg == "-" || arg.empty() || arg[0] != '-') {
       o.inputs.push_back(arg);
       continue;
@@ -58,121 +158,25 @@ bool ParseArgs(int argc, char** argv, CliOptions& o, std::string& error) {
       continue;
     }
     std::string name, value;
-    bool attached = SplitAttached(arg, name, value);
-    // Options that take a value read it from "--name=value" or from the next argument.
-    auto take_value = [&](std::string& out) {
+    const bool attached = SplitAttached(arg, name, value);
+    if (const Switch* s = FindSwitch(name)) {
       if (attached) {
-        out = value;
-        return true;
+        error = "option " + name + " takes no value";
+        return false;
       }
-      if (i + 1 >= argc) {
+      s->apply(o, r);
+    } else if (TakesValue(name)) {
+      // The value comes from "--name=value" or from the next argument.
+      if (!attached && i + 1 >= argc) {
         error = "option " + name + " needs a value";
         return false;
       }
-      out = argv[++i];
-      return true;
-    };
-    auto no_value = [&]() {
-      if (attached) error = "option " + name + " takes no value";
-      return !attached;
-    };
-    if (name == "-h" || name == "--help") {
-      if (!no_value()) return false;
-      help = true;
-    } else if (name == "-V" || name == "--version") {
-      if (!no_value()) return false;
-      version = true;
-    } else if (name == "--list-charsets") {
-      if (!no_value()) return false;
-      list = true;
-    } else if (name == "--stdout") {
-      if (!no_value()) return false;
-      stdout_mode = true;
-    } else if (name == "--properties") {
-      if (!no_value()) return false;
-      properties_mode = true;
-    } else if (name == "--json") {
-      if (!no_value()) return false;
-      o.json = true;
-    } else if (name == "--null" || name == "-0") {
-      if (!no_value()) return false;
-      o.null_end = true;
-    } else if (name == "--crlf") {
-      if (!no_value()) return false;
-      o.crlf = true;
-    } else if (name == "--skip-existing") {
-      if (!no_value()) return false;
-      o.skip_existing = true;
-    } else if (name == "--files-from") {
-      if (!take_value(o.files_from)) return false;
-      if (o.files_from.empty()) {
-        error = "option --files-from needs a file ('-' for standard input)";
-        return false;
-      }
-    } else if (name == "-j" || name == "--jobs") {
-      std::string text;
-      if (!take_value(text)) return false;
-      char* end = nullptr;
-      const long n = std::strtol(text.c_str(), &end, 10);
-      if (text.empty() || *end != '\0' || n < 1 || n > 256) {
-        error = "-j takes a number of drawings from 1 to 256, not '" + text + "'";
-        return false;
-      }
-      o.jobs = static_cast<int>(n);
-    } else if (name == "-o" || name == "--output") {
-      if (!take_value(o.output_folder)) return false;
-      if (o.output_folder.empty()) {
-        error = "option " + name + " needs a folder";
-        return false;
-      }
-      o.folder_choice = app::FolderChoice::specified;
-      ++folder_options;
-    } else if (name == "--beside") {
-      if (!no_value()) return false;
-      o.folder_choice = app::FolderChoice::same;
-      ++folder_options;
-    } else if (name == "--desktop") {
-      if (!no_value()) return false;
-      o.folder_choice = app::FolderChoice::desktop;
-      ++folder_options;
-    } else if (name == "--documents") {
-      if (!no_value()) return false;
-      o.folder_choice = app::FolderChoice::documents;
-      ++folder_options;
-    } else if (name == "-r" || name == "--recursive") {
-      if (!no_value()) return false;
-      o.recursive = true;
-    } else if (name == "-t" || name == "--time-stamp") {
-      if (!no_value()) return false;
-      o.add_time = true;
-    } else if (name == "-c" || name == "--charset") {
-      if (!take_value(o.charset)) return false;
-    } else if (name == "-g" || name == "--language-group") {
-      std::string text;
-      if (!take_value(text)) return false;
-      o.language_group = ParseLanguageGroup(text);
-      if (o.language_group < 0) {
-        error = "unknown language group '" + text +
-                "' (unicode, simplified-chinese, traditional-chinese, japanese, english, korean or 0-5)";
-        return false;
-      }
-    } else if (name == "--byte-order") {
-      std::string text;
-      if (!take_value(text)) return false;
-      if (text != "big" && text != "little") {
-        error = "byte order must be 'big' or 'little', not '" + text + "'";
-        return false;
-      }
-      o.byte_order_given = true;
-      o.little_endian = text == "little";
+      if (!ApplyValue(name, attached ? value : argv[++i], o, r, error)) return false;
     } else if (name == "--overwrite") {
       // Alone it replaces existing outputs; "--overwrite=WHEN" (or "--overwrite WHEN", as earlier
       // releases took it) chooses.
       std::string text = attached ? value : "always";
-      if (!attached && i + 1 < argc &&
-          (std::strcmp(argv[i + 1], "ask") == 0 || std::strcmp(argv[i + 1], "always") == 0 ||
-           std::strcmp(argv[i + 1], "never") == 0))
-        text = argv[++i];
+      if (!attached && i + 1 < argc && IsOverwriteWord(argv[i + 1])) text = argv[++i];
       if (text == "ask") o.overwrite = Overwrite::ask;
       else if (text == "always") o.overwrite = Overwrite::always;
       else if (text == "never") o.overwrite = Overwrite::never;
@@ -181,62 +185,47 @@ bool ParseArgs(int argc, char** argv, CliOptions& o, std::string& error) {
         return false;
       }
       o.overwrite_given = true;
-    } else if (name == "-q" || name == "--quiet") {
-      if (!no_value()) return false;
-      o.quiet = true;
-    } else if (name == "-v" || name == "--verbose") {
-      if (!no_value()) return false;
-      o.verbose = true;
     } else {
       error = "unknown option '" + arg + "'";
       return false;
     }
   }
+  return true;
+}
 
-  if (help) {
-    o.mode = Mode::help;
+// The mode, from the requests; false for options that do not go together.
+bool ChooseMode(const Requests& r, CliOptions& o, std::string& error) {
+  if (r.help || r.version || r.list) {
+    o.mode = r.help ? Mode::help : r.version ? Mode::version : Mode::list_charsets;
     return true;
-  }
-  if (version) {
-    o.mode = Mode::version;
-    return true;
-  }
-  if (list) {
-    o.mode = Mode::list_charsets;
-    return true;
-  }
-  if (stdout_mode && properties_mode) {
-    error = "--stdout and --properties cannot be combined";
-    return false;
-  }
-  if (folder_options > 1) {
-    error = "choose one of --beside, --output, --desktop, --documents";
-    return false;
-  }
-  if (stdout_mode && o.json) {
-    error = "--stdout and --json cannot be combined";
-    return false;
   }
   // --json prints the properties with everything else.
-  o.mode = o.json ? Mode::json : stdout_mode ? Mode::to_stdout : properties_mode ? Mode::properties : Mode::convert;
-  if (o.null_end && o.mode != Mode::to_stdout) {
-    error = "--null goes with --stdout";
-    return false;
+  o.mode = o.json ? Mode::json : r.stdout_mode ? Mode::to_stdout : r.properties_mode ? Mode::properties : Mode::convert;
+  const struct {
+    bool broken;
+    const char* message;
+  } rules[] = {
+      {r.stdout_mode && r.properties_mode, "--stdout and --properties cannot be combined"},
+      {r.folder_options > 1, "choose one of --beside, --output, --desktop, --documents"},
+      {r.stdout_mode && o.json, "--stdout and --json cannot be combined"},
+      {o.null_end && o.mode != Mode::to_stdout, "--null goes with --stdout"},
+      {o.skip_existing && o.overwrite_given, "--skip-existing and --overwrite cannot be combined"},
+      {o.inputs.empty() && o.files_from.empty(), "no drawing or folder given"},
+      {o.files_from == "-" && std::count(o.inputs.begin(), o.inputs.end(), "-") > 0,
+       "standard input cannot carry both the file list and a drawing"},
+  };
+  for (const auto& rule : rules) {
+    if (rule.broken) {
+      error = rule.message;
+      return false;
+    }
   }
-  if (o.skip_existing && o.overwrite_given) {
-    error = "--skip-existing and --overwrite cannot be combined";
-    return false;
-  }
-  if (o.inputs.empty() && o.files_from.empty()) {
-    error = "no drawing or folder given";
-    return false;
-  }
-  if (o.files_from == "-" && std::count(o.inputs.begin(), o.inputs.end(), "-") > 0) {
-    error = "standard input cannot carry both the file list and a drawing";
-    return false;
-  }
+  return true;
+}
 
-  // Charset and language group.
+// The output charset and its language group: both given must agree; the group alone gives its
+// first charset; the charset alone gives its group; neither gives UTF-8.
+bool ResolveCharset(CliOptions& o, std::string& error) {
   if (o.charset.empty()) {
     if (o.language_group < 0) o.language_group = 0;
     auto names = app::GroupCharsets(o.language_group);
@@ -280,6 +269,15 @@ bool ParseArgs(int argc, char** argv, CliOptions& o, std::string& error) {
     return false;
   }
   return true;
+}
+
+}  // namespace
+
+bool ParseArgs(int argc, char** argv, CliOptions& o, std::string& error) {
+  Requests requests;
+  if (!ReadArguments(argc, argv, o, requests, error) || !ChooseMode(requests, o, error)) return false;
+  if (o.mode == Mode::help || o.mode == Mode::version || o.mode == Mode::list_charsets) return true;
+  return ResolveCharset(o, error);
 }
 
 app::RunSettings MakeRunSettings(const CliOptions& o) {
