@@ -340,6 +340,14 @@ int decode_block_header(DwgContext& ctx, const FramedObject& o) {
   }
   r.is_model_space = upper == "*MODEL_SPACE";
   r.is_paper_space = upper.rfind("*PAPER_SPACE", 0) == 0;
+  if (ctx.sink.items != nullptr && (r.is_model_space || r.is_paper_space)) {
+    SpaceRecord space;
+    space.handle = r.handle;
+    space.is_model_space = r.is_model_space;
+    space.is_active_paper = upper == "*PAPER_SPACE";
+    space.name = name;
+    ctx.tables.spaces.push_back(std::move(space));
+  }
 
   c.read_b();    // 64-flag
   c.skip_bs();   // xref index
@@ -512,7 +520,9 @@ void read_entity_prefix(DwgContext& ctx, const FramedObject& o, EntityPrefix& p)
   c.read_rc();
 }
 
-int decode_object(DwgContext& ctx, const FramedObject& o) {
+namespace {
+
+int decode_object_data(DwgContext& ctx, const FramedObject& o) {
   if (is_dimension_type(o.type)) return decode_dimension(ctx, o, false);
   switch (o.type) {
     case kTypeText: return decode_text(ctx, o);
@@ -540,6 +550,37 @@ int decode_object(DwgContext& ctx, const FramedObject& o) {
     return rc;
   }
   return 0;
+}
+
+// Where the entity just decoded stands: its entity mode, and for mode 0 its owner, the first
+// handle of its handle stream.
+EntitySpace read_space(DwgContext& ctx, const FramedObject& o) {
+  EntityPrefix p;
+  read_entity_prefix(ctx, o, p);
+  EntitySpace space;
+  space.mode = p.entity_mode;
+  if (space.mode == 0) {
+    ctx.cursor.seek_bit(o.bit_size);
+    space.owner = absolute_handle(ctx.cursor.read_handle(), p.handle);
+  }
+  return space;
+}
+
+}  // namespace
+
+int decode_object(DwgContext& ctx, const FramedObject& o) {
+  DrawingTables& t = ctx.tables;
+  const size_t texts = t.texts.size(), inserts = t.inserts.size(), dimensions = t.dimensions.size();
+  const int rc = decode_object_data(ctx, o);
+  // The structured channel names each text's layout: the entities that made records say where
+  // they stand (the block header's xref path is no entity).
+  if (ctx.sink.items == nullptr || o.type == kTypeBlockHeader) return rc;
+  if (t.texts.size() == texts && t.inserts.size() == inserts && t.dimensions.size() == dimensions) return rc;
+  const EntitySpace space = read_space(ctx, o);
+  for (size_t i = texts; i < t.texts.size(); ++i) t.texts[i].space = space;
+  for (size_t i = inserts; i < t.inserts.size(); ++i) t.inserts[i].space = space;
+  for (size_t i = dimensions; i < t.dimensions.size(); ++i) t.dimensions[i].space = space;
+  return rc;
 }
 
 }  // namespace vx::dwg

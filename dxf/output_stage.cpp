@@ -17,6 +17,12 @@ constexpr double kTolerance = 0.001;
 
 Point add(const Point& a, const Point& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
 
+// One placement of a block: where, and on which layout the top-level insert stands.
+struct Place {
+  Point at;
+  uint32_t layout = kLayoutModel;
+};
+
 // Places of every block: direct inserts, and blocks reached through inserts nested in inserted
 // blocks at the sum of the insertion points along the chain. Chains stop at a cycle, at the
 // nesting bound and when the budget is spent.
@@ -30,9 +36,10 @@ class Placer {
     }
   }
 
-  std::vector<std::vector<Point>> run() {
+  std::vector<std::vector<Place>> run() {
     for (const DxfInsert& insert : c_.inserts) {
       path_.clear();
+      layout_ = insert.layout;
       place(insert.block, insert.point);
     }
     return std::move(places_);
@@ -42,7 +49,7 @@ class Placer {
   void place(uint32_t block, const Point& at) {
     if (budget_ == 0) return;
     --budget_;
-    places_[block].push_back(at);
+    places_[block].push_back({at, layout_});
     if (children_[block].empty() || path_.size() >= rules_.max_nesting) return;
     for (uint32_t on_path : path_)
       if (on_path == block) return;
@@ -59,9 +66,10 @@ class Placer {
   const Collection& c_;
   const OutputRules& rules_;
   size_t& budget_;
-  std::vector<std::vector<Point>> places_;
+  std::vector<std::vector<Place>> places_;
   std::vector<std::vector<uint32_t>> children_;
   std::vector<uint32_t> path_;
+  uint32_t layout_ = kLayoutModel;  // of the top-level insert being followed
 };
 
 bool is_paper_space_block(std::string_view name) {
@@ -145,6 +153,8 @@ class ItemWriter {
                                                                  : std::string_view();
     if (channel_.convert_name(c_.tag_of(t), tag_) != OVK_OK) tag_.clear();
     if (channel_.convert_name(block, block_) != OVK_OK) block_.clear();
+    const std::string_view layout = layout_name(t.layout);
+    if (channel_.convert_name(layout, layout_) != OVK_OK) layout_.clear();
     OvkTextItem item{};
     item.struct_size = sizeof item;
     item.kind = t.kind;
@@ -161,15 +171,27 @@ class ItemWriter {
     item.tag_length = static_cast<uint32_t>(tag_.size());
     item.block = block_.c_str();
     item.block_length = static_cast<uint32_t>(block_.size());
-    item.layout = "";
+    item.layout = layout_.c_str();
+    item.layout_length = static_cast<uint32_t>(layout_.size());
     return items_->item(items_->context, &item) != 0 ? OVK_ERR_CANT_WRITE : OVK_OK;
   }
 
  private:
+  // A text's layout in words: "Model", the name the drawing gives, or for paper space it does not
+  // name, its paper-space block's name ("" when the drawing has none).
+  std::string_view layout_name(uint32_t layout) const {
+    switch (layout) {
+      case kLayoutModel: return "Model";
+      case kLayoutPaper: return c_.paper_space_block != 0 ? std::string_view(c_.names.name(c_.paper_space_block)) : "";
+      case kLayoutUnset: return "";
+      default: return layout < c_.names.size() ? std::string_view(c_.names.name(layout)) : "";
+    }
+  }
+
   const Collection& c_;
   TextChannel& channel_;
   const OvkItemSink* items_;
-  std::string captured_, tag_, block_;
+  std::string captured_, tag_, block_, layout_;
   uint32_t count_ = 0;
 };
 
@@ -187,12 +209,18 @@ std::vector<uint32_t> select_and_order(Collection& c, const OutputRules& rules) 
   size_t budget = rules.max_placed;
   if (rules.has_size_limit) budget = std::min<size_t>(budget, static_cast<size_t>(rules.size_limit) + 1);
   size_t place_budget = budget;
-  std::vector<std::vector<Point>> places = Placer(c, rules, place_budget).run();
+  std::vector<std::vector<Place>> places = Placer(c, rules, place_budget).run();
 
   std::vector<uint32_t> dimension_count(c.names.size(), 0);
+  // The layout of the first dimension that draws each block: a dimension in a placed block stands
+  // where the block's first placement does.
+  std::vector<uint32_t> dimension_layout(c.names.size(), kLayoutUnset);
   for (const DxfDimension& d : c.dimensions) {
     if (d.bits != 7) continue;
-    if (d.owner_block == 0 || !places[d.owner_block].empty()) ++dimension_count[d.block];
+    if (d.owner_block == 0 || !places[d.owner_block].empty()) {
+      if (dimension_count[d.block]++ == 0)
+        dimension_layout[d.block] = d.owner_block == 0 ? d.layout : places[d.owner_block][0].layout;
+    }
   }
   std::vector<bool> frozen(c.names.size(), false);
   for (const DxfLayer& layer : c.layers)
@@ -209,17 +237,20 @@ std::vector<uint32_t> select_and_order(Collection& c, const OutputRules& rules) 
     }
     t.selected = false;
     if (t.section != Section::blocks) continue;
-    const std::vector<Point>& at = places[t.owner_block];
+    const std::vector<Place>& at = places[t.owner_block];
     if (!at.empty()) {
-      t.position = add(at[0], t.relative);
+      t.position = add(at[0].at, t.relative);
+      t.layout = at[0].layout;
       t.selected = true;
       for (size_t k = 1; k < at.size() && budget > 0; ++k, --budget) {
         copies.push_back(t);
-        copies.back().position = add(at[k], t.relative);
+        copies.back().position = add(at[k].at, t.relative);
+        copies.back().layout = at[k].layout;
       }
     } else if (dimension_count[t.owner_block] > 0) {
       t.selected = true;
       t.kind = OVK_ITEM_DIMENSION;
+      t.layout = dimension_layout[t.owner_block];
       for (uint32_t k = 1; k < dimension_count[t.owner_block] && budget > 0; ++k, --budget)
         copies.push_back(t);
     } else if (rules.newer_rules && is_paper_space_block(c.names.name(t.owner_block))) {
