@@ -85,6 +85,7 @@ class Resolver {
   }
 
   int run() {
+    if (ctx_.sink.items != nullptr) index_drawn_blocks();
     ctx_.writer.restart();
     ctx_.log_text("Start Write Text File\r\n");
     out_.reserve(std::min<size_t>(cap_, 5 * t_.texts.size() + 16));
@@ -316,6 +317,15 @@ class Resolver {
     sort_by_position(v, [](const OutEntry& e) { return std::pair<double, double>(e.x, e.y); });
   }
 
+  // The anonymous blocks that dimensions and tables draw, by block-record handle, with the kind of
+  // their texts and where the drawing entity stands: a text that such a block owns is written at its
+  // own place when the block's entity list could not be read, and still says what it is.
+  void index_drawn_blocks() {
+    for (const DimensionRecord& d : t_.dimensions) drawn_blocks_.emplace(d.block_handle, DrawnBlock{OVK_ITEM_DIMENSION, d.space});
+    for (const InsertRecord& r : t_.inserts)
+      if (r.is_table) drawn_blocks_.emplace(r.block_handle, DrawnBlock{OVK_ITEM_TABLE_CELL, r.space});
+  }
+
   // `e`: where the text is placed, for the structured channel (null: at its own position).
   int write_one(int32_t j, const OutEntry* e = nullptr) {
     const TextItem& t = t_.texts[static_cast<size_t>(j)];
@@ -323,6 +333,14 @@ class Resolver {
     if (ctx_.sink.items == nullptr) return ctx_.writer.write_text(t.text.data(), t.text.size(), ctx_.sink, t.utf16);
     ItemFacts facts;
     facts.kind = e != nullptr && e->kind != OVK_ITEM_OTHER ? e->kind : t.item_kind;
+    EntitySpace space = e != nullptr ? e->space : t.space;
+    if (space.mode == 0 && (e == nullptr || e->block < 0)) {
+      auto drawn = drawn_blocks_.find(space.owner);
+      if (drawn != drawn_blocks_.end()) {
+        if (facts.kind == OVK_ITEM_TEXT || facts.kind == OVK_ITEM_MTEXT) facts.kind = drawn->second.kind;
+        space = drawn->second.space;
+      }
+    }
     facts.has_point = true;
     facts.x = e != nullptr ? e->x : t.x;
     facts.y = e != nullptr ? e->y : t.y;
@@ -335,7 +353,7 @@ class Resolver {
       facts.block = name.data();
       facts.block_length = name.size();
     }
-    set_layout(e != nullptr ? e->space : t.space, facts);
+    set_layout(space, facts);
     return ctx_.writer.write_text(t.text.data(), t.text.size(), ctx_.sink, t.utf16, &facts);
   }
 
@@ -390,6 +408,11 @@ class Resolver {
   std::unordered_map<uint32_t, std::vector<int32_t>> inserts_by_block_;
   OwnerIndex block_owner_;
   OwnerIndex attribute_owner_;
+  struct DrawnBlock {
+    uint32_t kind;
+    EntitySpace space;
+  };
+  std::unordered_map<uint32_t, DrawnBlock> drawn_blocks_;  // only with the structured channel
 };
 
 }  // namespace

@@ -120,6 +120,18 @@ struct DxfInsert {
   uint32_t block = 0;
   Point point;
   uint32_t layout = kLayoutModel;
+  uint32_t owner_block = 0;  // the block whose definition holds it, 0 for none
+};
+
+// Read only for the structured channel: the block records (handle and name) and the layouts (the
+// handle of their paper-space block record and their name), which name paper space's layouts.
+struct DxfBlockRecord {
+  uint64_t handle = 0;
+  uint32_t name = 0;
+};
+struct DxfLayout {
+  uint64_t block_record = 0;
+  uint32_t name = 0;
 };
 
 struct DxfNestedInsert {
@@ -149,6 +161,8 @@ struct Collection {
   std::vector<DxfDimension> dimensions;
   std::vector<DxfLayer> layers;
   uint32_t paper_space_block = 0;  // name index of the paper-space block ("*Paper_Space"), 0: none seen
+  std::vector<DxfBlockRecord> block_records;
+  std::vector<DxfLayout> layouts;
 
   std::string_view text_of(const DxfText& t) const { return text_bytes.get(t.text_place, t.text_length); }
   // Stores the bytes of `t`; false when the texts would pass 4 GiB.

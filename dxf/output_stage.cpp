@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 #include <iterator>
+#include <unordered_map>
 
 #include "common/contract.h"
 #include "common/text_items.h"
@@ -137,7 +138,16 @@ bool starts_with_nocase(std::string_view name, std::string_view prefix) {
 class ItemWriter {
  public:
   ItemWriter(const Collection& c, TextChannel& channel, const OvkItemSink* items)
-      : c_(c), channel_(channel), items_(items) {}
+      : c_(c), channel_(channel), items_(items) {
+    if (items_ == nullptr) return;
+    // The name of each paper-space block's layout: layout -> block record -> its name.
+    std::unordered_map<uint64_t, uint32_t> record_names;
+    for (const DxfBlockRecord& r : c.block_records) record_names.emplace(r.handle, r.name);
+    for (const DxfLayout& l : c.layouts) {
+      auto it = record_names.find(l.block_record);
+      if (it != record_names.end() && l.name != 0) layout_of_block_.emplace(it->second, l.name);
+    }
+  }
   ~ItemWriter() { channel_.capture(nullptr); }
 
   void begin() {
@@ -149,8 +159,10 @@ class ItemWriter {
     if (items_ == nullptr) return OVK_OK;
     channel_.capture(nullptr);
     if (captured_.empty()) return OVK_OK;
-    const std::string_view block = t.section == Section::blocks ? std::string_view(c_.names.name(t.owner_block))
-                                                                 : std::string_view();
+    // The block a placement shows; a layout's own block and a dimension's are no placements.
+    std::string_view block;
+    if (t.section == Section::blocks && t.kind != OVK_ITEM_DIMENSION) block = c_.names.name(t.owner_block);
+    if (is_paper_space_block(block)) block = {};
     if (channel_.convert_name(c_.tag_of(t), tag_) != OVK_OK) tag_.clear();
     if (channel_.convert_name(block, block_) != OVK_OK) block_.clear();
     const std::string_view layout = layout_name(t.layout);
@@ -180,12 +192,13 @@ class ItemWriter {
   // A text's layout in words: "Model", the name the drawing gives, or for paper space it does not
   // name, its paper-space block's name ("" when the drawing has none).
   std::string_view layout_name(uint32_t layout) const {
-    switch (layout) {
-      case kLayoutModel: return "Model";
-      case kLayoutPaper: return c_.paper_space_block != 0 ? std::string_view(c_.names.name(c_.paper_space_block)) : "";
-      case kLayoutUnset: return "";
-      default: return layout < c_.names.size() ? std::string_view(c_.names.name(layout)) : "";
-    }
+    if (layout == kLayoutModel) return "Model";
+    if (layout == kLayoutUnset) return "";
+    if (layout == kLayoutPaper) layout = c_.paper_space_block;
+    // A paper-space block stands for its layout: the layout's own name where the drawing gives it.
+    auto named = layout_of_block_.find(layout);
+    if (named != layout_of_block_.end()) layout = named->second;
+    return layout != 0 && layout < c_.names.size() ? std::string_view(c_.names.name(layout)) : "";
   }
 
   const Collection& c_;
@@ -193,7 +206,26 @@ class ItemWriter {
   const OvkItemSink* items_;
   std::string captured_, tag_, block_, layout_;
   uint32_t count_ = 0;
+  std::unordered_map<uint32_t, uint32_t> layout_of_block_;  // paper-space block name -> layout name
 };
+
+// An insert inside a block definition that the 2000-era rules place as a top-level one stands on
+// the layout where its block is placed: it takes the layout of a placement of that block, following
+// a few levels of nesting.
+void resolve_insert_layouts(Collection& c) {
+  std::vector<uint32_t> placed_on(c.names.size(), kLayoutUnset);
+  for (int level = 0; level < 4; ++level) {
+    for (const DxfInsert& insert : c.inserts)
+      if (insert.layout != kLayoutUnset && placed_on[insert.block] == kLayoutUnset) placed_on[insert.block] = insert.layout;
+    bool changed = false;
+    for (DxfInsert& insert : c.inserts) {
+      if (insert.layout != kLayoutUnset || insert.owner_block == 0 || placed_on[insert.owner_block] == kLayoutUnset) continue;
+      insert.layout = placed_on[insert.owner_block];
+      changed = true;
+    }
+    if (!changed) break;
+  }
+}
 
 }  // namespace
 
@@ -209,6 +241,7 @@ std::vector<uint32_t> select_and_order(Collection& c, const OutputRules& rules) 
   size_t budget = rules.max_placed;
   if (rules.has_size_limit) budget = std::min<size_t>(budget, static_cast<size_t>(rules.size_limit) + 1);
   size_t place_budget = budget;
+  if (rules.items) resolve_insert_layouts(c);
   std::vector<std::vector<Place>> places = Placer(c, rules, place_budget).run();
 
   std::vector<uint32_t> dimension_count(c.names.size(), 0);

@@ -128,6 +128,7 @@ int read_and_write(const TextCall& call, OvkFile* source, OvkFile* output, OvkFi
 
   OutputRules out;
   out.newer_rules = v.newer_rules;
+  out.items = call.items != nullptr;
   out.rule = rules.clean.rule;
   out.diameter = rules.clean.diameter;
   out.has_size_limit = (call.options->flags & OVK_FLAG_SIZE_LIMIT) != 0;

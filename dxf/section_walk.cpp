@@ -33,6 +33,22 @@ bool is_paper_space_name(std::string_view name) {
   return true;
 }
 
+// A handle: up to 16 hexadecimal digits (ASCII drawings may pad the line with blanks).
+uint64_t parse_handle(std::string_view text) {
+  uint64_t value = 0;
+  size_t digits = 0;
+  for (char c : text) {
+    int d = c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+    if (d < 0) {
+      if (digits == 0 && c == ' ') continue;
+      break;
+    }
+    if (++digits > 16) break;
+    value = value << 4 | static_cast<uint64_t>(d);
+  }
+  return value;
+}
+
 }  // namespace
 
 bool TextWalker::recognises(int code) const {
@@ -42,10 +58,12 @@ bool TextWalker::recognises(int code) const {
       return code == 0 || (code == 2 && ss_.section_opened);
     case Section::header:
     case Section::classes:
-    case Section::objects:
       return code == 0;
+    case Section::objects:
+      return code == 0 || (es_.is_layout && (code == 100 || code == 1 || code == 330));
     case Section::tables:
-      return code == 0 || code == 2 || code == 100 || (code == 70 && ss_.in_layer_table);
+      return code == 0 || code == 2 || code == 100 || (code == 70 && ss_.in_layer_table) ||
+             (code == 5 && es_.is_block_record);
     case Section::blocks:
       switch (code) {
         case 0: case 1: case 2: case 3: case 10: case 20: case 30: case 100: case 310: return true;
@@ -155,6 +173,36 @@ void TextWalker::attach_tag(std::string_view tag) {
   tag = tag.substr(0, tag.find('\0'));
   // A tag that does not fit is left out: the structured channel then names no tag.
   if (c_.text_bytes.add(tag, t.tag_place)) t.tag_length = static_cast<uint32_t>(tag.size());
+}
+
+void TextWalker::add_insert() {
+  c_.inserts.push_back({0, {}, entity_layout(), section_ == Section::blocks ? block_name_ : 0});
+  es_.insert_added = true;
+}
+
+int TextWalker::objects(const Pair& pair) {
+  std::string_view v = pair.value;
+  switch (pair.code) {
+    case 0:
+      if (v == "ENDSEC") end_section();
+      else if (v == "LAYOUT") es_.is_layout = rules_.items;
+      return OVK_OK;
+    case 100:
+      // The layout's own data follow the plot settings, which have a group 1 of their own.
+      if (v == "AcDbLayout") es_.layout_ready = true;
+      return OVK_OK;
+    case 1:
+      if (es_.layout_ready) es_.layout_name = c_.names.intern(v.substr(0, v.find('\0')));
+      return OVK_OK;
+    case 330:
+      if (es_.layout_ready && !es_.layout_added) {
+        c_.layouts.push_back({parse_handle(v), es_.layout_name});
+        es_.layout_added = true;
+      }
+      return OVK_OK;
+    default:
+      return OVK_OK;
+  }
 }
 
 void TextWalker::note_space(const Pair& pair) {
@@ -282,6 +330,7 @@ int TextWalker::on_pair(const Pair& pair) {
     case Section::tables: return tables(pair);
     case Section::blocks: return blocks(pair);
     case Section::entities: return entities(pair);
+    case Section::objects: return objects(pair);
     default:
       if (pair.code == 0 && pair.value == "ENDSEC") end_section();
       return OVK_OK;
@@ -308,10 +357,21 @@ int TextWalker::tables(const Pair& pair) {
       else if (v == "TABLE") ss_.table_opened = true, ss_.in_layer_table = false;
       else if (v == "ENDTBL") ss_.table_opened = ss_.in_layer_table = false;
       else if (v == "LAYER" && ss_.in_layer_table) es_.layer_entry = es_.layer_ready = true;
+      else if (v == "BLOCK_RECORD") es_.is_block_record = rules_.items;
+      return OVK_OK;
+    case 5:
+      if (es_.is_block_record) es_.record_handle = parse_handle(v);
       return OVK_OK;
     case 100:
       return on_marker(v);
     case 2:
+      if (es_.is_block_record && !es_.record_added) {
+        const std::string_view name = v.substr(0, v.find('\0'));
+        c_.block_records.push_back({es_.record_handle, c_.names.intern(name)});
+        es_.record_added = true;
+        if (c_.paper_space_block == 0 && name.size() == 12 && is_paper_space_name(name))
+          c_.paper_space_block = c_.block_records.back().name;
+      }
       if (es_.layer_ready && !es_.layer_added) {
         c_.layers.push_back({c_.names.intern(v), true});
         es_.layer_added = true;
@@ -353,7 +413,7 @@ int TextWalker::blocks(const Pair& pair) {
         c_.dimensions.push_back({c_.names.intern(v), block_name_, 0, entity_layout()});
         es_.dimension_added = true;
       } else if (es_.insert_ready && rules_.newer_rules) {
-        if (!es_.insert_added) c_.inserts.push_back({0, {}, entity_layout()}), es_.insert_added = true;
+        if (!es_.insert_added) add_insert();
         c_.inserts.back().block = c_.names.intern(v);
       } else {
         attach_tag(v);
@@ -361,7 +421,7 @@ int TextWalker::blocks(const Pair& pair) {
       return OVK_OK;
     case 10: case 20: case 30:
       if (es_.insert_ready && rules_.newer_rules) {
-        if (!es_.insert_added) c_.inserts.push_back({0, {}, entity_layout()}), es_.insert_added = true;
+        if (!es_.insert_added) add_insert();
         double r = pair.as_real();
         Point& p = c_.inserts.back().point;
         (pair.code == 10 ? p.x : pair.code == 20 ? p.y : p.z) = r;
@@ -412,7 +472,7 @@ int TextWalker::entities(const Pair& pair) {
         c_.dimensions.push_back({c_.names.intern(v), 0, 0, entity_layout()});
         es_.dimension_added = true;
       } else if (es_.insert_ready) {
-        if (!es_.insert_added) c_.inserts.push_back({0, {}, entity_layout()}), es_.insert_added = true;
+        if (!es_.insert_added) add_insert();
         c_.inserts.back().block = c_.names.intern(v);
       } else {
         attach_tag(v);
@@ -426,7 +486,7 @@ int TextWalker::entities(const Pair& pair) {
       return OVK_OK;
     case 10: case 20: case 30:
       if (es_.insert_ready) {
-        if (!es_.insert_added) c_.inserts.push_back({0, {}, entity_layout()}), es_.insert_added = true;
+        if (!es_.insert_added) add_insert();
         double r = pair.as_real();
         Point& p = c_.inserts.back().point;
         (pair.code == 10 ? p.x : pair.code == 20 ? p.y : p.z) = r;

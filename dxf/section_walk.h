@@ -52,6 +52,11 @@ class TextWalker final : public PairSink {
     bool seen_marker;
     bool paper_space;  // group 67 is 1
     uint32_t layout;   // name index of group 410, 0 when absent
+    // Block records and layouts, read for the structured channel.
+    bool is_block_record, record_added;
+    uint64_t record_handle;
+    bool is_layout, layout_ready, layout_added;
+    uint32_t layout_name;
   };
   struct SectionState {
     bool section_opened, in_block, block_begin, table_opened, in_layer_table;
@@ -66,6 +71,8 @@ class TextWalker final : public PairSink {
   int tables(const Pair& pair);
   int blocks(const Pair& pair);
   int entities(const Pair& pair);
+  int objects(const Pair& pair);
+  void add_insert();
   void end_section();
   void set_position(const Pair& pair);
   int add_multileader_texts();

@@ -13,27 +13,24 @@ namespace {
 using vx::test::DxfForm;
 using vx::test::DxfWriter;
 
-struct Seen {
-  std::string text, kind_block_layout;
-};
-
-struct Run {
+// The plain text beside the items, and each item as "text|kind block layout".
+struct ItemRun {
   int code = 0;
   std::string text;
-  std::vector<Seen> items;
+  std::vector<std::string> items;
 };
 
-Run extract_items(const DxfVariant& variant, const std::string& drawing) {
+ItemRun extract_items(const DxfVariant& variant, const std::string& drawing) {
   ScratchDir dir;
   const std::string source = dir.file("drawing.dxf");
   std::ofstream(source, std::ios::binary) << drawing;
-  Run run;
+  ItemRun run;
   OvkOutStream stream{append_to_string, &run.text};
   OvkItemSink sink{[](void* context, const OvkTextItem* item) {
-                     static_cast<Run*>(context)->items.push_back(
-                         {std::string(item->text, item->text_length),
-                          std::to_string(item->kind) + " " + std::string(item->block, item->block_length) + " " +
-                              std::string(item->layout, item->layout_length)});
+                     static_cast<ItemRun*>(context)->items.push_back(
+                         std::string(item->text, item->text_length) + "|" + std::to_string(item->kind) + " " +
+                         std::string(item->block, item->block_length) + " " +
+                         std::string(item->layout, item->layout_length));
                      return 0;
                    },
                    &run};
@@ -98,7 +95,7 @@ TEST(DxfTextItems, NameTheLayoutAndBlockOfEachText) {
     w.str(2, "*D1").point(10, 0, 60).point(11, 0, 60);
     const std::string drawing = w.endsec().eof().bytes();
 
-    const Run run = extract_items(*c.variant, drawing);
+    const ItemRun run = extract_items(*c.variant, drawing);
     EXPECT_EQ(run.code, 0);
     EXPECT_EQ(run.text, extract(*c.variant, drawing).text);
     std::vector<std::string> want = {
@@ -110,9 +107,42 @@ TEST(DxfTextItems, NameTheLayoutAndBlockOfEachText) {
     if (newer) want.push_back("sheet 2|" + kind(OVK_ITEM_TEXT) + " *Paper_Space0");
     // The dimension's text stands where its block has it.
     want.push_back("12.5|" + kind(OVK_ITEM_DIMENSION) + " Model");
-    std::vector<std::string> got;
-    for (const Seen& s : run.items) got.push_back(s.text + "|" + s.kind_block_layout);
-    EXPECT_EQ(got, want);
+    EXPECT_EQ(run.items, want);
+  }
+}
+
+TEST(DxfTextItems, PaperSpaceTakesTheNameOfItsLayoutObject) {
+  // Paper space that the entities do not name (no group 410) is named by the LAYOUT object of its
+  // block record; an insert inside a block stands where that block is placed.
+  for (const DxfVariant* variant : {&kOvkDxf15, &kOvkDxf15B}) {
+    SCOPED_TRACE(variant == &kOvkDxf15 ? "OvkDxf15" : "OvkDxf15B");
+    DxfWriter w(variant == &kOvkDxf15 ? DxfForm::ascii_crlf : DxfForm::binary);
+    w.section("TABLES").str(0, "TABLE").str(2, "BLOCK_RECORD");
+    for (auto [handle, name] : {std::pair{"1B", "*Paper_Space"}, std::pair{"58", "*Paper_Space0"}})
+      w.str(0, "BLOCK_RECORD").str(5, handle).str(100, "AcDbSymbolTableRecord").str(100, "AcDbBlockTableRecord").str(2, name);
+    w.str(0, "ENDTAB").endsec();
+    w.section("BLOCKS").block("*Paper_Space").endblk();
+    w.block("INNER").text("inner", 0, 0).endblk();
+    w.block("OUTER").insert("INNER", 0, 0).endblk();
+    w.block("*Paper_Space0").text("sheet 2", 0, 10).endblk().endsec();
+    w.section("ENTITIES");
+    text(w, "sheet 1", 50, true, "", true);
+    entity(w, "INSERT", true, "", true).str(100, "AcDbBlockReference").str(2, "OUTER").point(10, 0, 40);
+    w.endsec();
+    w.section("OBJECTS");
+    for (auto [name, record] : {std::pair{"Layout1", "1B"}, std::pair{"Layout2", "58"}}) {
+      w.str(0, "LAYOUT").str(5, "9A").str(330, "1A").str(100, "AcDbPlotSettings").str(1, "page setup");
+      w.str(100, "AcDbLayout").str(1, name).int16(70, 1).str(330, record).str(331, "0");
+    }
+    const std::string drawing = w.endsec().eof().bytes();
+
+    const ItemRun run = extract_items(*variant, drawing);
+    EXPECT_EQ(run.code, 0);
+    EXPECT_EQ(run.text, extract(*variant, drawing).text);
+    const std::vector<std::string> want = {"sheet 1|" + kind(OVK_ITEM_TEXT) + " Layout1",
+                                           "sheet 2|" + kind(OVK_ITEM_TEXT) + " Layout2",
+                                           "inner|" + kind(OVK_ITEM_TEXT) + "INNER Layout1"};
+    EXPECT_EQ(run.items, want);
   }
 }
 
