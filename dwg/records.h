@@ -102,6 +102,12 @@ struct SpaceRecord {
   std::vector<uint8_t> name;     // stored form
 };
 
+// A LAYOUT object: its handle and name (stored form), read only for the structured channel.
+struct LayoutRecord {
+  uint32_t handle = 0;
+  std::vector<uint8_t> name;
+};
+
 struct MapEntry {
   uint32_t handle = 0;
   uint32_t offset = 0;
@@ -113,6 +119,7 @@ struct DrawingTables {
   std::vector<InsertRecord> inserts;
   std::vector<DimensionRecord> dimensions;
   std::vector<SpaceRecord> spaces;
+  std::vector<LayoutRecord> layouts;
 };
 
 }  // namespace vx::dwg

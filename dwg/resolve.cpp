@@ -370,8 +370,13 @@ class Resolver {
     if (space.mode == 2 || (record != nullptr && record->is_model_space)) {
       facts.layout_model = true;
     } else if (record != nullptr) {
-      facts.layout = record->name.data();
-      facts.layout_length = record->name.size();
+      // The LAYOUT object's name where it was read, else the block record's own.
+      const std::vector<uint8_t>* name = &record->name;
+      if (record->layout_handle != 0)
+        for (const LayoutRecord& l : t_.layouts)
+          if (l.handle == record->layout_handle) name = &l.name;
+      facts.layout = name->data();
+      facts.layout_length = name->size();
     }
   }
 

@@ -161,7 +161,8 @@ class ItemWriter {
     if (captured_.empty()) return OVK_OK;
     // The block a placement shows; a layout's own block and a dimension's are no placements.
     std::string_view block;
-    if (t.section == Section::blocks && t.kind != OVK_ITEM_DIMENSION) block = c_.names.name(t.owner_block);
+    if (t.section == Section::blocks ? t.kind != OVK_ITEM_DIMENSION : t.kind == OVK_ITEM_ATTRIBUTE)
+      block = c_.names.name(t.owner_block);
     if (is_paper_space_block(block)) block = {};
     if (channel_.convert_name(c_.tag_of(t), tag_) != OVK_OK) tag_.clear();
     if (channel_.convert_name(block, block_) != OVK_OK) block_.clear();

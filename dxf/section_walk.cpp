@@ -120,7 +120,8 @@ int TextWalker::collect(const Pair& pair) {
       DxfText t;
       t.position = t.relative = position_;
       if (!c_.store_text(text, t)) return OVK_ERR_NO_MEMORY;
-      t.owner_block = block_name_;
+      // An attribute among the entities names the block of its insert.
+      t.owner_block = !in_blocks && es_.is_attrib ? attribute_block_ : block_name_;
       t.layer = layer_name_;
       t.section = section_;
       t.layout = entity_layout();
@@ -245,6 +246,7 @@ void TextWalker::set_position(const Pair& pair) {
 
 int TextWalker::object_start(std::string_view value) {
   const bool in_blocks = section_ == Section::blocks;
+  if (value != "ATTRIB" && value != "SEQEND") attribute_block_ = 0;
   if (value == "TEXT") {
     es_.is_text = es_.text_ready = true;
   } else if (value == "MTEXT") {
@@ -473,7 +475,7 @@ int TextWalker::entities(const Pair& pair) {
         es_.dimension_added = true;
       } else if (es_.insert_ready) {
         if (!es_.insert_added) add_insert();
-        c_.inserts.back().block = c_.names.intern(v);
+        c_.inserts.back().block = attribute_block_ = c_.names.intern(v);
       } else {
         attach_tag(v);
       }

@@ -93,7 +93,8 @@ class TextWalker final : public PairSink {
   Point position_;
   uint32_t block_name_ = 0;
   uint32_t layer_name_ = 0;
-  uint32_t last_layout_ = 0;  // the last 410 name, so that a run of one layout is interned once
+  uint32_t last_layout_ = 0;
+  uint32_t attribute_block_ = 0;  // the block of the insert whose attributes follow, in ENTITIES  // the last 410 name, so that a run of one layout is interned once
   std::string pending_;
   bool has_pending_ = false;
   std::string cleaned_;
