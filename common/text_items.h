@@ -49,14 +49,14 @@ typedef struct OvkTextItem {
   const char* layout;    // where the text stands (see below); "" only when the reader cannot tell
 } OvkTextItem;
 
-// The layout of a text is that of the entity, or of the top-level block placement or dimension that
-// shows it: "Model" for model space, else the paper-space layout's name as the drawing gives it (DXF
-// group 410). Where the drawing marks a text as paper space without naming the layout (DWG, and DXF
-// without group 410), the name of that layout's paper-space block record stands for it ("*Paper_Space",
-// "*Paper_Space0", R12 DXF "$PAPER_SPACE"); R13/R14 drawings have one paper space, named so. "" means
-// unknown: drawings before R13 (DWG), entities whose common data are damaged, block placements
-// nested in blocks that the reader places as top-level ones, and paper space in a drawing that
-// names no paper-space block.
+// The layout of a text is that of its entity, or of the top-level block placement or dimension that
+// shows it: "Model" for model space; for paper space the layout's name as the drawing gives it (DXF
+// group 410, else the LAYOUT object of the paper-space block record, in DXF and in DWG from 2000 on).
+// Where the drawing names no layout, the name of the paper-space block record stands for it
+// ("*Paper_Space", "*Paper_Space0", R12 DXF "$PAPER_SPACE"); R13/R14 drawings have one paper space,
+// named so. "" means unknown, and only that: DWG drawings before R13, entities whose common data are
+// damaged, texts of anonymous blocks whose placement the reader does not find (table cells of DWG
+// 2007 on), and paper space in a drawing that names no paper-space block.
 
 // Called once for each text item, in reading order. Returns 0 to go on; nonzero stops the
 // extraction, which then ends with 24 (write failure).
