@@ -31,6 +31,7 @@ int extract_r14_text(Source& source, const ReaderOptions& options, const TextSin
   pass.clean = options.clean;
   pass.keep_tags = options.keep_tags;
   if (int rc = read_objects(file.bytes(), map, pass, tables); rc != 0) return rc;
+  tables.item_facts = options.keep_tags;
 
   std::vector<PlacedText> placed;
   select_texts(tables, placed);

@@ -194,14 +194,14 @@ class Selector {
     std::vector<uint8_t>& keep = in_dimension_block_;
     keep.assign(t_.texts.size(), 0);
     for_texts_in_union(dimension_blocks, [&](TextItem&, uint32_t i) { keep[i] = kModeUnknown + 1; });
-    size_t work = 0;
+    size_t work = t_.item_facts ? 0 : limits_.max_work + 1;  // only the structured channel asks
     for (const DimensionRecord& d : t_.dimensions) {
+      if (work > limits_.max_work) break;
       const BlockRecord* b = block(d.block);
       if (b == nullptr || d.entity_mode == kModeUnknown) continue;
       for_texts_in(b->first_entity, b->last_entity, [&](TextItem&, uint32_t i) {
         if (++work <= limits_.max_work && keep[i] == kModeUnknown + 1) keep[i] = static_cast<uint8_t>(d.entity_mode + 1);
       });
-      if (work > limits_.max_work) break;
     }
     for (size_t i = 0; i < t_.texts.size(); ++i) {
       TextItem& x = t_.texts[i];

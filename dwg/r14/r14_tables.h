@@ -119,6 +119,7 @@ struct Tables {
   HandleRange active_paper;
   uint32_t paper_name_offset = 0;  // the active paper-space record's name in the pool (structured channel)
   uint32_t paper_name_length = 0;
+  bool item_facts = false;  // the structured channel is asked for: selection also says where texts stand
 
   static constexpr size_t kMaxPaperRanges = 20;
 

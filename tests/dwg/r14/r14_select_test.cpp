@@ -126,6 +126,7 @@ TEST(R14Select, PlacedTextsSayTheirBlockKindAndSpace) {
   // A title block placed in paper space, a dimension of model space drawn by its anonymous block,
   // a text of model space and the attribute value of a reference of model space.
   Tables t;
+  t.item_facts = true;
   t.blocks.push_back(block(0x40, 0x42, 0x42));
   add_text(t, 0x42, 0, 0, "title", 0x40);
   BlockRecord drawn = block(0x80, 0x82, 0x82);
