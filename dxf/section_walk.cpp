@@ -436,7 +436,7 @@ int TextWalker::blocks(const Pair& pair) {
         c_.dimensions.back().bits |= pair.code == 11 ? 1 : pair.code == 21 ? 2 : 4;
       return OVK_OK;
     case 67: case 410:
-      note_space(pair);
+      if (rules_.items) note_space(pair);
       return OVK_OK;
     case 70:
       if (ss_.in_block) {
@@ -501,7 +501,7 @@ int TextWalker::entities(const Pair& pair) {
         c_.dimensions.back().bits |= pair.code == 11 ? 1 : pair.code == 21 ? 2 : 4;
       return OVK_OK;
     case 67: case 410:
-      note_space(pair);
+      if (rules_.items) note_space(pair);
       return OVK_OK;
     case 70:
       if ((pair.as_int() & 1) && es_.last_from_attrib && !c_.texts.empty()) c_.texts.pop_back();
