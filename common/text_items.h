@@ -46,8 +46,17 @@ typedef struct OvkTextItem {
   const char* block;     // name of the block whose placement shows the text ("" when none)
   uint32_t block_length;
   uint32_t layout_length;
-  const char* layout;    // "Model" for model space, a paper-space layout's name, "" when unknown
+  const char* layout;    // where the text stands (see below); "" only when the reader cannot tell
 } OvkTextItem;
+
+// The layout of a text is that of its entity, or of the top-level block placement or dimension that
+// shows it: "Model" for model space; for paper space the layout's name as the drawing gives it (DXF
+// group 410, else the LAYOUT object of the paper-space block record, in DXF and in DWG from 2000 on).
+// Where the drawing names no layout, the name of the paper-space block record stands for it
+// ("*Paper_Space", "*Paper_Space0", R12 DXF "$PAPER_SPACE"); R13/R14 drawings have one paper space,
+// named so. "" means unknown, and only that: DWG drawings before R13, entities whose common data are
+// damaged, texts of anonymous blocks whose placement the reader does not find (table cells of DWG
+// 2007 on), and paper space in a drawing that names no paper-space block.
 
 // Called once for each text item, in reading order. Returns 0 to go on; nonzero stops the
 // extraction, which then ends with 24 (write failure).

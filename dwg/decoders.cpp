@@ -306,6 +306,67 @@ int decode_insert(DwgContext& ctx, const FramedObject& o) {
   return 0;
 }
 
+// The LAYOUT object of a model or paper-space block record: in its handle stream, after the control
+// object, the reactors, the dictionary, (2000 format) a null pointer and the BLOCK entity, the owned
+// entities, the ENDBLK entity and the references that place the block come as owners and soft
+// pointers; the layout is the first hard pointer after them. 0 when there is none.
+uint32_t read_layout_handle(DwgContext& ctx, const FramedObject& o, uint32_t reactors, bool no_dictionary) {
+  BitCursor& c = ctx.cursor;
+  c.seek_bit(o.bit_size);
+  uint64_t skip = 1 + static_cast<uint64_t>(reactors) + (no_dictionary ? 0 : 1) + (ctx.version == 15 ? 1 : 0) + 1;
+  for (uint64_t i = 0; i < skip && !at_end(ctx, o); ++i) c.skip_handle();
+  while (!at_end(ctx, o)) {
+    const HandleRef h = c.read_handle();
+    if (h.code == 5) return h.value;
+  }
+  return 0;
+}
+
+// A LAYOUT object (read for the structured channel): its name follows the plot settings, whose
+// fields differ between the 2000 and 2004 formats; from the 2007 format on the texts are in the
+// string stream, the name the fifth of them.
+int decode_layout(DwgContext& ctx, const FramedObject& o) {
+  if (too_short(o, true)) return 0;
+  BitCursor& c = ctx.cursor;
+  LayoutRecord r;
+  r.handle = c.read_handle().value;
+  if (pass_extended_data(c, false) == ExtendedDataEnd::kDamaged) return 0;
+  c.skip_bl();                        // reactors
+  if (ctx.version >= 18) c.read_b();  // no extension dictionary
+  if (ctx.version >= 27) c.read_b();  // has data-store data
+  bool early = false;
+  std::vector<uint8_t> text;
+  if (ctx.utf16()) {
+    if (!seek_string_stream(ctx, o)) return 0;
+    for (int i = 0; i < 5 && !early; ++i) read_raw_text(c, true, i == 4 ? r.name : text, early);
+  } else {
+    auto skip_text = [&] { read_raw_text(c, false, text, early); };
+    skip_text();  // page setup name
+    skip_text();  // printer or configuration
+    c.skip_bs();  // plot layout flags
+    for (int i = 0; i < 6; ++i) c.skip_bd();  // margins, paper width and height
+    skip_text();  // paper size
+    c.skip_bd();  // plot origin
+    c.skip_bd();
+    for (int i = 0; i < 3; ++i) c.skip_bs();  // paper units, rotation, plot type
+    for (int i = 0; i < 4; ++i) c.skip_bd();  // plot window
+    if (ctx.version == 15) skip_text();       // plot view name (a handle from the 2004 format on)
+    c.skip_bd();  // real world units
+    c.skip_bd();  // drawing units
+    skip_text();  // current style sheet
+    c.skip_bs();  // scale type
+    c.skip_bd();  // scale factor
+    c.skip_bd();  // paper image origin
+    c.skip_bd();
+    if (ctx.version >= 18)
+      for (int i = 0; i < 3; ++i) c.skip_bs();  // shade plot mode, resolution level, custom DPI
+    read_raw_text(c, false, r.name, early);
+  }
+  if (early || c.overran() || r.name.empty()) return 0;
+  ctx.tables.layouts.push_back(std::move(r));
+  return 0;
+}
+
 int decode_block_header(DwgContext& ctx, const FramedObject& o) {
   if (too_short(o, true)) return 0;
   BitCursor& c = ctx.cursor;
@@ -340,6 +401,17 @@ int decode_block_header(DwgContext& ctx, const FramedObject& o) {
   }
   r.is_model_space = upper == "*MODEL_SPACE";
   r.is_paper_space = upper.rfind("*PAPER_SPACE", 0) == 0;
+  if (ctx.sink.items != nullptr && (r.is_model_space || r.is_paper_space)) {
+    SpaceRecord space;
+    space.handle = r.handle;
+    space.is_model_space = r.is_model_space;
+    space.is_active_paper = upper == "*PAPER_SPACE";
+    space.name = name;
+    const uint64_t after_name = c.bit_position();
+    space.layout_handle = read_layout_handle(ctx, o, reactors, no_dictionary);
+    c.seek_bit(after_name);
+    ctx.tables.spaces.push_back(std::move(space));
+  }
 
   c.read_b();    // 64-flag
   c.skip_bs();   // xref index
@@ -512,7 +584,9 @@ void read_entity_prefix(DwgContext& ctx, const FramedObject& o, EntityPrefix& p)
   c.read_rc();
 }
 
-int decode_object(DwgContext& ctx, const FramedObject& o) {
+namespace {
+
+int decode_object_data(DwgContext& ctx, const FramedObject& o) {
   if (is_dimension_type(o.type)) return decode_dimension(ctx, o, false);
   switch (o.type) {
     case kTypeText: return decode_text(ctx, o);
@@ -532,6 +606,9 @@ int decode_object(DwgContext& ctx, const FramedObject& o) {
   }
   if (ctx.version >= 18 && o.type >= 500 && ctx.classes.multileader && o.type == ctx.classes.multileader_class)
     return decode_multileader(ctx, o);
+  if (ctx.sink.items != nullptr &&
+      (o.type == kTypeLayout || (o.type >= 500 && ctx.classes.layout && o.type == ctx.classes.layout_class)))
+    return decode_layout(ctx, o);
   // A 2004-format table opens like a block reference: its anonymous block holds the cell texts.
   if (ctx.version == 18 && o.type >= 500 && ctx.classes.table && o.type == ctx.classes.table_class) {
     const size_t before = ctx.tables.inserts.size();
@@ -540,6 +617,37 @@ int decode_object(DwgContext& ctx, const FramedObject& o) {
     return rc;
   }
   return 0;
+}
+
+// Where the entity just decoded stands: its entity mode, and for mode 0 its owner, the first
+// handle of its handle stream.
+EntitySpace read_space(DwgContext& ctx, const FramedObject& o) {
+  EntityPrefix p;
+  read_entity_prefix(ctx, o, p);
+  EntitySpace space;
+  space.mode = p.entity_mode;
+  if (space.mode == 0) {
+    ctx.cursor.seek_bit(o.bit_size);
+    space.owner = absolute_handle(ctx.cursor.read_handle(), p.handle);
+  }
+  return space;
+}
+
+}  // namespace
+
+int decode_object(DwgContext& ctx, const FramedObject& o) {
+  DrawingTables& t = ctx.tables;
+  const size_t texts = t.texts.size(), inserts = t.inserts.size(), dimensions = t.dimensions.size();
+  const int rc = decode_object_data(ctx, o);
+  // The structured channel names each text's layout: the entities that made records say where
+  // they stand (the block header's xref path is no entity).
+  if (ctx.sink.items == nullptr || o.type == kTypeBlockHeader) return rc;
+  if (t.texts.size() == texts && t.inserts.size() == inserts && t.dimensions.size() == dimensions) return rc;
+  const EntitySpace space = read_space(ctx, o);
+  for (size_t i = texts; i < t.texts.size(); ++i) t.texts[i].space = space;
+  for (size_t i = inserts; i < t.inserts.size(); ++i) t.inserts[i].space = space;
+  for (size_t i = dimensions; i < t.dimensions.size(); ++i) t.dimensions[i].space = space;
+  return rc;
 }
 
 }  // namespace vx::dwg

@@ -209,7 +209,7 @@ int get_text_stream(const DwgVariant& variant, const char* source_path, OvkOutSt
 }
 
 int extract_to_stream(const DwgVariant& variant, Source& source, OvkOutStream* stream, const ExtractOptions* options,
-                      const SourceInfo* info, ErrCallback callback, const EmbedHost* host) {
+                      const SourceInfo* info, ErrCallback callback, const EmbedHost* host, const OvkItemSink* items) {
   if (!valid_args(options, info) || !stream) return OVK_ERR_OTHER;
   DwgContext ctx;
   ctx.embed_host = host;
@@ -220,6 +220,7 @@ int extract_to_stream(const DwgVariant& variant, Source& source, OvkOutStream* s
   if (rc == 0) {
     ctx.source = &source;
     ctx.sink.stream = stream;
+    ctx.sink.items = items;
     rc = run_extraction(ctx);
   }
   bool any = ctx.sink.written > 0 || ctx.embedded_count > 0;

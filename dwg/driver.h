@@ -28,8 +28,9 @@ int get_text_storage(const DwgVariant& variant, OvkStorage* storage, OvkFile* ou
 int get_property(const DwgVariant& variant, const char* source_path, const ExtractOptions* options,
                  PropertyRecord* record, const SourceInfo* info);
 // The whole extraction of a drawing held by any source, to a stream (tests, fuzzing): the same
-// stages and results as the stream entry point.
+// stages and results as the stream entry point; `items` as for get_text_stream.
 int extract_to_stream(const DwgVariant& variant, Source& source, OvkOutStream* stream, const ExtractOptions* options,
-                      const SourceInfo* info, ErrCallback callback, const EmbedHost* host = nullptr);
+                      const SourceInfo* info, ErrCallback callback, const EmbedHost* host = nullptr,
+                      const OvkItemSink* items = nullptr);
 
 }  // namespace vx::dwg

@@ -31,6 +31,8 @@ struct ClassScan {
   uint32_t multileader_class = 0;
   bool table = false;
   uint32_t table_class = 0;
+  bool layout = false;  // read only for the structured channel (the names of paper-space layouts)
+  uint32_t layout_class = 0;
   bool all_found() const { return arc_dimension && radial_large && multileader && table; }
 };
 

@@ -1,5 +1,6 @@
 // Drives the whole DWG extraction over a byte buffer, as the plug-ins would over a file: every
-// version path, with the loop guard, separator and size-limit options chosen by the input.
+// version path, with the loop guard, separator, size-limit options and the structured channel
+// chosen by the input.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -38,7 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   vx::dwg::MemorySource source(data, size);
   const vx::dwg::DwgVariant& variant =
       size >= 6 && (std::memcmp(data, "AC1021", 6) == 0 || std::memcmp(data, "AC1024", 6) == 0) ? kUtf16 : kEightBit;
-  int rc = vx::dwg::extract_to_stream(variant, source, &stream, &options, &info, nullptr);
+  const OvkItemSink* items = (knobs & 0x80) ? nullptr : vx::dwg::fuzz_item_sink();
+  int rc = vx::dwg::extract_to_stream(variant, source, &stream, &options, &info, nullptr, nullptr, items);
   if (!vx::dwg::is_extraction_result(rc)) std::abort();
   return 0;
 }

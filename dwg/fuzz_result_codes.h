@@ -1,7 +1,24 @@
 #pragma once
 // The result codes a DWG extraction may end with on any input; the fuzz targets abort on any other.
+// And an item sink that checks each text item and drops it, so that the targets also run the
+// structured channel's readers (layouts, block names).
+#include <cstdlib>
+
+#include "common/text_items.h"
 
 namespace vx::dwg {
+
+inline const OvkItemSink* fuzz_item_sink() {
+  static const OvkItemSink sink{[](void*, const OvkTextItem* item) {
+                                  if (item->text == nullptr || item->tag == nullptr || item->block == nullptr ||
+                                      item->layout == nullptr || item->text[item->text_length] != '\0' ||
+                                      item->layout[item->layout_length] != '\0')
+                                    std::abort();
+                                  return 0;
+                                },
+                                nullptr};
+  return &sink;
+}
 
 inline bool is_extraction_result(int rc) {
   switch (rc) {

@@ -45,6 +45,9 @@ void note_class(ClassScan& classes, std::string_view cpp_name, uint32_t number) 
   } else if (cpp_name == "AcDbTable") {
     classes.table = true;
     classes.table_class = number;
+  } else if (cpp_name.substr(0, cpp_name.find('\0')) == "AcDbLayout") {  // some writers count the terminating zero
+    classes.layout = true;
+    classes.layout_class = number;
   }
 }
 

@@ -26,6 +26,7 @@ enum ObjectType : uint32_t {
   kTypeLayer = 51,
   kTypeDimStyle = 69,
   kTypeOle2Frame = 74,
+  kTypeLayout = 82,  // also a class ("AcDbLayout") in drawings whose writers number it so
 };
 
 // The seven dimension types (ordinate to diameter), which share one layout up to their points.

@@ -15,6 +15,13 @@ enum TextKind : uint8_t {
   kKindAttribute = 4,
 };
 
+// Where an entity stands, for the structured channel: its entity mode (0: owned by `owner`, a
+// block record or an entity; 1: paper space; 2: model space).
+struct EntitySpace {
+  uint8_t mode = 2;
+  uint32_t owner = 0;
+};
+
 struct TextItem {
   std::vector<uint8_t> text;  // UTF-16LE or code-page bytes, no terminator
   bool utf16 = false;         // a code-page text that had to become UTF-16LE to keep a character
@@ -32,6 +39,7 @@ struct TextItem {
   uint8_t item_kind = OVK_ITEM_OTHER;  // what the structured channel calls it
   std::vector<uint8_t> tag;            // attributes: the tag (stored form as `text`)
   bool tag_utf16 = false;
+  EntitySpace space;                   // read only for the structured channel
 };
 
 // Entity handles: a list (2004 format on) or, in 2000-format drawings, the first and last handle of
@@ -71,6 +79,7 @@ struct InsertRecord {
   bool top_level = false;
   bool is_table = false;  // a table: its block holds the cell texts
   std::vector<int32_t> attribute_texts;
+  EntitySpace space;
 };
 
 struct DimensionRecord {
@@ -80,6 +89,23 @@ struct DimensionRecord {
   double text_x = 0, text_y = 0, elevation = 0;
   int32_t block_index = -1;
   bool inside_block = false;
+  EntitySpace space;
+};
+
+// A block record of model space or of a paper-space layout (read only for the structured channel).
+// `name` is the layout's name where the drawing gives it, else the block record's own name.
+struct SpaceRecord {
+  uint32_t handle = 0;
+  bool is_model_space = false;
+  bool is_active_paper = false;  // "*Paper_Space": the layout that entity mode 1 means
+  uint32_t layout_handle = 0;    // its LAYOUT object, 0 when not read
+  std::vector<uint8_t> name;     // stored form
+};
+
+// A LAYOUT object: its handle and name (stored form), read only for the structured channel.
+struct LayoutRecord {
+  uint32_t handle = 0;
+  std::vector<uint8_t> name;
 };
 
 struct MapEntry {
@@ -92,6 +118,8 @@ struct DrawingTables {
   std::vector<BlockRecord> blocks;
   std::vector<InsertRecord> inserts;
   std::vector<DimensionRecord> dimensions;
+  std::vector<SpaceRecord> spaces;
+  std::vector<LayoutRecord> layouts;
 };
 
 }  // namespace vx::dwg

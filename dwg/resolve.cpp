@@ -26,6 +26,7 @@ struct OutEntry {
   int32_t index;
   int32_t block;  // the placed block that shows the text, -1 for none
   uint32_t kind;  // what the structured channel calls it, OVK_ITEM_OTHER: the text's own kind
+  EntitySpace space;  // where the text, or the placement that shows it, stands
 };
 
 // Finds the owners (block records or references) whose handle sets hold a handle. Lists are
@@ -84,6 +85,7 @@ class Resolver {
   }
 
   int run() {
+    if (ctx_.sink.items != nullptr) index_drawn_blocks();
     ctx_.writer.restart();
     ctx_.log_text("Start Write Text File\r\n");
     out_.reserve(std::min<size_t>(cap_, 5 * t_.texts.size() + 16));
@@ -106,15 +108,16 @@ class Resolver {
   }
 
  private:
-  void emit(int32_t j, double x, double y, double z, int32_t block = -1, uint32_t kind = OVK_ITEM_OTHER) {
+  void emit(int32_t j, double x, double y, double z, const EntitySpace& space, int32_t block = -1,
+            uint32_t kind = OVK_ITEM_OTHER) {
     if (out_.size() >= cap_) return;
-    out_.push_back({x, y, z, j, block, kind});
+    out_.push_back({x, y, z, j, block, kind, space});
     TextItem& t = t_.texts[static_cast<size_t>(j)];
     if (!t.keep_unwritten) t.written = true;
   }
   void emit_own(int32_t j) {
     const TextItem& t = t_.texts[static_cast<size_t>(j)];
-    emit(j, t.x, t.y, t.z);
+    emit(j, t.x, t.y, t.z, t.space);
   }
 
   void index_blocks() {
@@ -186,7 +189,7 @@ class Resolver {
       if (d.inside_block || d.block_index < 0) continue;
       for (int32_t j : t_.blocks[static_cast<size_t>(d.block_index)].texts) {
         const TextItem& t = t_.texts[static_cast<size_t>(j)];
-        if (!t.written) emit(j, t.x, t.y, t.z, -1, OVK_ITEM_DIMENSION);
+        if (!t.written) emit(j, t.x, t.y, t.z, d.space, -1, OVK_ITEM_DIMENSION);
       }
     }
   }
@@ -210,19 +213,19 @@ class Resolver {
 
   // The texts of a block placed at an offset, and the texts of the dimensions inside it.
   // `table`: the block of a table, whose texts are its cells.
-  void place_block(int32_t block, double dx, double dy, double dz, bool table = false) {
+  void place_block(int32_t block, double dx, double dy, double dz, const EntitySpace& space, bool table = false) {
     if (block < 0) return;
     const BlockRecord& b = t_.blocks[static_cast<size_t>(block)];
     for (int32_t j : b.texts) {
       const TextItem& t = t_.texts[static_cast<size_t>(j)];
       if (t.tag_text) continue;
-      emit(j, t.x + dx, t.y + dy, t.z + dz, block, table ? OVK_ITEM_TABLE_CELL : OVK_ITEM_OTHER);
+      emit(j, t.x + dx, t.y + dy, t.z + dz, space, block, table ? OVK_ITEM_TABLE_CELL : OVK_ITEM_OTHER);
     }
     for (int32_t di : b.dimensions) {
       const DimensionRecord& d = t_.dimensions[static_cast<size_t>(di)];
       if (d.block_index < 0) continue;
       for (int32_t j : t_.blocks[static_cast<size_t>(d.block_index)].texts)
-        emit(j, d.text_x + dx, d.text_y + dy, d.elevation + dz, block, OVK_ITEM_DIMENSION);
+        emit(j, d.text_x + dx, d.text_y + dy, d.elevation + dz, space, block, OVK_ITEM_DIMENSION);
     }
   }
 
@@ -249,8 +252,8 @@ class Resolver {
       InsertRecord& top = t_.inserts[k];
       if (!top.top_level) continue;
       for (int32_t j : top.attribute_texts)
-        if (!t_.texts[static_cast<size_t>(j)].written) emit(j, top.x, top.y, top.z, top.block_index);
-      place_block(top.block_index, top.x, top.y, top.z, top.is_table);
+        if (!t_.texts[static_cast<size_t>(j)].written) emit(j, top.x, top.y, top.z, top.space, top.block_index);
+      place_block(top.block_index, top.x, top.y, top.z, top.space, top.is_table);
       if (top.block_index < 0) continue;
       members_of(t_.blocks[static_cast<size_t>(top.block_index)].entities, by_handle, inner_list);
       for (int32_t m : inner_list) {
@@ -261,9 +264,9 @@ class Resolver {
         inner.z += top.z;
         for (int32_t j : inner.attribute_texts) {
           const TextItem& t = t_.texts[static_cast<size_t>(j)];
-          if (!t.written) emit(j, t.x + inner.x, t.y + inner.y, t.z + inner.z, inner.block_index);
+          if (!t.written) emit(j, t.x + inner.x, t.y + inner.y, t.z + inner.z, top.space, inner.block_index);
         }
-        place_block(inner.block_index, inner.x, inner.y, inner.z, inner.is_table);
+        place_block(inner.block_index, inner.x, inner.y, inner.z, top.space, inner.is_table);
         inner.top_level = false;
       }
     }
@@ -314,6 +317,15 @@ class Resolver {
     sort_by_position(v, [](const OutEntry& e) { return std::pair<double, double>(e.x, e.y); });
   }
 
+  // The anonymous blocks that dimensions and tables draw, by block-record handle, with the kind of
+  // their texts and where the drawing entity stands: a text that such a block owns is written at its
+  // own place when the block's entity list could not be read, and still says what it is.
+  void index_drawn_blocks() {
+    for (const DimensionRecord& d : t_.dimensions) drawn_blocks_.emplace(d.block_handle, DrawnBlock{OVK_ITEM_DIMENSION, d.space});
+    for (const InsertRecord& r : t_.inserts)
+      if (r.is_table) drawn_blocks_.emplace(r.block_handle, DrawnBlock{OVK_ITEM_TABLE_CELL, r.space});
+  }
+
   // `e`: where the text is placed, for the structured channel (null: at its own position).
   int write_one(int32_t j, const OutEntry* e = nullptr) {
     const TextItem& t = t_.texts[static_cast<size_t>(j)];
@@ -321,6 +333,14 @@ class Resolver {
     if (ctx_.sink.items == nullptr) return ctx_.writer.write_text(t.text.data(), t.text.size(), ctx_.sink, t.utf16);
     ItemFacts facts;
     facts.kind = e != nullptr && e->kind != OVK_ITEM_OTHER ? e->kind : t.item_kind;
+    EntitySpace space = e != nullptr ? e->space : t.space;
+    if (space.mode == 0 && (e == nullptr || e->block < 0)) {
+      auto drawn = drawn_blocks_.find(space.owner);
+      if (drawn != drawn_blocks_.end()) {
+        if (facts.kind == OVK_ITEM_TEXT || facts.kind == OVK_ITEM_MTEXT) facts.kind = drawn->second.kind;
+        space = drawn->second.space;
+      }
+    }
     facts.has_point = true;
     facts.x = e != nullptr ? e->x : t.x;
     facts.y = e != nullptr ? e->y : t.y;
@@ -333,7 +353,31 @@ class Resolver {
       facts.block = name.data();
       facts.block_length = name.size();
     }
+    set_layout(space, facts);
     return ctx_.writer.write_text(t.text.data(), t.text.size(), ctx_.sink, t.utf16, &facts);
+  }
+
+  // The layout of a text for the structured channel: "Model", or the name of the paper-space layout
+  // (the active one for entity mode 1, the owning block record's for mode 0); none when unknown.
+  void set_layout(const EntitySpace& space, ItemFacts& facts) const {
+    const SpaceRecord* record = nullptr;
+    for (const SpaceRecord& s : t_.spaces) {
+      if (space.mode == 0 ? s.handle == space.owner : space.mode == 1 && s.is_active_paper) {
+        record = &s;
+        break;
+      }
+    }
+    if (space.mode == 2 || (record != nullptr && record->is_model_space)) {
+      facts.layout_model = true;
+    } else if (record != nullptr) {
+      // The LAYOUT object's name where it was read, else the block record's own.
+      const std::vector<uint8_t>* name = &record->name;
+      if (record->layout_handle != 0)
+        for (const LayoutRecord& l : t_.layouts)
+          if (l.handle == record->layout_handle) name = &l.name;
+      facts.layout = name->data();
+      facts.layout_length = name->size();
+    }
   }
 
   int write_entries(const std::vector<OutEntry>& v) {
@@ -369,6 +413,11 @@ class Resolver {
   std::unordered_map<uint32_t, std::vector<int32_t>> inserts_by_block_;
   OwnerIndex block_owner_;
   OwnerIndex attribute_owner_;
+  struct DrawnBlock {
+    uint32_t kind;
+    EntitySpace space;
+  };
+  std::unordered_map<uint32_t, DrawnBlock> drawn_blocks_;  // only with the structured channel
 };
 
 }  // namespace

@@ -142,6 +142,14 @@ void TextWriter::convert_name(const uint8_t* stored, size_t length, bool utf16, 
 int TextWriter::emit_item(OutputSink& sink, const ItemFacts& facts) {
   convert_name(facts.tag, facts.tag_length, facts.tag_utf16 || form_ == TextForm::kUtf16, tag_);
   convert_name(facts.block, facts.block_length, facts.block_utf16 || form_ == TextForm::kUtf16, block_);
+  if (facts.layout_model) {
+    // Model space has the same name in every drawing.
+    static constexpr uint8_t kModel[] = {'M', 'o', 'd', 'e', 'l'};
+    if (convert_text(options_, kModel, sizeof kModel, "ISO-8859-1", false, false, layout_) != 0) layout_.clear();
+    layout_.push_back('\0');
+  } else {
+    convert_name(facts.layout, facts.layout_length, facts.layout_utf16 || form_ == TextForm::kUtf16, layout_);
+  }
   const size_t text_length = converted_.size();
   converted_.push_back('\0');
   OvkTextItem item{};
@@ -158,7 +166,8 @@ int TextWriter::emit_item(OutputSink& sink, const ItemFacts& facts) {
   item.tag_length = static_cast<uint32_t>(tag_.size() - 1);
   item.block = block_.data();
   item.block_length = static_cast<uint32_t>(block_.size() - 1);
-  item.layout = "";
+  item.layout = layout_.data();
+  item.layout_length = static_cast<uint32_t>(layout_.size() - 1);
   const int rc = sink.items->item(sink.items->context, &item);
   converted_.resize(text_length);
   return rc != 0 ? OVK_ERR_CANT_WRITE : 0;

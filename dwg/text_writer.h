@@ -38,6 +38,11 @@ struct ItemFacts {
   const uint8_t* block = nullptr;
   size_t block_length = 0;
   bool block_utf16 = false;
+  // The layout: model space, or a stored name (a paper-space layout's); neither: unknown.
+  bool layout_model = false;
+  const uint8_t* layout = nullptr;
+  size_t layout_length = 0;
+  bool layout_utf16 = false;
 };
 
 // How stored texts are encoded: UTF-16 little-endian (2007 format on) or 8-bit code-page bytes.
@@ -94,7 +99,7 @@ class TextWriter {
 
   std::vector<char> separator_;
   std::vector<char> converted_;
-  std::vector<char> tag_, block_;
+  std::vector<char> tag_, block_, layout_;
 };
 
 // Writes bytes to the sink's file or stream; 0 or 24.

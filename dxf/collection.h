@@ -107,6 +107,12 @@ class TextStore {
   uint32_t total_ = 0;
 };
 
+// Where a text stands, for the structured channel: the name index of its layout as the drawing
+// names it (group 410), or one of these.
+constexpr uint32_t kLayoutModel = UINT32_MAX;      // model space
+constexpr uint32_t kLayoutPaper = UINT32_MAX - 1;  // paper space that the entity does not name
+constexpr uint32_t kLayoutUnset = UINT32_MAX - 2;  // not known (a block's text before placement)
+
 struct DxfText {
   Point position;   // where the text stands: as read, then moved by its block's placement
   TextStore::Place text_place;  // its bytes in Collection::text_bytes
@@ -118,11 +124,25 @@ struct DxfText {
   uint8_t kind = 0;          // what the structured channel calls it (OVK_ITEM_*)
   TextStore::Place tag_place;  // attributes: the tag's bytes in Collection::text_bytes
   uint32_t tag_length = 0;
+  uint32_t layout = kLayoutModel;  // kLayout* or a name index
 };
 
 struct DxfInsert {
   uint32_t block = 0;
   Point point;
+  uint32_t layout = kLayoutModel;
+  uint32_t owner_block = 0;  // the block whose definition holds it, 0 for none
+};
+
+// Read only for the structured channel: the block records (handle and name) and the layouts (the
+// handle of their paper-space block record and their name), which name paper space's layouts.
+struct DxfBlockRecord {
+  uint64_t handle = 0;
+  uint32_t name = 0;
+};
+struct DxfLayout {
+  uint64_t block_record = 0;
+  uint32_t name = 0;
 };
 
 struct DxfNestedInsert {
@@ -135,6 +155,7 @@ struct DxfDimension {
   uint32_t block = 0;
   uint32_t owner_block = 0;
   uint8_t bits = 0;  // 1, 2, 4: its 11, 21, 31 values were read
+  uint32_t layout = kLayoutModel;
 };
 
 struct DxfLayer {
@@ -150,6 +171,9 @@ struct Collection {
   std::vector<DxfNestedInsert> nested_inserts;
   std::vector<DxfDimension> dimensions;
   std::vector<DxfLayer> layers;
+  uint32_t paper_space_block = 0;  // name index of the paper-space block ("*Paper_Space"), 0: none seen
+  std::vector<DxfBlockRecord> block_records;
+  std::vector<DxfLayout> layouts;
 
   std::string_view text_of(const DxfText& t) const { return text_bytes.get(t.text_place, t.text_length); }
   // Stores the bytes of `t`; false when the texts would pass 4 GiB.

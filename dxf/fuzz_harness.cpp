@@ -1,6 +1,7 @@
 #include "dxf/fuzz_harness.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "common/contract.h"
@@ -69,9 +70,18 @@ int fuzz_extract(const uint8_t* data, size_t size, bool binary) {
   target.channel = &channel;
   OleCollector ole(target, !binary);
 
+  // The structured channel: layouts, block records and LAYOUT objects are read only for it.
+  const bool with_items = (selector & 0x20) != 0;
+  static const OvkItemSink kItems{[](void*, const OvkTextItem* item) {
+                                    if (item->text[item->text_length] != '\0' || item->layout[item->layout_length] != '\0')
+                                      std::abort();
+                                    return 0;
+                                  },
+                                  nullptr};
   WalkRules rules;
   rules.ascii = !binary;
   rules.newer_rules = newer;
+  rules.items = with_items;
   rules.clean.rule = byte_rule_for(channel.code_page().language);
   rules.clean.big_font_escapes = newer;
   TextWalker walker(rules, channel, ole);
@@ -90,8 +100,9 @@ int fuzz_extract(const uint8_t* data, size_t size, bool binary) {
     out.newer_rules = newer;
     out.rule = rules.clean.rule;
     out.max_placed = 100000;
+    out.items = with_items;
     auto order = select_and_order(walker.collection(), out);
-    code = write_texts(walker.collection(), order, out, channel);
+    code = write_texts(walker.collection(), order, out, channel, with_items ? &kItems : nullptr);
   }
 
   // The property walk over the same bytes.

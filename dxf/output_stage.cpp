@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 #include <iterator>
+#include <unordered_map>
 
 #include "common/contract.h"
 #include "common/text_items.h"
@@ -16,6 +17,12 @@ namespace {
 constexpr double kTolerance = 0.001;
 
 Point add(const Point& a, const Point& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
+
+// One placement of a block: where, and on which layout the top-level insert stands.
+struct Place {
+  Point at;
+  uint32_t layout = kLayoutModel;
+};
 
 // Places of every block: direct inserts, and blocks reached through inserts nested in inserted
 // blocks at the sum of the insertion points along the chain. Chains stop at a cycle, at the
@@ -30,9 +37,10 @@ class Placer {
     }
   }
 
-  std::vector<std::vector<Point>> run() {
+  std::vector<std::vector<Place>> run() {
     for (const DxfInsert& insert : c_.inserts) {
       path_.clear();
+      layout_ = insert.layout;
       place(insert.block, insert.point);
     }
     return std::move(places_);
@@ -42,7 +50,7 @@ class Placer {
   void place(uint32_t block, const Point& at) {
     if (budget_ == 0) return;
     --budget_;
-    places_[block].push_back(at);
+    places_[block].push_back({at, layout_});
     if (children_[block].empty() || path_.size() >= rules_.max_nesting) return;
     for (uint32_t on_path : path_)
       if (on_path == block) return;
@@ -59,9 +67,10 @@ class Placer {
   const Collection& c_;
   const OutputRules& rules_;
   size_t& budget_;
-  std::vector<std::vector<Point>> places_;
+  std::vector<std::vector<Place>> places_;
   std::vector<std::vector<uint32_t>> children_;
   std::vector<uint32_t> path_;
+  uint32_t layout_ = kLayoutModel;  // of the top-level insert being followed
 };
 
 bool is_paper_space_block(std::string_view name) {
@@ -129,7 +138,16 @@ bool starts_with_nocase(std::string_view name, std::string_view prefix) {
 class ItemWriter {
  public:
   ItemWriter(const Collection& c, TextChannel& channel, const OvkItemSink* items)
-      : c_(c), channel_(channel), items_(items) {}
+      : c_(c), channel_(channel), items_(items) {
+    if (items_ == nullptr) return;
+    // The name of each paper-space block's layout: layout -> block record -> its name.
+    std::unordered_map<uint64_t, uint32_t> record_names;
+    for (const DxfBlockRecord& r : c.block_records) record_names.emplace(r.handle, r.name);
+    for (const DxfLayout& l : c.layouts) {
+      auto it = record_names.find(l.block_record);
+      if (it != record_names.end() && l.name != 0) layout_of_block_.emplace(it->second, l.name);
+    }
+  }
   ~ItemWriter() { channel_.capture(nullptr); }
 
   void begin() {
@@ -141,10 +159,15 @@ class ItemWriter {
     if (items_ == nullptr) return OVK_OK;
     channel_.capture(nullptr);
     if (captured_.empty()) return OVK_OK;
-    const std::string_view block = t.section == Section::blocks ? std::string_view(c_.names.name(t.owner_block))
-                                                                 : std::string_view();
+    // The block a placement shows; a layout's own block and a dimension's are no placements.
+    std::string_view block;
+    if (t.section == Section::blocks ? t.kind != OVK_ITEM_DIMENSION : t.kind == OVK_ITEM_ATTRIBUTE)
+      block = c_.names.name(t.owner_block);
+    if (is_paper_space_block(block)) block = {};
     if (channel_.convert_name(c_.tag_of(t), tag_) != OVK_OK) tag_.clear();
     if (channel_.convert_name(block, block_) != OVK_OK) block_.clear();
+    const std::string_view layout = layout_name(t.layout);
+    if (channel_.convert_name(layout, layout_) != OVK_OK) layout_.clear();
     OvkTextItem item{};
     item.struct_size = sizeof item;
     item.kind = t.kind;
@@ -161,17 +184,49 @@ class ItemWriter {
     item.tag_length = static_cast<uint32_t>(tag_.size());
     item.block = block_.c_str();
     item.block_length = static_cast<uint32_t>(block_.size());
-    item.layout = "";
+    item.layout = layout_.c_str();
+    item.layout_length = static_cast<uint32_t>(layout_.size());
     return items_->item(items_->context, &item) != 0 ? OVK_ERR_CANT_WRITE : OVK_OK;
   }
 
  private:
+  // A text's layout in words: "Model", the name the drawing gives, or for paper space it does not
+  // name, its paper-space block's name ("" when the drawing has none).
+  std::string_view layout_name(uint32_t layout) const {
+    if (layout == kLayoutModel) return "Model";
+    if (layout == kLayoutUnset) return "";
+    if (layout == kLayoutPaper) layout = c_.paper_space_block;
+    // A paper-space block stands for its layout: the layout's own name where the drawing gives it.
+    auto named = layout_of_block_.find(layout);
+    if (named != layout_of_block_.end()) layout = named->second;
+    return layout != 0 && layout < c_.names.size() ? std::string_view(c_.names.name(layout)) : "";
+  }
+
   const Collection& c_;
   TextChannel& channel_;
   const OvkItemSink* items_;
-  std::string captured_, tag_, block_;
+  std::string captured_, tag_, block_, layout_;
   uint32_t count_ = 0;
+  std::unordered_map<uint32_t, uint32_t> layout_of_block_;  // paper-space block name -> layout name
 };
+
+// An insert inside a block definition that the 2000-era rules place as a top-level one stands on
+// the layout where its block is placed: it takes the layout of a placement of that block, following
+// a few levels of nesting.
+void resolve_insert_layouts(Collection& c) {
+  std::vector<uint32_t> placed_on(c.names.size(), kLayoutUnset);
+  for (int level = 0; level < 4; ++level) {
+    for (const DxfInsert& insert : c.inserts)
+      if (insert.layout != kLayoutUnset && placed_on[insert.block] == kLayoutUnset) placed_on[insert.block] = insert.layout;
+    bool changed = false;
+    for (DxfInsert& insert : c.inserts) {
+      if (insert.layout != kLayoutUnset || insert.owner_block == 0 || placed_on[insert.owner_block] == kLayoutUnset) continue;
+      insert.layout = placed_on[insert.owner_block];
+      changed = true;
+    }
+    if (!changed) break;
+  }
+}
 
 }  // namespace
 
@@ -187,12 +242,19 @@ std::vector<uint32_t> select_and_order(Collection& c, const OutputRules& rules) 
   size_t budget = rules.max_placed;
   if (rules.has_size_limit) budget = std::min<size_t>(budget, static_cast<size_t>(rules.size_limit) + 1);
   size_t place_budget = budget;
-  std::vector<std::vector<Point>> places = Placer(c, rules, place_budget).run();
+  if (rules.items) resolve_insert_layouts(c);
+  std::vector<std::vector<Place>> places = Placer(c, rules, place_budget).run();
 
   std::vector<uint32_t> dimension_count(c.names.size(), 0);
+  // The layout of the first dimension that draws each block: a dimension in a placed block stands
+  // where the block's first placement does.
+  std::vector<uint32_t> dimension_layout(c.names.size(), kLayoutUnset);
   for (const DxfDimension& d : c.dimensions) {
     if (d.bits != 7) continue;
-    if (d.owner_block == 0 || !places[d.owner_block].empty()) ++dimension_count[d.block];
+    if (d.owner_block == 0 || !places[d.owner_block].empty()) {
+      if (dimension_count[d.block]++ == 0)
+        dimension_layout[d.block] = d.owner_block == 0 ? d.layout : places[d.owner_block][0].layout;
+    }
   }
   std::vector<bool> frozen(c.names.size(), false);
   for (const DxfLayer& layer : c.layers)
@@ -209,18 +271,21 @@ std::vector<uint32_t> select_and_order(Collection& c, const OutputRules& rules) 
     }
     t.selected = false;
     if (t.section != Section::blocks) continue;
-    const std::vector<Point>& at = places[t.owner_block];
+    const std::vector<Place>& at = places[t.owner_block];
     if (!at.empty()) {
       const Point relative = t.position;  // a block text's position is relative to the block
-      t.position = add(at[0], relative);
+      t.position = add(at[0].at, relative);
+      t.layout = at[0].layout;
       t.selected = true;
       for (size_t k = 1; k < at.size() && budget > 0; ++k, --budget) {
         copies.push_back(t);
-        copies.back().position = add(at[k], relative);
+        copies.back().position = add(at[k].at, relative);
+        copies.back().layout = at[k].layout;
       }
     } else if (dimension_count[t.owner_block] > 0) {
       t.selected = true;
       t.kind = OVK_ITEM_DIMENSION;
+      t.layout = dimension_layout[t.owner_block];
       for (uint32_t k = 1; k < dimension_count[t.owner_block] && budget > 0; ++k, --budget)
         copies.push_back(t);
     } else if (rules.newer_rules && is_paper_space_block(c.names.name(t.owner_block))) {

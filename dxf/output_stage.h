@@ -23,6 +23,7 @@ struct OutputRules {
   // With an output size limit, no more copies than the limit has bytes: each shown text costs one.
   bool has_size_limit = false;
   uint32_t size_limit = 0;
+  bool items = false;  // the structured channel is asked for: resolve the layouts of placements
 };
 
 // Selection and ordering, without writing: the indices of the selected texts in reading order.

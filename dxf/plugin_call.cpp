@@ -107,6 +107,7 @@ int read_and_write(const TextCall& call, OvkFile* source, OvkFile* output, OvkFi
   rules.clean.rule = utf8 ? ByteRule::single : byte_rule_for(language);
   rules.clean.big_font_escapes = v.newer_rules;
   rules.clean.diameter = kDiameterSign;
+  rules.items = call.items != nullptr;
   TextWalker walker(rules, channel, ole);
 
   int code;
@@ -127,6 +128,7 @@ int read_and_write(const TextCall& call, OvkFile* source, OvkFile* output, OvkFi
 
   OutputRules out;
   out.newer_rules = v.newer_rules;
+  out.items = call.items != nullptr;
   out.rule = rules.clean.rule;
   out.diameter = rules.clean.diameter;
   out.has_size_limit = (call.options->flags & OVK_FLAG_SIZE_LIMIT) != 0;

@@ -20,6 +20,34 @@ Section section_named(std::string_view name) {
   return Section::none;
 }
 
+// The blocks that hold a paper-space layout's entities: "*Paper_Space", "*Paper_Space0", ... (R12:
+// "$PAPER_SPACE").
+bool is_paper_space_name(std::string_view name) {
+  static constexpr std::string_view kPaper = "paper_space";
+  if (name.size() < kPaper.size() + 1 || (name[0] != '*' && name[0] != '$')) return false;
+  for (size_t i = 0; i < kPaper.size(); ++i) {
+    char c = name[i + 1];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c != kPaper[i]) return false;
+  }
+  return true;
+}
+
+// A handle: up to 16 hexadecimal digits (ASCII drawings may pad the line with blanks).
+uint64_t parse_handle(std::string_view text) {
+  uint64_t value = 0;
+  size_t digits = 0;
+  for (char c : text) {
+    int d = c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+    if (d < 0) {
+      if (digits == 0 && c == ' ') continue;
+      break;
+    }
+    if (++digits > 16) break;
+    value = value << 4 | static_cast<uint64_t>(d);
+  }
+  return value;
+}
 
 }  // namespace
 
@@ -30,21 +58,25 @@ bool TextWalker::recognises(int code) const {
       return code == 0 || (code == 2 && ss_.section_opened);
     case Section::header:
     case Section::classes:
-    case Section::objects:
       return code == 0;
+    case Section::objects:
+      return code == 0 || (es_.is_layout && (code == 100 || code == 1 || code == 330));
     case Section::tables:
-      return code == 0 || code == 2 || code == 100 || (code == 70 && ss_.in_layer_table);
+      return code == 0 || code == 2 || code == 100 || (code == 70 && ss_.in_layer_table) ||
+             (code == 5 && es_.is_block_record);
     case Section::blocks:
       switch (code) {
         case 0: case 1: case 2: case 3: case 10: case 20: case 30: case 100: case 310: return true;
         case 11: case 21: case 31: return es_.dimension_ready;
         case 70: return ss_.in_block;
+        case 67: case 410: return rules_.items;
         default: return false;
       }
     case Section::entities:
       switch (code) {
         case 0: case 1: case 2: case 3: case 8: case 10: case 20: case 30: case 70: case 100: case 310: return true;
         case 11: case 21: case 31: return es_.dimension_ready;
+        case 67: case 410: return rules_.items;
         default: return false;
       }
   }
@@ -88,9 +120,11 @@ int TextWalker::collect(const Pair& pair) {
       DxfText t;
       t.position = position_;
       if (!c_.store_text(text, t)) return OVK_ERR_NO_MEMORY;
-      t.owner_block = block_name_;
+      // An attribute among the entities names the block of its insert.
+      t.owner_block = !in_blocks && es_.is_attrib ? attribute_block_ : block_name_;
       t.layer = layer_name_;
       t.section = section_;
+      t.layout = entity_layout();
       t.kind = es_.is_xref       ? OVK_ITEM_XREF_PATH
                : es_.is_attrib    ? OVK_ITEM_ATTRIBUTE
                : es_.is_attdef    ? OVK_ITEM_ATTDEF
@@ -125,6 +159,7 @@ int TextWalker::add_multileader_texts() {
     t.owner_block = block_name_;
     t.layer = layer_name_;
     t.section = section_;
+    t.layout = entity_layout();
     t.kind = OVK_ITEM_MULTILEADER;
     c_.texts.push_back(t);
   }
@@ -139,6 +174,61 @@ void TextWalker::attach_tag(std::string_view tag) {
   tag = tag.substr(0, tag.find('\0'));
   // A tag that does not fit is left out: the structured channel then names no tag.
   if (c_.text_bytes.add(tag, t.tag_place)) t.tag_length = static_cast<uint32_t>(tag.size());
+}
+
+void TextWalker::add_insert() {
+  c_.inserts.push_back({0, {}, entity_layout(), section_ == Section::blocks ? block_name_ : 0});
+  es_.insert_added = true;
+}
+
+int TextWalker::objects(const Pair& pair) {
+  std::string_view v = pair.value;
+  switch (pair.code) {
+    case 0:
+      if (v == "ENDSEC") end_section();
+      else if (v == "LAYOUT") es_.is_layout = rules_.items;
+      return OVK_OK;
+    case 100:
+      // The layout's own data follow the plot settings, which have a group 1 of their own.
+      if (v == "AcDbLayout") es_.layout_ready = true;
+      return OVK_OK;
+    case 1:
+      if (es_.layout_ready) es_.layout_name = c_.names.intern(v.substr(0, v.find('\0')));
+      return OVK_OK;
+    case 330:
+      if (es_.layout_ready && !es_.layout_added) {
+        c_.layouts.push_back({parse_handle(v), es_.layout_name});
+        es_.layout_added = true;
+      }
+      return OVK_OK;
+    default:
+      return OVK_OK;
+  }
+}
+
+void TextWalker::note_space(const Pair& pair) {
+  if (pair.code == 67) {
+    es_.paper_space = pair.as_int() == 1;
+  } else {
+    const std::string_view name = pair.value.substr(0, pair.value.find('\0'));
+    if (last_layout_ == 0 || c_.names.name(last_layout_) != name) last_layout_ = c_.names.intern(name);
+    es_.layout = last_layout_;
+  }
+  // Writers put these groups before the entity's own data; a late one still reaches the
+  // placement the entity already made.
+  const uint32_t layout = entity_layout();
+  if (es_.insert_added && !c_.inserts.empty()) c_.inserts.back().layout = layout;
+  if (es_.dimension_added && !c_.dimensions.empty()) c_.dimensions.back().layout = layout;
+}
+
+uint32_t TextWalker::entity_layout() const {
+  if (es_.layout != 0) return es_.layout;
+  if (section_ == Section::blocks) {
+    // A paper-space layout's block stands for the layout: the file names it no better.
+    if (ss_.paper_block) return block_name_;
+    return es_.paper_space ? kLayoutPaper : kLayoutUnset;
+  }
+  return es_.paper_space ? kLayoutPaper : kLayoutModel;
 }
 
 void TextWalker::end_section() {
@@ -156,6 +246,7 @@ void TextWalker::set_position(const Pair& pair) {
 
 int TextWalker::object_start(std::string_view value) {
   const bool in_blocks = section_ == Section::blocks;
+  if (value != "ATTRIB" && value != "SEQEND") attribute_block_ = 0;
   if (value == "TEXT") {
     es_.is_text = es_.text_ready = true;
   } else if (value == "MTEXT") {
@@ -241,6 +332,7 @@ int TextWalker::on_pair(const Pair& pair) {
     case Section::tables: return tables(pair);
     case Section::blocks: return blocks(pair);
     case Section::entities: return entities(pair);
+    case Section::objects: return objects(pair);
     default:
       if (pair.code == 0 && pair.value == "ENDSEC") end_section();
       return OVK_OK;
@@ -267,10 +359,21 @@ int TextWalker::tables(const Pair& pair) {
       else if (v == "TABLE") ss_.table_opened = true, ss_.in_layer_table = false;
       else if (v == "ENDTBL") ss_.table_opened = ss_.in_layer_table = false;
       else if (v == "LAYER" && ss_.in_layer_table) es_.layer_entry = es_.layer_ready = true;
+      else if (v == "BLOCK_RECORD") es_.is_block_record = rules_.items;
+      return OVK_OK;
+    case 5:
+      if (es_.is_block_record) es_.record_handle = parse_handle(v);
       return OVK_OK;
     case 100:
       return on_marker(v);
     case 2:
+      if (es_.is_block_record && !es_.record_added) {
+        const std::string_view name = v.substr(0, v.find('\0'));
+        c_.block_records.push_back({es_.record_handle, c_.names.intern(name)});
+        es_.record_added = true;
+        if (c_.paper_space_block == 0 && name.size() == 12 && is_paper_space_name(name))
+          c_.paper_space_block = c_.block_records.back().name;
+      }
       if (es_.layer_ready && !es_.layer_added) {
         c_.layers.push_back({c_.names.intern(v), true});
         es_.layer_added = true;
@@ -289,27 +392,30 @@ int TextWalker::tables(const Pair& pair) {
 
 int TextWalker::blocks(const Pair& pair) {
   std::string_view v = pair.value;
-  if (pair.code != 0 && rules_.ascii && (v == "ENDBLK" || v == "ENDSEC") && pair.code != 310)
+  if (pair.code != 0 && pair.code != 310 && pair.code != 410 && rules_.ascii && (v == "ENDBLK" || v == "ENDSEC"))
     return OVK_ERR_INVALID_DRAWING;
   switch (pair.code) {
     case 0:
       if (v == "ENDSEC") end_section();
       else if (v == "EOF" && !rules_.ascii) end_of_file_ = true;
       else if (v == "BLOCK") ss_.in_block = ss_.block_begin = es_.is_block = true;
-      else if (v == "ENDBLK") ss_.in_block = ss_.block_begin = false;
+      else if (v == "ENDBLK") ss_.in_block = ss_.block_begin = ss_.paper_block = false;
       else return object_start(v);
       return OVK_OK;
     case 100:
       return on_marker(v);
     case 2:
       if (ss_.block_begin) {
-        block_name_ = c_.names.intern(v.substr(0, v.find('\0')));
+        const std::string_view name = v.substr(0, v.find('\0'));
+        block_name_ = c_.names.intern(name);
         ss_.block_begin = false;
+        ss_.paper_block = rules_.items && is_paper_space_name(name);
+        if (ss_.paper_block && c_.paper_space_block == 0 && name.size() == 12) c_.paper_space_block = block_name_;
       } else if (es_.dimension_ready) {
-        c_.dimensions.push_back({c_.names.intern(v), block_name_, 0});
+        c_.dimensions.push_back({c_.names.intern(v), block_name_, 0, entity_layout()});
         es_.dimension_added = true;
       } else if (es_.insert_ready && rules_.newer_rules) {
-        if (!es_.insert_added) c_.inserts.push_back({}), es_.insert_added = true;
+        if (!es_.insert_added) add_insert();
         c_.inserts.back().block = c_.names.intern(v);
       } else {
         attach_tag(v);
@@ -317,7 +423,7 @@ int TextWalker::blocks(const Pair& pair) {
       return OVK_OK;
     case 10: case 20: case 30:
       if (es_.insert_ready && rules_.newer_rules) {
-        if (!es_.insert_added) c_.inserts.push_back({}), es_.insert_added = true;
+        if (!es_.insert_added) add_insert();
         double r = pair.as_real();
         Point& p = c_.inserts.back().point;
         (pair.code == 10 ? p.x : pair.code == 20 ? p.y : p.z) = r;
@@ -328,6 +434,9 @@ int TextWalker::blocks(const Pair& pair) {
     case 11: case 21: case 31:
       if (es_.dimension_ready && es_.dimension_added)
         c_.dimensions.back().bits |= pair.code == 11 ? 1 : pair.code == 21 ? 2 : 4;
+      return OVK_OK;
+    case 67: case 410:
+      if (rules_.items) note_space(pair);
       return OVK_OK;
     case 70:
       if (ss_.in_block) {
@@ -362,11 +471,11 @@ int TextWalker::entities(const Pair& pair) {
       return on_marker(v);
     case 2:
       if (es_.dimension_ready) {
-        c_.dimensions.push_back({c_.names.intern(v), 0, 0});
+        c_.dimensions.push_back({c_.names.intern(v), 0, 0, entity_layout()});
         es_.dimension_added = true;
       } else if (es_.insert_ready) {
-        if (!es_.insert_added) c_.inserts.push_back({}), es_.insert_added = true;
-        c_.inserts.back().block = c_.names.intern(v);
+        if (!es_.insert_added) add_insert();
+        c_.inserts.back().block = attribute_block_ = c_.names.intern(v);
       } else {
         attach_tag(v);
       }
@@ -379,7 +488,7 @@ int TextWalker::entities(const Pair& pair) {
       return OVK_OK;
     case 10: case 20: case 30:
       if (es_.insert_ready) {
-        if (!es_.insert_added) c_.inserts.push_back({}), es_.insert_added = true;
+        if (!es_.insert_added) add_insert();
         double r = pair.as_real();
         Point& p = c_.inserts.back().point;
         (pair.code == 10 ? p.x : pair.code == 20 ? p.y : p.z) = r;
@@ -390,6 +499,9 @@ int TextWalker::entities(const Pair& pair) {
     case 11: case 21: case 31:
       if (es_.dimension_ready && es_.dimension_added)
         c_.dimensions.back().bits |= pair.code == 11 ? 1 : pair.code == 21 ? 2 : 4;
+      return OVK_OK;
+    case 67: case 410:
+      if (rules_.items) note_space(pair);
       return OVK_OK;
     case 70:
       if ((pair.as_int() & 1) && es_.last_from_attrib && !c_.texts.empty()) c_.texts.pop_back();

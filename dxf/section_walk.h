@@ -19,6 +19,7 @@ struct WalkRules {
   bool ascii = true;          // structure markers out of place end the call (3002)
   bool newer_rules = false;   // the 2000-era differences
   CleanContext clean;         // language rule and signs for cleaning
+  bool items = false;         // the structured channel is asked for: note each entity's layout
 };
 
 class TextWalker final : public PairSink {
@@ -49,9 +50,17 @@ class TextWalker final : public PairSink {
     bool is_block;
     bool layer_entry, layer_ready, layer_added;
     bool seen_marker;
+    bool paper_space;  // group 67 is 1
+    uint32_t layout;   // name index of group 410, 0 when absent
+    // Block records and layouts, read for the structured channel.
+    bool is_block_record, record_added;
+    uint64_t record_handle;
+    bool is_layout, layout_ready, layout_added;
+    uint32_t layout_name;
   };
   struct SectionState {
     bool section_opened, in_block, block_begin, table_opened, in_layer_table;
+    bool paper_block;  // the block being read is a paper-space layout's block
   };
 
   int object_start(std::string_view value);
@@ -62,10 +71,16 @@ class TextWalker final : public PairSink {
   int tables(const Pair& pair);
   int blocks(const Pair& pair);
   int entities(const Pair& pair);
+  int objects(const Pair& pair);
+  void add_insert();
   void end_section();
   void set_position(const Pair& pair);
   int add_multileader_texts();
   void attach_tag(std::string_view tag);
+  // Groups 67 and 410 of the entity being read (only with the structured channel).
+  void note_space(const Pair& pair);
+  // The layout of the entity being read, as DxfText::layout gives it.
+  uint32_t entity_layout() const;
 
   WalkRules rules_;
   TextChannel& channel_;
@@ -78,6 +93,8 @@ class TextWalker final : public PairSink {
   Point position_;
   uint32_t block_name_ = 0;
   uint32_t layer_name_ = 0;
+  uint32_t last_layout_ = 0;
+  uint32_t attribute_block_ = 0;  // the block of the insert whose attributes follow, in ENTITIES  // the last 410 name, so that a run of one layout is interned once
   std::string pending_;
   bool has_pending_ = false;
   std::string cleaned_;

@@ -68,6 +68,12 @@ int extract_r12_text(std::span<const uint8_t> file, const Header& header, const 
     text.facts.kind = record.role == TextRole::text              ? OVK_ITEM_TEXT
                       : record.role == TextRole::attribute_value ? OVK_ITEM_ATTRIBUTE
                                                                  : OVK_ITEM_ATTDEF;
+    if (p.dimension) text.facts.kind = OVK_ITEM_DIMENSION;
+    if (p.block >= 0 && static_cast<size_t>(p.block) < blocks.size()) {
+      const std::string_view name = blocks[static_cast<size_t>(p.block)].name;
+      text.facts.block = reinterpret_cast<const uint8_t*>(name.data());
+      text.facts.block_length = name.size();
+    }
     text.facts.tag = reinterpret_cast<const uint8_t*>(record.tag.data());
     text.facts.tag_length = record.tag.size();
     text.facts.has_point = true;

@@ -1,5 +1,5 @@
 // Fuzz target: the whole OvkDwg12 text path and property reader on a memory buffer, with the
-// separator and size-limit options chosen by the input's last byte.
+// separator and size-limit options and the structured channel chosen by the input's last byte.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -32,7 +32,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   OvkOutStream stream{&discard, nullptr};
   vx::dwg::MemorySource source(data, size);
   const auto& variant = vx::dwg::r12::kOvkDwg12Variant;
-  if (!vx::dwg::is_extraction_result(vx::dwg::extract_to_stream(variant, source, &stream, &options, &info, nullptr)))
+  const OvkItemSink* items = (knobs & 0x80) ? nullptr : vx::dwg::fuzz_item_sink();
+  if (!vx::dwg::is_extraction_result(
+          vx::dwg::extract_to_stream(variant, source, &stream, &options, &info, nullptr, nullptr, items)))
     std::abort();
   PropertyRecord record;
   if (!vx::dwg::is_extraction_result(variant.read_properties(source, &options, &info, &record, 0))) std::abort();

@@ -94,26 +94,36 @@ class Placer {
     const TextRecord& r = (*in_.texts)[text];
     PlacedText p;
     p.text = text;
+    p.block = block_;
+    p.dimension = dimension_;
     t.apply(r.x, r.y, p.x, p.y);
     out_.push_back(p);
   }
 
+  // `block_` and `dimension_` say what shows the list being placed: they are the block a text
+  // comes from and whether that block draws a dimension.
   void place(const EntityList& list, const Transform& t, uint32_t parent_layer, int depth) {
+    const int32_t outer_block = block_;
+    const bool outer_dimension = dimension_;
     for (uint32_t i : list.texts)
       if (!frozen_in((*in_.texts)[i].layer, parent_layer)) emit(i, t);
     for (const InsertRecord& r : list.inserts) {
       if (frozen_in(r.layer, parent_layer)) continue;
       const uint32_t layer = effective_layer(r.layer, parent_layer);
+      block_ = r.block;
+      dimension_ = false;
       for (uint32_t k = 0; k < r.attribute_count; ++k) {
         const uint32_t i = list.attributes[r.first_attribute + k];
         if (!frozen_in((*in_.texts)[i].layer, layer)) emit(i, t);
       }
-      if (depth >= kMaxDepth || on_stack(r.block)) continue;
-      if (const EntityList* block = in_.blocks->get(r.block, rc_)) {
-        stack_.push_back(r.block);
-        place(*block, t.then(insert_transform(r, *block)), layer, depth + 1);
-        stack_.pop_back();
-      }
+      if (depth < kMaxDepth && !on_stack(r.block))
+        if (const EntityList* block = in_.blocks->get(r.block, rc_)) {
+          stack_.push_back(r.block);
+          place(*block, t.then(insert_transform(r, *block)), layer, depth + 1);
+          stack_.pop_back();
+        }
+      block_ = outer_block;
+      dimension_ = outer_dimension;
     }
     for (const DimensionRecord& d : list.dimensions) {
       if (frozen_in(d.layer, parent_layer) || depth >= kMaxDepth || on_stack(d.block)) continue;
@@ -123,7 +133,12 @@ class Placer {
         shift.tx = -block->base_x;
         shift.ty = -block->base_y;
         stack_.push_back(d.block);
+        // A dimension drawn inside a placed block still names that block.
+        block_ = outer_block;
+        dimension_ = true;
         place(*block, t.then(shift), effective_layer(d.layer, parent_layer), depth + 1);
+        block_ = outer_block;
+        dimension_ = outer_dimension;
         stack_.pop_back();
       }
     }
@@ -147,6 +162,8 @@ class Placer {
   std::vector<PlacedText>& out_;
   std::vector<uint16_t> stack_;
   int rc_ = 0;
+  int32_t block_ = -1;
+  bool dimension_ = false;
 };
 
 }  // namespace

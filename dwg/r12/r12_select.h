@@ -14,6 +14,10 @@ namespace vx::dwg::r12 {
 struct PlacedText {
   double x = 0, y = 0;
   uint32_t text = 0;  // into DrawingTexts
+  // For the structured channel: the block whose placement shows the text (block-table index, -1
+  // for none) and whether it is the text of a dimension.
+  int32_t block = -1;
+  bool dimension = false;
 };
 
 // Reads block definitions on demand, once each.

@@ -104,6 +104,8 @@ HandleRef read_to_code5(Object& o) {
   return last;
 }
 
+uint8_t entity_mode(const Prefix& p) { return p.complete ? static_cast<uint8_t>(p.entity_mode) : kModeUnknown; }
+
 int store_text(Object& o, const std::string& raw, int mode, TextItem*& item) {
   item = nullptr;
   if (raw.empty()) return OVK_OK;
@@ -154,6 +156,7 @@ int decode_text(Object& o) {
   TextItem* t;
   if (int rc = store_text(o, raw, kModeText, t); rc != OVK_OK || t == nullptr) return rc;
   t->item_kind = OVK_ITEM_TEXT;
+  t->entity_mode = entity_mode(p);
   t->x = x;
   t->y = y;
   t->handle = p.handle;
@@ -185,6 +188,7 @@ int decode_attribute(Object& o, bool definition) {
   if (int rc = store_text(o, holds_tag ? tag : value, kModeAttribute, t); rc != OVK_OK || t == nullptr) return rc;
   t->attribute = 1;
   t->item_kind = definition ? OVK_ITEM_ATTDEF : OVK_ITEM_ATTRIBUTE;
+  t->entity_mode = entity_mode(p);
   if (o.options->keep_tags && !tag.empty() && o.tables->pool.size() + tag.size() <= UINT32_MAX) {
     t->tag_offset = static_cast<uint32_t>(o.tables->pool.size());
     t->tag_length = static_cast<uint32_t>(tag.size());
@@ -219,6 +223,7 @@ int decode_mtext(Object& o) {
   TextItem* t;
   if (int rc = store_text(o, raw, kModeMText, t); rc != OVK_OK || t == nullptr) return rc;
   t->item_kind = OVK_ITEM_MTEXT;
+  t->entity_mode = entity_mode(p);
   t->x = x;
   t->y = y;
   t->z = z;
@@ -243,6 +248,7 @@ int decode_tolerance(Object& o) {
   TextItem* t;
   if (int rc = store_text(o, raw, kModeAttribute, t); rc != OVK_OK || t == nullptr) return rc;
   t->item_kind = OVK_ITEM_TOLERANCE;
+  t->entity_mode = entity_mode(p);
   t->x = x;
   t->y = y;
   t->z = z;
@@ -262,6 +268,7 @@ int decode_insert(Object& o) {
   if (!read_entity_prefix(o, p)) return OVK_OK;
   InsertRecord r;
   r.handle = p.handle;
+  r.entity_mode = entity_mode(p);
   r.file_offset = o.file_offset;
   o.c.read_3bd(r.x, r.y, r.z);
   r.sx = o.c.read_bd();
@@ -324,6 +331,7 @@ int decode_dimension(Object& o, uint32_t type) {
   for (int i = 0; i < 3; ++i) o.c.skip_bd();  // extrusion
   DimensionRecord d;
   d.handle = p.handle;
+  d.entity_mode = entity_mode(p);
   d.x = o.c.read_rd();
   d.y = o.c.read_rd();
   o.c.skip_bd();  // elevation
@@ -446,9 +454,13 @@ int decode_block_header(Object& o) {
     b.first_entity = b.last_entity = code4[1];
   }
   if (paper) {
-    take_paper_range(*o.tables, p.handle, {b.first_entity, b.last_entity});
+    Tables& t = *o.tables;
+    take_paper_range(t, p.handle, {b.first_entity, b.last_entity});
+    // Paper space has no layout names before the 2000 format: its block record's name stands for it.
+    if (o.options->keep_tags && t.paper_name_length == 0) t.keep(name, t.paper_name_offset, t.paper_name_length);
     return OVK_OK;
   }
+  if (o.options->keep_tags) o.tables->keep(name, b.name_offset, b.name_length);
   o.tables->blocks.push_back(b);
   return OVK_OK;
 }

@@ -34,7 +34,7 @@ struct ObjectPassOptions {
   bool embedded_refused = false;  // an OLE2FRAME object ends the call with 4005
   EmbeddedHandler on_embedded;
   TextClean clean;  // null: the raw bytes are kept
-  bool keep_tags = false;  // keep the tags of attributes (for the structured channel)
+  bool keep_tags = false;  // keep the tags of attributes and the names of blocks (for the structured channel)
 };
 
 // Decodes every object of the map from the whole file. 0, 25 (an object beyond the file's end),

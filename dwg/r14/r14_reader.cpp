@@ -31,6 +31,7 @@ int extract_r14_text(Source& source, const ReaderOptions& options, const TextSin
   pass.clean = options.clean;
   pass.keep_tags = options.keep_tags;
   if (int rc = read_objects(file.bytes(), map, pass, tables); rc != 0) return rc;
+  tables.item_facts = options.keep_tags;
 
   std::vector<PlacedText> placed;
   select_texts(tables, placed);
@@ -40,7 +41,19 @@ int extract_r14_text(Source& source, const ReaderOptions& options, const TextSin
     StoredText text;
     text.bytes = tables.text_of(t);
     text.wide = t.wide != 0;
-    text.facts.kind = t.item_kind;
+    text.facts.kind = p.kind != 0 ? p.kind : t.item_kind;
+    if (p.block >= 0) {
+      const std::string_view name = tables.name_of(tables.blocks[static_cast<size_t>(p.block)]);
+      text.facts.block = reinterpret_cast<const uint8_t*>(name.data());
+      text.facts.block_length = name.size();
+    }
+    if (p.entity_mode == kModeModel) {
+      text.facts.layout_model = true;
+    } else if (p.entity_mode == kModePaper) {
+      const std::string_view name = tables.paper_name();
+      text.facts.layout = reinterpret_cast<const uint8_t*>(name.data());
+      text.facts.layout_length = name.size();
+    }
     const std::string_view tag = tables.tag_of(t);
     text.facts.tag = reinterpret_cast<const uint8_t*>(tag.data());
     text.facts.tag_length = tag.size();

@@ -1,10 +1,12 @@
-// Fuzz target: the whole OvkDwg14 text path on a memory buffer, with and without the loop guard.
+// Fuzz target: the whole OvkDwg14 text path on a memory buffer, with and without the loop guard and
+// the structured channel.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
 #include "dwg/driver.h"
+#include "dwg/fuzz_result_codes.h"
 #include "dwg/r14/r14_variant.h"
 #include "dwg/sources.h"
 
@@ -30,10 +32,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   SourceInfo info{};
   info.language_code = OVK_LANG_WESTERN;
   OvkOutStream stream{&discard, nullptr};
+  // Plain text with and without the loop guard; the second run also feeds the structured channel.
   for (uint32_t flags : {uint32_t{OVK_FLAG_FORM1}, uint32_t{OVK_FLAG_FORM1 | OVK_FLAG_LOOP_GUARD | OVK_FLAG_EMBED_REFUSE}}) {
     options.flags = flags;
     vx::dwg::MemorySource source(data, size);
-    int rc = vx::dwg::extract_to_stream(vx::dwg::r14::kOvkDwg14Variant, source, &stream, &options, &info, nullptr);
+    const OvkItemSink* items = (flags & OVK_FLAG_LOOP_GUARD) ? vx::dwg::fuzz_item_sink() : nullptr;
+    int rc = vx::dwg::extract_to_stream(vx::dwg::r14::kOvkDwg14Variant, source, &stream, &options, &info, nullptr,
+                                        nullptr, items);
     if (!known_code(rc)) std::abort();
   }
   return 0;

@@ -6,6 +6,8 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "common/text_items.h"
+
 namespace vx::dwg::r14 {
 namespace {
 
@@ -79,6 +81,11 @@ class Selector {
   bool reference_attribute(const TextItem& x) const {
     return x.attribute && !x.tag && x.parent != 0 && top_inserts_.count(x.parent) != 0;
   }
+  // The reference of model or paper space whose attribute value x is, or null.
+  const InsertRecord* reference_of(const TextItem& x) const {
+    if (!reference_attribute(x)) return nullptr;
+    return &t_.inserts[top_inserts_.find(x.parent)->second];
+  }
 
   void run(std::vector<PlacedText>& out) {
     suppress_frozen();
@@ -151,7 +158,7 @@ class Selector {
 
   void suppress_dimension_blocks() {
     for (const InsertRecord& i : t_.inserts)
-      if (i.suppressed != -1 && i.owned_by_code3) top_inserts_.insert(i.handle);
+      if (i.suppressed != -1 && i.owned_by_code3) top_inserts_.emplace(i.handle, static_cast<uint32_t>(&i - t_.inserts.data()));
     if (t_.dimstyle_refs.empty()) {
       for (TextItem& x : t_.texts)
         if (x.owner != 0 && !block(x.owner)) x.state = -1;
@@ -179,12 +186,23 @@ class Selector {
         if (TextItem* first = first_item_of(*own)) first->state = -1;
     }
     // Owned items count only inside blocks that a dimension draws.
+    // Each such item holds the entity mode of the first dimension that draws its block, plus one
+    // (the mode stays unknown where overlapping ranges would cost more than the work bound).
     std::vector<HandleRange> dimension_blocks;
     for (const DimensionRecord& d : t_.dimensions)
       if (BlockRecord* b = block(d.block)) dimension_blocks.push_back({b->first_entity, b->last_entity});
     std::vector<uint8_t>& keep = in_dimension_block_;
     keep.assign(t_.texts.size(), 0);
-    for_texts_in_union(dimension_blocks, [&](TextItem&, uint32_t i) { keep[i] = 1; });
+    for_texts_in_union(dimension_blocks, [&](TextItem&, uint32_t i) { keep[i] = kModeUnknown + 1; });
+    size_t work = t_.item_facts ? 0 : limits_.max_work + 1;  // only the structured channel asks
+    for (const DimensionRecord& d : t_.dimensions) {
+      if (work > limits_.max_work) break;
+      const BlockRecord* b = block(d.block);
+      if (b == nullptr || d.entity_mode == kModeUnknown) continue;
+      for_texts_in(b->first_entity, b->last_entity, [&](TextItem&, uint32_t i) {
+        if (++work <= limits_.max_work && keep[i] == kModeUnknown + 1) keep[i] = static_cast<uint8_t>(d.entity_mode + 1);
+      });
+    }
     for (size_t i = 0; i < t_.texts.size(); ++i) {
       TextItem& x = t_.texts[i];
       if ((x.owner != 0 || x.relative_owner) && !keep[i] && !reference_attribute(x)) x.state = -1;
@@ -245,6 +263,7 @@ class Selector {
       BlockRecord* b = block(ins.block);
       if (!b || b->anonymous || b->xref) continue;
       stack_.clear();
+      top_mode_ = ins.entity_mode;
       expand(*b, Transform{}.then(ins, *b), i, 0);
     }
   }
@@ -253,13 +272,18 @@ class Selector {
     return copies_.size() >= limits_.max_copies || visits_ >= limits_.max_visits || work_ >= limits_.max_work;
   }
 
-  void place(const Transform& tr, double x, double y, double z, uint32_t item) {
+  // `b`: the block that shows the text; `kind`: what the text is there (0: its own kind).
+  void place(const Transform& tr, double x, double y, double z, uint32_t item, const BlockRecord& b,
+             uint8_t kind = 0) {
     if (copies_.size() >= limits_.max_copies) return;
     PlacedText p;
     p.x = tr.ox + tr.kx * x;
     p.y = tr.oy + tr.ky * y;
     p.z = tr.oz + tr.kz * z;
     p.item = item;
+    p.kind = kind;
+    p.entity_mode = top_mode_;
+    p.block = static_cast<int32_t>(&b - t_.blocks.data());
     copies_.push_back(p);
   }
 
@@ -269,7 +293,7 @@ class Selector {
     stack_.push_back(&b);
     for_texts_in(b.first_entity, b.last_entity, [&](TextItem& x, uint32_t i) {
       if (++work_ > limits_.max_work || x.frozen || x.tag) return;
-      place(tr, x.x, x.y, x.z, i);
+      place(tr, x.x, x.y, x.z, i, b);
     });
     if (b.first_entity <= b.last_entity) {
       auto [dlo, dhi] = dims_.range(b.first_entity, b.last_entity);
@@ -282,7 +306,7 @@ class Selector {
         TextItem* first = own ? first_item_of(*own, &index) : nullptr;
         if (!first || first->frozen) continue;
         first->state = -1;
-        place(tr, d.x, d.y, 0, index);
+        place(tr, d.x, d.y, 0, index, b, OVK_ITEM_DIMENSION);
       }
       auto [ilo, ihi] = inserts_.range(b.first_entity, b.last_entity);
       for (auto p = ilo; p != ihi && !exhausted(); ++p) {
@@ -311,7 +335,16 @@ class Selector {
     for (uint32_t i = 0; i < t_.texts.size(); ++i) {
       const TextItem& x = t_.texts[i];
       if (x.state == -1) continue;
-      out.push_back({x.x, x.y, x.z, i});
+      PlacedText p{x.x, x.y, x.z, i};
+      p.entity_mode = x.entity_mode;
+      if (in_dimension_block_[i] != 0) {
+        p.kind = OVK_ITEM_DIMENSION;
+        p.entity_mode = static_cast<uint8_t>(in_dimension_block_[i] - 1);
+      } else if (const InsertRecord* ref = reference_of(x)) {
+        p.entity_mode = ref->entity_mode;
+        if (const BlockRecord* b = block(ref->block)) p.block = static_cast<int32_t>(b - t_.blocks.data());
+      }
+      out.push_back(p);
     }
     out.insert(out.end(), copies_.begin(), copies_.end());
     // Top to bottom, then left to right. A position that is not a number sorts last, so that the
@@ -331,7 +364,8 @@ class Selector {
   ByHandle<DimensionRecord> dims_;
   ByHandle<InsertRecord> inserts_;
   std::unordered_map<uint32_t, size_t> block_index_;
-  std::unordered_set<uint32_t> top_inserts_;
+  std::unordered_map<uint32_t, uint32_t> top_inserts_;  // handle -> index of a reference of model or paper space
+  uint8_t top_mode_ = kModeUnknown;  // entity mode of the reference being expanded
   std::vector<uint8_t> in_dimension_block_;  // per item: inside a block that a dimension draws
   std::unordered_map<uint32_t, uint64_t> start_offset_;
   std::unordered_map<uint32_t, uint64_t> end_offset_;

@@ -13,6 +13,13 @@ namespace vx::dwg::r14 {
 struct PlacedText {
   double x = 0, y = 0, z = 0;
   uint32_t item = 0;  // the TextItem whose bytes are written
+  // For the structured channel: what the text is when its place says more than the text itself
+  // (OVK_ITEM_DIMENSION, 0: the item's own kind), the entity mode of what stands in model or paper
+  // space (the text, its dimension or the reference that places it), and the block whose
+  // placement shows it (index into Tables::blocks, -1 for none).
+  uint8_t kind = 0;
+  uint8_t entity_mode = kModeUnknown;
+  int32_t block = -1;
 };
 
 struct SelectLimits {

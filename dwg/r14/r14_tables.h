@@ -13,6 +13,10 @@ struct ObjectMapEntry {
   uint32_t offset = 0;  // absolute file offset of the object's size field
 };
 
+// Entity modes: owned by a block or a reference, paper space, model space; unknown when the
+// entity's common data could not be read.
+constexpr uint8_t kModeOwned = 0, kModePaper = 1, kModeModel = 2, kModeUnknown = 3;
+
 struct TextItem {
   uint8_t kind = 0;            // 0 ordinary, 1 external-reference path
   uint8_t attribute = 0;       // made from ATTRIB or ATTDEF
@@ -31,7 +35,8 @@ struct TextItem {
   uint8_t item_kind = 0;     // what the structured channel calls it (OVK_ITEM_*)
   uint32_t tag_offset = 0;   // attributes: the tag's bytes in Tables::pool
   uint32_t tag_length = 0;
-  uint8_t wide = 0;  // the bytes are UTF-16LE (the cleaning met a character the code page lacks)  // owner handle resolved (relative codes included); 0 for space entities
+  uint8_t wide = 0;  // the bytes are UTF-16LE (the cleaning met a character the code page lacks)
+  uint8_t entity_mode = kModeUnknown;  // kModeOwned, kModePaper, kModeModel or kModeUnknown
 };
 
 struct InsertRecord {
@@ -45,6 +50,7 @@ struct InsertRecord {
   uint64_t file_offset = 0;
   uint32_t first_attribute = 0;
   uint32_t last_attribute = 0;
+  uint8_t entity_mode = kModeUnknown;
 };
 
 struct BlockRecord {
@@ -59,6 +65,8 @@ struct BlockRecord {
   int64_t endblk_offset = -1;  // file offset of the ENDBLK entity
   uint32_t block_entity = 0;
   uint32_t endblk_entity = 0;
+  uint32_t name_offset = 0;  // the name's bytes in Tables::pool (kept for the structured channel)
+  uint32_t name_length = 0;
 
   bool holds(uint32_t h) const { return h >= first_entity && h <= last_entity; }
 };
@@ -79,6 +87,7 @@ struct DimensionRecord {
   uint32_t block = 0;  // block holding the dimension's graphics and text
   uint32_t layer = 0;
   double x = 0, y = 0;  // text midpoint
+  uint8_t entity_mode = kModeUnknown;
 };
 
 struct HandleRange {
@@ -108,6 +117,9 @@ struct Tables {
   bool paper_takeover = false;  // a later record has taken over once: every later one does
   uint32_t active_paper_owner = 0;  // own handle of the record whose range is active
   HandleRange active_paper;
+  uint32_t paper_name_offset = 0;  // the active paper-space record's name in the pool (structured channel)
+  uint32_t paper_name_length = 0;
+  bool item_facts = false;  // the structured channel is asked for: selection also says where texts stand
 
   static constexpr size_t kMaxPaperRanges = 20;
 
@@ -123,6 +135,16 @@ struct Tables {
   }
   std::string_view text_of(const TextItem& t) const { return std::string_view(pool).substr(t.text_offset, t.text_length); }
   std::string_view tag_of(const TextItem& t) const { return std::string_view(pool).substr(t.tag_offset, t.tag_length); }
+  std::string_view name_of(const BlockRecord& b) const { return std::string_view(pool).substr(b.name_offset, b.name_length); }
+  std::string_view paper_name() const { return std::string_view(pool).substr(paper_name_offset, paper_name_length); }
+  // Appends bytes to the pool for the structured channel; false when the pool would pass 4 GiB.
+  bool keep(std::string_view bytes, uint32_t& offset, uint32_t& length) {
+    if (pool.size() + bytes.size() > UINT32_MAX) return false;
+    offset = static_cast<uint32_t>(pool.size());
+    length = static_cast<uint32_t>(bytes.size());
+    pool.append(bytes);
+    return true;
+  }
 };
 
 }  // namespace vx::dwg::r14

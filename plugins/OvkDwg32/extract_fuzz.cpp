@@ -1,6 +1,6 @@
 // Fuzz target: the reading path of OvkDwg32 over a byte buffer, text and properties, as the plug-in
-// runs them over a file, with the separator, size-limit and embedded-object options chosen by the
-// input.
+// runs them over a file, with the separator, size-limit and embedded-object options and the
+// structured channel chosen by the input.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -36,7 +36,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   info.language_code = OVK_LANG_WESTERN;
   OvkOutStream stream{discard, nullptr};
   vx::dwg::MemorySource source(data, size);
-  if (!vx::dwg::is_extraction_result(vx::dwg::extract_to_stream(kVariant, source, &stream, &options, &info, nullptr))) std::abort();
+  const OvkItemSink* items = (knobs & 0x80) ? nullptr : vx::dwg::fuzz_item_sink();
+  if (!vx::dwg::is_extraction_result(
+          vx::dwg::extract_to_stream(kVariant, source, &stream, &options, &info, nullptr, nullptr, items)))
+    std::abort();
 
   PropertyRecord record;
   const int rc = vx::dwg::read_dwg_properties(source, &options, &info, &record, kVariant);

@@ -169,6 +169,53 @@ TEST(EngineCorpus, TextItemsAreThePlainTextInPieces) {
   EXPECT_GT(tagged, 0);
 }
 
+// Known texts of each reader family with what the structured channel says of them: their kind,
+// the block whose placement shows them and the layout they stand on.
+TEST(EngineCorpus, TextItemsNameKindBlockAndLayout) {
+  if (!fs::is_directory(kCorpus)) GTEST_SKIP() << "corpus not found at " << kCorpus;
+  struct Case {
+    const char* path;
+    const char* text;
+    vx::ItemKind kind;
+    const char* tag;
+    const char* block;
+    const char* layout;
+  };
+  using K = vx::ItemKind;
+  const Case cases[] = {
+      // ASCII and binary DXF: paper space named by its LAYOUT object, attributes with their insert's block.
+      {"synth/ver_R2000_AC1015.dxf", "Paperspace TEXT on Layout1", K::text, "", "", "Layout1"},
+      {"synth/ver_R2000_AC1015_bin.dxf", "Paperspace TEXT on Layout1", K::text, "", "", "Layout1"},
+      {"synth/ver_R2000_AC1015_bin.dxf", "Block TEXT inside TITLEBLK", K::text, "", "TITLEBLK", "Model"},
+      {"synth/ver_R2000_AC1015_bin.dxf", "Alice Example", K::attribute, "DRAWNBY", "TITLEBLK", "Model"},
+      {"acadsharp/sample_AC1015_ascii.dxf", "353,38", K::dimension, "", "", "Model"},
+      {"acadsharp/sample_AC1015_ascii.dxf", "Table sample", K::table_cell, "", "*T9", "Model"},
+      {"acadsharp/sample_AC1009_ascii.dxf", "17", K::attribute, "ATTINFO", "MYBLOCK", "Model"},
+      // DWG 2000 to 2018.
+      {"synth-dwg/ver_R2000_AC1015.dwg", "Paperspace TEXT on Layout1", K::text, "", "", "Layout1"},
+      {"synth-dwg/ver_R2000_AC1015.dwg", "PN-4711", K::attribute, "PARTNO", "TITLEBLK", "Model"},
+      {"libredwg/example_2018.dwg", "valoro de la teksto en bloko", K::attribute, "ETIKEDO", "bloko", "Model"},
+      {"acadsharp/sample_AC1024.dwg", "353,38", K::dimension, "", "", "Model"},
+      // R13 and R14.
+      {"acadsharp/sample_AC1014.dwg", "17", K::attribute, "ATTINFO", "MYBLOCK", "Model"},
+      {"acadsharp/sample_AC1014.dwg", "353,38", K::dimension, "", "", "Model"},
+      {"libredwg/example_r13.dwg", "1504,68", K::dimension, "", "", "Model"},
+      {"libredwg/example_r14.dwg", "valoro", K::attribute, "ETIKEDO", "BLOKO", "Model"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.path) + ": " + c.text);
+    const vx::Items items = vx::extract_items((kCorpus / c.path).string());
+    EXPECT_EQ(items.error.code, 0);
+    const vx::Item* found = nullptr;
+    for (const vx::Item& item : items.items)
+      if (item.text == c.text && item.kind == c.kind) found = found != nullptr ? found : &item;
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->tag, c.tag);
+    EXPECT_EQ(found->block, c.block);
+    EXPECT_EQ(found->layout, c.layout);
+  }
+}
+
 TEST(EngineCorpus, DescriptionsNameVersionAndCodePage) {
   if (!fs::is_directory(kCorpus)) GTEST_SKIP() << "corpus not found at " << kCorpus;
   struct Case {

@@ -23,6 +23,8 @@ R12Result read_r12(const Bytes& file) {
   };
   result.code = extract_r12_text(file, header, keep, [&](const vx::dwg::StoredText& text) {
     result.texts.emplace_back(text.bytes);
+    result.facts.push_back(std::to_string(text.facts.kind) + " " +
+                           std::string(reinterpret_cast<const char*>(text.facts.block), text.facts.block_length));
     return 0;
   });
   return result;

@@ -13,6 +13,7 @@ namespace vx::test {
 struct R12Result {
   int code = 0;
   std::vector<std::string> texts;  // in the order written
+  std::vector<std::string> facts;  // for each text, "kind block" as the structured channel gets them
 };
 
 // Header, tables, lists and selection over `file`; texts as stored.

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "common/text_items.h"
 #include "dwg/r12/r12_entities.h"
 #include "dwg/r12/r12_tables.h"
 #include "tests/dwg/r12/r12_fixtures.h"
@@ -128,6 +129,31 @@ TEST_P(R12Text, DimensionTextsFromTheirBlocks) {
   d.model(d.dimension(on_layer(1), frozen_dim, 5, 3));
   d.model(d.text({}, 0, 2, "ABOVE"));
   EXPECT_EQ(read(), (Texts{"ABOVE", "10.00"}));
+}
+
+TEST_P(R12Text, ItemsNameTheirBlockAndDimensions) {
+  // A title block placed with an attribute, and a dimension inside it: each text names the block
+  // whose placement shows it; the dimension's text is a dimension.
+  const uint16_t dim_block = d.add_block("*D1", vx::dwg::r12::kBlockAnonymous);
+  d.blocks(d.block_begin({}, 0, 0, "*D1"));
+  d.blocks(d.text({}, 5, 1, "10.00"));
+  d.blocks(d.block_end());
+  const uint16_t title = d.add_block("TITLE");
+  d.blocks(d.block_begin({}, 0, 0, "TITLE"));
+  d.blocks(d.text({}, 0, 5, "ACME"));
+  d.blocks(d.dimension({}, dim_block, 5, 1));
+  d.blocks(d.block_end());
+  d.model(d.insert(with_attributes(), title, 0, 20));
+  d.model(d.attrib({}, 0, 30, "SHEET 1", "SHEET"));
+  d.model(d.seqend());
+  d.model(d.dimension({}, dim_block, 5, 1));
+  d.model(d.text({}, 0, 40, "LOOSE"));
+  const R12Result r = read_r12(d.build());
+  EXPECT_EQ(r.code, 0);
+  EXPECT_EQ(r.texts, (Texts{"LOOSE", "SHEET 1", "ACME", "10.00", "10.00"}));
+  const std::string text = std::to_string(OVK_ITEM_TEXT) + " ", dimension = std::to_string(OVK_ITEM_DIMENSION) + " ";
+  EXPECT_EQ(r.facts, (Texts{text, std::to_string(OVK_ITEM_ATTRIBUTE) + " TITLE", text + "TITLE", dimension + "TITLE",
+                            dimension}));
 }
 
 TEST_P(R12Text, ExternalReferencesHaveNoDefinition) {

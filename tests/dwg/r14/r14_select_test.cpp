@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <string>
 #include <vector>
 
+#include "common/text_items.h"
 #include "dwg/r14/r14_select.h"
 
 namespace {
@@ -118,6 +120,54 @@ TEST(R14Select, PositionsThatAreNoNumbersSortLast) {
   EXPECT_EQ(r[1].text, "five");
   EXPECT_EQ(r[2].text, "one");
   EXPECT_EQ(r[3].text, "nan");
+}
+
+TEST(R14Select, PlacedTextsSayTheirBlockKindAndSpace) {
+  // A title block placed in paper space, a dimension of model space drawn by its anonymous block,
+  // a text of model space and the attribute value of a reference of model space.
+  Tables t;
+  t.item_facts = true;
+  t.blocks.push_back(block(0x40, 0x42, 0x42));
+  add_text(t, 0x42, 0, 0, "title", 0x40);
+  BlockRecord drawn = block(0x80, 0x82, 0x82);
+  drawn.anonymous = 1;
+  t.blocks.push_back(drawn);
+  add_text(t, 0x82, 0, 30, "12.5", 0x80);
+  DimensionRecord d;
+  d.handle = 0x70;
+  d.block = 0x80;
+  d.entity_mode = kModeModel;
+  t.dimensions.push_back(d);
+  t.dimstyle_refs.push_back(0x70);  // the dimension's style refers to it: its block is in use
+  t.texts[add_text(t, 0x90, 0, 20, "model")].entity_mode = kModeModel;
+  InsertRecord in_paper = insert(0x50, 0x40, 0, 40);
+  in_paper.entity_mode = kModePaper;
+  t.inserts.push_back(in_paper);
+  InsertRecord in_model = insert(0x51, 0x40, 0, 10);
+  in_model.entity_mode = kModeModel;
+  t.inserts.push_back(in_model);
+  TextItem& value = t.texts[add_text(t, 0x52, 0, 10, "value", 0x51)];
+  value.attribute = 1;
+  value.entity_mode = kModeOwned;
+
+  std::vector<PlacedText> out;
+  select_texts(t, out);
+  struct Want {
+    const char* text;
+    uint8_t kind, mode;
+    int32_t block;
+  };
+  const Want want[] = {{"title", 0, kModePaper, 0},   {"12.5", OVK_ITEM_DIMENSION, kModeModel, -1},
+                       {"model", 0, kModeModel, -1}, {"value", 0, kModeModel, 0},
+                       {"title", 0, kModeModel, 0}};
+  ASSERT_EQ(out.size(), std::size(want));
+  for (size_t i = 0; i < out.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(t.text_of(t.texts[out[i].item]), want[i].text);
+    EXPECT_EQ(out[i].kind, want[i].kind);
+    EXPECT_EQ(out[i].entity_mode, want[i].mode);
+    EXPECT_EQ(out[i].block, want[i].block);
+  }
 }
 
 }  // namespace
