@@ -1,8 +1,10 @@
 // Properties of "AC1015" drawings: the dates among the header variables and the texts of the
 // summary block whose position is stored at 0x6C.
 #include <cstring>
+#include <span>
 #include <vector>
 
+#include "common/property_slots.h"
 #include "dwg/bit_cursor.h"
 #include "dwg/properties.h"
 #include "dwg/properties_text.h"
@@ -76,6 +78,67 @@ int read_header_dates(Source& source, const ExtractOptions* options, PropertyRec
   return store_dwg_time_text(format_dwg_editing_time(day, ms), options, record->editing_time, kTimeField);
 }
 
+// How the texts of the record are converted.
+struct XrecordText {
+  const char* charset;
+  bool multibyte;
+  const ExtractOptions* options;
+  bool utf8_target;
+};
+
+// The items of the record after "last saved by", each a 16-bit group code and a value: the
+// revision number (code 9) and up to ten custom properties as "name=value" texts (codes 300 to
+// 309). Texts are a 16-bit length, one byte and the text; numbers have the size their code gives.
+// An item of a code outside these kinds, or one that runs past the block, ends the walk.
+int read_revision_and_custom(std::span<const uint8_t> items, const XrecordText& text, PropertyRecord* record) {
+  CustomPropertySlots slots(*record);
+  std::string name, value;
+  size_t at = 0;
+  auto u16_at = [&](size_t where, uint32_t& v) {
+    if (where > items.size() || items.size() - where < 2) return false;
+    v = items[where] | (uint32_t{items[where + 1]} << 8);
+    return true;
+  };
+  uint32_t code = 0;
+  while (u16_at(at, code)) {
+    at += 2;
+    size_t size = 0;
+    if ((code >= 1 && code <= 9) || (code >= 300 && code <= 309)) {
+      uint32_t n = 0;
+      if (!u16_at(at, n) || items.size() - at < 3 + size_t{n}) break;
+      const uint8_t* bytes = items.data() + at + 3;
+      if (code == 9) {
+        if (convert(text.charset, text.multibyte, bytes, n, text.options, value) != OVK_OK) return OVK_ERR_OTHER;
+        put_property_text(value, record->revision, sizeof record->revision, text.utf8_target);
+      } else if (code >= 300) {
+        // The byte '=' is never part of a longer character in the one- and two-byte pages.
+        const uint8_t* equals = static_cast<const uint8_t*>(std::memchr(bytes, '=', n));
+        if (equals != nullptr && equals != bytes) {
+          const size_t name_size = static_cast<size_t>(equals - bytes);
+          if (convert(text.charset, text.multibyte, bytes, name_size, text.options, name) != OVK_OK ||
+              convert(text.charset, text.multibyte, equals + 1, n - name_size - 1, text.options, value) != OVK_OK)
+            return OVK_ERR_OTHER;
+          slots.add(name, value, text.utf8_target);
+        }
+      }
+      size = 3 + size_t{n};
+    } else if (code >= 10 && code <= 59) {
+      size = code < 20 ? 24 : 8;  // a point, or a real
+    } else if ((code >= 60 && code <= 79) || (code >= 170 && code <= 179) || (code >= 270 && code <= 279)) {
+      size = 2;
+    } else if (code >= 90 && code <= 99) {
+      size = 4;
+    } else if (code >= 280 && code <= 289) {
+      size = 1;
+    } else {
+      break;
+    }
+    if (items.size() - at < size) break;
+    at += size;
+  }
+  return OVK_OK;
+}
+
 // The summary block: a 16-bit length and that many bytes, with the texts after a marker value 15.
 int read_summary_block(Source& source, const ExtractOptions* options, const SourceInfo* info,
                        PropertyRecord* record) {
@@ -128,7 +191,9 @@ int read_summary_block(Source& source, const ExtractOptions* options, const Sour
     }
     at += n;
   }
-  return OVK_OK;
+  const XrecordText text{charset, multibyte, options,
+                         is_utf8_charset(options->target_charset, sizeof options->target_charset)};
+  return read_revision_and_custom(std::span<const uint8_t>(block).subspan(at), text, record);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/contract.h"
+#include "common/property_slots.h"
 #include "dwg/properties.h"
 #include "dwg/sources.h"
 #include "tests/support/code_page_samples.h"
@@ -178,6 +179,72 @@ TEST(ReadDwgProperties, EndsWithTheCodesOfItsFailures) {
   }
 }
 
+std::vector<std::pair<std::string, std::string>> custom_of(const PropertyRecord& record) {
+  std::vector<std::pair<std::string, std::string>> out;
+  vx::for_each_custom_property(record, [&](std::string_view name, std::string_view value) {
+    out.emplace_back(std::string(name), std::string(value));
+  });
+  return out;
+}
+
+TEST(ReadDwgProperties, KeepsTheRevisionAndTheCustomPropertiesInOrder) {
+  using Pairs = std::vector<std::pair<std::string, std::string>>;
+  Pairs twenty;
+  for (int i = 0; i < 20; ++i) twenty.emplace_back("N" + std::to_string(i), "v" + std::to_string(i));
+  // 101 characters, 301 bytes in UTF-8: the 85th euro sign would cross byte 255.
+  auto euros = [](size_t n) {
+    std::string out = "x";
+    for (size_t i = 0; i < n; ++i) out += "\xE2\x82\xAC";
+    return out;
+  };
+  struct Case {
+    const char* what;
+    std::string revision;
+    Pairs custom;
+    Pairs expected;
+    bool utf16_only = false;  // the long value is UTF-8 in the fixture: UTF-16 texts only
+  };
+  const Case cases[] = {
+      {"one pair", "Rev 3", {{"Client", "Someone"}}, {{"Client", "Someone"}}},
+      {"a one-character revision", "7", {}, {}},
+      {"pairs in file order, an empty value kept", "B", {{"Zone", "North"}, {"Job", ""}, {"Area", "12"}},
+       {{"Zone", "North"}, {"Job", ""}, {"Area", "12"}}},
+      {"a pair without a name and a repeated name are left out", "",
+       {{"", "lost"}, {"Client", "one"}, {"Client", "two"}}, {{"Client", "one"}}},
+      {"the first 16 of 20 pairs", "", twenty, Pairs(twenty.begin(), twenty.begin() + 16)},
+      {"a value longer than its slot is cut before a character", "", {{"Note", euros(100)}},
+       {{"Note", euros(84)}}, true},
+  };
+  for (const char* version : {"AC1018", "AC1021", "AC1024"}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(version) + ": " + c.what);
+      const bool utf16 = std::strcmp(version, "AC1018") != 0;
+      if (c.utf16_only && !utf16) continue;
+      SummaryInfo s = sample_info();
+      s.texts[6] = c.revision;
+      s.custom = c.custom;
+      PropertyRecord record;
+      ASSERT_EQ(read(summary_file(version, vx::test::summary_block(s, utf16)), record), 0);
+      EXPECT_STREQ(record.revision, c.revision.c_str());
+      EXPECT_EQ(custom_of(record), c.expected);
+      EXPECT_STREQ(record.texts_15444[OVK_PROP_MODIFIED_INDEX], "2009-12-31 9:0:0 ");
+      EXPECT_EQ(record.texts_15444[OVK_PROP_UPDATED_INDEX][0], 0);
+    }
+  }
+}
+
+TEST(ReadDwgProperties, ADamagedCustomCountEndsAtTheEndOfTheData) {
+  SummaryInfo s = sample_info();
+  s.custom.clear();
+  const size_t count_at = vx::test::summary_block(s, true).size() - 2;
+  s.custom = {{"Client", "Someone"}};
+  Bytes block = vx::test::summary_block(s, true);
+  block[count_at] = block[count_at + 1] = 0xFF;  // 65535 pairs announced, one there
+  PropertyRecord record;
+  EXPECT_EQ(read(summary_file("AC1024", block), record), OVK_ERR_CANT_READ);
+  EXPECT_EQ(custom_of(record), (std::vector<std::pair<std::string, std::string>>{{"Client", "Someone"}}));
+}
+
 TEST(ReadDwgProperties, EmptyTextsLeaveTheirFieldsZero) {
   SummaryInfo s = sample_info();
   s.texts[0] = "";
@@ -190,7 +257,7 @@ TEST(ReadDwgProperties, EmptyTextsLeaveTheirFieldsZero) {
 // An "AC1015" file: the header variables up to the dates in the published order, and a summary
 // block at the position stored at 0x6C.
 Bytes r2000_file(const std::vector<std::string>& texts, size_t marker_at = 13,
-                 const std::string& menu = "C:\\Program Files\\Drawing\\support\\acad") {
+                 const std::string& menu = "C:\\Program Files\\Drawing\\support\\acad", const Bytes& after = {}) {
   vx::test::BitWriter w;
   for (int i = 0; i < 4; ++i) w.bd(1.0 + i);
   for (const char* t : {"m", "", "", ""}) w.tv(t);
@@ -233,6 +300,7 @@ Bytes r2000_file(const std::vector<std::string>& texts, size_t marker_at = 13,
     block.push_back(0x1E);
     block.insert(block.end(), texts[i].begin(), texts[i].end());
   }
+  block.insert(block.end(), after.begin(), after.end());
   vx::test::put_le32(file, 0x6C, static_cast<uint32_t>(file.size()));
   file.push_back(static_cast<uint8_t>(block.size()));
   file.push_back(static_cast<uint8_t>(block.size() >> 8));
@@ -257,6 +325,54 @@ TEST(ReadDwgProperties, ReadsTheHeaderDatesAndSummaryBlockOfR2000Drawings) {
   EXPECT_STREQ(record.comments, "Comments");
   EXPECT_STREQ(record.keywords, "Keys");
   EXPECT_STREQ(record.text_11304, "Saver");
+}
+
+// Items of the record after "last saved by": a group code, then a text (length, one byte, bytes),
+// or the raw bytes of a number.
+struct XrecordItems {
+  Bytes bytes;
+  XrecordItems& text(uint16_t code, const std::string& t) {
+    bytes.insert(bytes.end(), {static_cast<uint8_t>(code), static_cast<uint8_t>(code >> 8),
+                               static_cast<uint8_t>(t.size()), static_cast<uint8_t>(t.size() >> 8), 0x1E});
+    bytes.insert(bytes.end(), t.begin(), t.end());
+    return *this;
+  }
+  XrecordItems& number(uint16_t code, size_t size) {
+    bytes.insert(bytes.end(), {static_cast<uint8_t>(code), static_cast<uint8_t>(code >> 8)});
+    bytes.resize(bytes.size() + size, 0x40);
+    return *this;
+  }
+};
+
+TEST(ReadDwgProperties, ReadsTheRevisionAndCustomTextsOfTheR2000Record) {
+  XrecordItems items;
+  items.text(9, "C").text(300, "Client=ACME").text(301, "=").text(302, "Phase=2=b").text(303, "no equals");
+  for (uint16_t code = 304; code <= 309; ++code) items.text(code, "=");
+  items.number(40, 8).number(41, 8).number(42, 8).text(1, "http://base").number(90, 4);
+  using Pairs = std::vector<std::pair<std::string, std::string>>;
+  struct Case {
+    const char* what;
+    Bytes after;
+    const char* revision;
+    Pairs custom;
+  };
+  const Bytes whole = items.bytes;
+  const Case cases[] = {
+      {"the record as written", whole, "C", {{"Client", "ACME"}, {"Phase", "2=b"}}},
+      {"a text running past the block ends the walk", Bytes(whole.begin(), whole.begin() + 24), "C",
+       {{"Client", "ACME"}}},
+      {"an unknown item kind ends the walk", XrecordItems{}.text(9, "D").number(1000, 2).text(300, "A=1").bytes, "D",
+       {}},
+      {"nothing after last saved by", Bytes{}, "", {}},
+      {"a lone byte after last saved by", Bytes{9}, "", {}},
+  };
+  for (const Case& c : cases) {
+    PropertyRecord record;
+    ASSERT_EQ(read(r2000_file({"T", "", "", "", "", "Saver"}, 13, "acad", c.after), record), 0) << c.what;
+    EXPECT_STREQ(record.text_11304, "Saver") << c.what;
+    EXPECT_STREQ(record.revision, c.revision) << c.what;
+    EXPECT_EQ(custom_of(record), c.custom) << c.what;
+  }
 }
 
 TEST(ReadDwgProperties, EightBitTextsInThePageOfTheFileHeader) {
