@@ -92,11 +92,12 @@ std::string IsoDuration(const std::string& shown) {
 }
 
 DocumentProperties UnifiedProperties(const PropertyRecord& r) {
-  // DWG drawings keep "last saved by" in the summary's fifth text (the record's manager field),
-  // DXF drawings in their own field; DXF has only the update date where DWG has the modification
-  // date.
+  // DWG drawings keep "last saved by" in the summary's sixth text (the record's manager field), or
+  // in the 2000 format in text_11304; DXF drawings in their own field. DXF has only the update
+  // date where DWG has the modification date.
   std::string last_saved_by = Field(r.last_saved_by);
   if (last_saved_by.empty()) last_saved_by = Field(r.manager);
+  if (last_saved_by.empty()) last_saved_by = Field(r.text_11304);
   std::string modified = Field(r.texts_15444[OVK_PROP_MODIFIED_INDEX]);
   if (modified.empty()) modified = Field(r.texts_15444[OVK_PROP_UPDATED_INDEX]);
   DocumentProperties p;
