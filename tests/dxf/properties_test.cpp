@@ -142,5 +142,39 @@ TEST(Properties, RevisionAndCustomProperties) {
   }
 }
 
+TEST(Properties, CorpusDrawingsWithRevisionAndCustomProperties) {
+  const std::string corpus = std::string(VX_SHARED_DIR) + "/corpus/";
+  if (!std::ifstream(corpus + "README.md")) GTEST_SKIP() << "no corpus at " << corpus;
+  const Pairs client = {{"Client", "ACME Synthetic"}};
+  const Pairs both = {{"Project", "Synth-Project-42"}, {"Client", "ACME Synthetic"}};
+  struct Drawing {
+    const char* path;
+    const DxfVariant& variant;
+    const char* revision;
+    Pairs custom;
+  };
+  const Drawing drawings[] = {
+      {"synth/ver_R2000_AC1015.dxf", kOvkDxf15, "7", client},
+      {"synth/ver_R2000_AC1015_bin.dxf", kOvkDxf15B, "7", client},
+      {"synth/cp_ANSI_932_R2000.dxf", kOvkDxf15, "7", client},
+      {"synth-cp/cp_ANSI_1251_R2000_bin.dxf", kOvkDxf15B, "7", client},
+      {"synth/ver_R2004_AC1018.dxf", kOvkDxf15, "7", both},
+      {"synth/ver_R2018_AC1032_bin.dxf", kOvkDxf15B, "7", both},
+      // Written by the CAD program: the summary record holds only unused "=" entries.
+      {"acadsharp/sample_AC1015_ascii.dxf", kOvkDxf15, "", {}},
+      {"libredwg/example_2000.dxfb", kOvkDxf15B, "", {}},
+  };
+  for (const Drawing& d : drawings) {
+    const std::string path = corpus + d.path;
+    if (!std::ifstream(path)) continue;
+    PropertyRecord r;
+    ExtractOptions o = make_options();
+    SourceInfo info = make_info(OVK_LANG_WESTERN);
+    ASSERT_EQ(get_property(d.variant, path.c_str(), &o, &r, &info), 0) << d.path;
+    EXPECT_STREQ(r.revision, d.revision) << d.path;
+    EXPECT_EQ(custom_of(r), d.custom) << d.path;
+  }
+}
+
 }  // namespace
 }  // namespace vx::dxf::test
