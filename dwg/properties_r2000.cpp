@@ -1,5 +1,6 @@
 // Properties of "AC1015" drawings: the dates among the header variables and the texts of the
-// summary block whose position is stored at 0x6C.
+// summary record, whose position is stored at 0x6C or, where that field is unset, found through
+// the object map.
 #include <cstring>
 #include <span>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "dwg/properties.h"
 #include "dwg/properties_text.h"
 #include "dwg/sources.h"
+#include "dwg/summary_record.h"
 
 namespace vx::dwg::properties {
 
@@ -86,11 +88,12 @@ struct XrecordText {
   bool utf8_target;
 };
 
-// The items of the record after "last saved by", each a 16-bit group code and a value: the
-// revision number (code 9) and up to ten custom properties as "name=value" texts (codes 300 to
-// 309). Texts are a 16-bit length, one byte and the text; numbers have the size their code gives.
-// An item of a code outside these kinds, or one that runs past the block, ends the walk.
-int read_revision_and_custom(std::span<const uint8_t> items, const XrecordText& text, PropertyRecord* record) {
+// The record's items after the cookie, each a 16-bit group code and a value: texts (codes 1 to
+// 9 and 300 to 309) are a 16-bit length, one byte and the text; numbers have the size their code
+// gives. Codes 2, 3, 4, 6, 7 and 8 are the summary texts, 9 the revision number, 300 to 309 custom
+// properties as "name=value". An item of another kind ends the walk; a text that runs past the
+// record is damage (3002, with what was read so far kept).
+int read_record_items(std::span<const uint8_t> items, const XrecordText& text, PropertyRecord* record) {
   CustomPropertySlots slots(*record);
   std::string name, value;
   size_t at = 0;
@@ -99,24 +102,36 @@ int read_revision_and_custom(std::span<const uint8_t> items, const XrecordText& 
     v = items[where] | (uint32_t{items[where + 1]} << 8);
     return true;
   };
+  auto convert_text = [&](const uint8_t* bytes, size_t n, std::string& out) {
+    return convert(text.charset, text.multibyte, bytes, n, text.options, out) == OVK_OK;
+  };
   uint32_t code = 0;
   while (u16_at(at, code)) {
     at += 2;
     size_t size = 0;
     if ((code >= 1 && code <= 9) || (code >= 300 && code <= 309)) {
       uint32_t n = 0;
-      if (!u16_at(at, n) || items.size() - at < 3 + size_t{n}) break;
+      if (!u16_at(at, n) || items.size() - at < 3 + size_t{n}) return OVK_ERR_INVALID_DRAWING;
       const uint8_t* bytes = items.data() + at + 3;
-      if (code == 9) {
-        if (convert(text.charset, text.multibyte, bytes, n, text.options, value) != OVK_OK) return OVK_ERR_OTHER;
+      char* summary = code == 2   ? record->title
+                      : code == 3 ? record->subject
+                      : code == 4 ? record->author
+                      : code == 6 ? record->comments
+                      : code == 7 ? record->keywords
+                      : code == 8 ? record->text_11304
+                                  : nullptr;
+      if (summary != nullptr) {
+        if (!convert_text(bytes, n, value)) return OVK_ERR_OTHER;
+        store(value, summary, kTextField);
+      } else if (code == 9) {
+        if (!convert_text(bytes, n, value)) return OVK_ERR_OTHER;
         put_property_text(value, record->revision, sizeof record->revision, text.utf8_target);
       } else if (code >= 300) {
         // The byte '=' is never part of a longer character in the one- and two-byte pages.
         const uint8_t* equals = static_cast<const uint8_t*>(std::memchr(bytes, '=', n));
         if (equals != nullptr && equals != bytes) {
           const size_t name_size = static_cast<size_t>(equals - bytes);
-          if (convert(text.charset, text.multibyte, bytes, name_size, text.options, name) != OVK_OK ||
-              convert(text.charset, text.multibyte, equals + 1, n - name_size - 1, text.options, value) != OVK_OK)
+          if (!convert_text(bytes, name_size, name) || !convert_text(equals + 1, n - name_size - 1, value))
             return OVK_ERR_OTHER;
           slots.add(name, value, text.utf8_target);
         }
@@ -139,61 +154,49 @@ int read_revision_and_custom(std::span<const uint8_t> items, const XrecordText& 
   return OVK_OK;
 }
 
-// The summary block: a 16-bit length and that many bytes, with the texts after a marker value 15.
-int read_summary_block(Source& source, const ExtractOptions* options, const SourceInfo* info,
-                       PropertyRecord* record) {
+// The summary block whose position the file header gives at 0x6C: a 16-bit length and that many
+// bytes, with the texts after a marker value 15 (the length of the cookie text). `block` stays
+// empty when the header names no block or one outside the file (some writers leave that field
+// unset). Returns 0, 25 or 3000 (no marker).
+int read_named_block(Source& source, std::vector<uint8_t>& block, size_t& marker_at) {
   uint32_t position = 0;
   if (!read_u32(source, kSummaryBlockPointer, position)) return OVK_ERR_CANT_READ;
   const int64_t file_size = source.size();
-  // No block, or a position outside the file (some writers leave that field unset): nothing more.
   if (position == kNoSummaryBlock || (file_size >= 0 && int64_t{position} + 2 > file_size)) return OVK_OK;
   uint8_t length_bytes[2];
   if (source.read_at(position, length_bytes, 2) != 2) return OVK_ERR_CANT_READ;
   const size_t length = length_bytes[0] | (size_t{length_bytes[1]} << 8);
-  std::vector<uint8_t> block(length);
+  block.resize(length);
   if (length != 0 && source.read_at(int64_t{position} + 2, block.data(), length) != length)
     return OVK_ERR_CANT_READ;
+  for (size_t i = 0; i < kMarkerTries; ++i) {
+    const size_t at = kMarkerFirst + i;
+    if (at + 2 <= block.size() && (block[at] | (uint32_t{block[at + 1]} << 8)) == kMarker) {
+      marker_at = at;
+      return OVK_OK;
+    }
+  }
+  return OVK_ERR_OTHER;
+}
 
-  auto u16_at = [&](size_t at, uint32_t& value) {
-    if (at > block.size() || block.size() - at < 2) return false;
-    value = block[at] | (uint32_t{block[at + 1]} << 8);
-    return true;
-  };
+// The texts of the summary record: the six summary texts after the marker, then the revision
+// number and the custom properties.
+int read_summary_block(Source& source, const ExtractOptions* options, const SourceInfo* info,
+                       PropertyRecord* record) {
+  std::vector<uint8_t> block;
   size_t at = 0;
-  bool found = false;
-  for (size_t i = 0; i < kMarkerTries && !found; ++i) {
-    uint32_t value = 0;
-    if (u16_at(kMarkerFirst + i, value) && value == kMarker) {
-      at = kMarkerFirst + i;
-      found = true;
-    }
+  if (int rc = read_named_block(source, block, at); rc != OVK_OK) return rc;
+  if (block.empty()) {
+    if (int rc = find_summary_record(source, block, at); rc != OVK_OK) return rc;
+    if (block.empty()) return OVK_OK;
   }
-  if (!found) return OVK_ERR_OTHER;
-
   const CodePage& page = header_code_page(source, info ? info->language_code : 0);
-  const char* charset = page.charset;
-  const bool multibyte = page.multibyte();
-  char* const fields[] = {record->title,    record->subject,  record->author,
-                          record->comments, record->keywords, record->text_11304};
-  at += 20;
-  for (size_t i = 0; i < std::size(fields); ++i) {
-    if (i != 0) at += 2;
-    uint32_t n = 0;
-    if (!u16_at(at, n)) return OVK_ERR_INVALID_DRAWING;
-    at += 3;  // the length and one byte
-    if (n > block.size() || at > block.size() - n) return OVK_ERR_INVALID_DRAWING;
-    if (n != 0) {
-      std::string converted;
-      if (convert(charset, multibyte, block.data() + at, n, options, converted) != OVK_OK) return OVK_ERR_OTHER;
-      store(converted, fields[i], kTextField);
-    } else if (i + 1 == std::size(fields)) {
-      break;
-    }
-    at += n;
-  }
-  const XrecordText text{charset, multibyte, options,
+  const XrecordText text{page.charset, page.multibyte(), options,
                          is_utf8_charset(options->target_charset, sizeof options->target_charset)};
-  return read_revision_and_custom(std::span<const uint8_t>(block).subspan(at), text, record);
+  // The items after the cookie: its length, one byte and its 15 bytes.
+  const size_t after_cookie = at + 3 + kMarker;
+  if (after_cookie > block.size()) return OVK_ERR_INVALID_DRAWING;
+  return read_record_items(std::span<const uint8_t>(block).subspan(after_cookie), text, record);
 }
 
 }  // namespace

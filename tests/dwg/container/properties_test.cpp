@@ -288,13 +288,11 @@ Bytes r2000_file(const std::vector<std::string>& texts, size_t marker_at = 13,
   Bytes block(marker_at, 0x11);
   block.push_back(15);
   block.push_back(0);
-  block.resize(marker_at + 20, 0x22);
+  block.resize(marker_at + 18, 0x22);  // the cookie's byte and text
   const uint16_t ids[] = {2, 3, 4, 6, 7, 8};
   for (size_t i = 0; i < texts.size(); ++i) {
-    if (i != 0) {
-      block.push_back(static_cast<uint8_t>(ids[i]));
-      block.push_back(0);
-    }
+    block.push_back(static_cast<uint8_t>(ids[i]));
+    block.push_back(0);
     block.push_back(static_cast<uint8_t>(texts[i].size()));
     block.push_back(0);
     block.push_back(0x1E);
@@ -353,26 +351,66 @@ TEST(ReadDwgProperties, ReadsTheRevisionAndCustomTextsOfTheR2000Record) {
   struct Case {
     const char* what;
     Bytes after;
+    int expected;
     const char* revision;
     Pairs custom;
   };
   const Bytes whole = items.bytes;
   const Case cases[] = {
-      {"the record as written", whole, "C", {{"Client", "ACME"}, {"Phase", "2=b"}}},
-      {"a text running past the block ends the walk", Bytes(whole.begin(), whole.begin() + 24), "C",
-       {{"Client", "ACME"}}},
-      {"an unknown item kind ends the walk", XrecordItems{}.text(9, "D").number(1000, 2).text(300, "A=1").bytes, "D",
-       {}},
-      {"nothing after last saved by", Bytes{}, "", {}},
-      {"a lone byte after last saved by", Bytes{9}, "", {}},
+      {"the record as written", whole, 0, "C", {{"Client", "ACME"}, {"Phase", "2=b"}}},
+      {"a text running past the record is damage; what came before stays", Bytes(whole.begin(), whole.begin() + 26),
+       OVK_ERR_INVALID_DRAWING, "C", {{"Client", "ACME"}}},
+      {"an unknown item kind ends the walk", XrecordItems{}.text(9, "D").number(1000, 2).text(300, "A=1").bytes, 0,
+       "D", {}},
+      {"nothing after last saved by", Bytes{}, 0, "", {}},
+      {"a lone byte after last saved by", Bytes{9}, 0, "", {}},
   };
   for (const Case& c : cases) {
     PropertyRecord record;
-    ASSERT_EQ(read(r2000_file({"T", "", "", "", "", "Saver"}, 13, "acad", c.after), record), 0) << c.what;
+    ASSERT_EQ(read(r2000_file({"T", "", "", "", "", "Saver"}, 13, "acad", c.after), record), c.expected) << c.what;
     EXPECT_STREQ(record.text_11304, "Saver") << c.what;
     EXPECT_STREQ(record.revision, c.revision) << c.what;
     EXPECT_EQ(custom_of(record), c.custom) << c.what;
   }
+}
+
+TEST(ReadDwgProperties, FindsTheR2000RecordThroughTheObjectMapWhenTheHeaderNamesNone) {
+  // An object of the given type: its type field, a few bytes of object data, then the items.
+  auto object = [](uint32_t type, const Bytes& items) {
+    vx::test::BitWriter w;
+    w.bs(type);
+    w.rl(0x12345);
+    Bytes bytes = w.take();
+    bytes.insert(bytes.end(), items.begin(), items.end());
+    return bytes;
+  };
+  XrecordItems cookie;
+  cookie.text(1, "DWGPROPS COOKIE");
+  XrecordItems summary = cookie;
+  summary.text(2, "Map title").text(9, "R2").text(300, "Zone=B").number(90, 4);
+  XrecordItems decoy = cookie;
+  decoy.text(2, "not an XRECORD");
+  vx::test::R2000Writer writer;
+  writer.add_object(0x10, object(79, XrecordItems{}.text(2, "another XRECORD").bytes));
+  writer.add_object(0x11, object(1, decoy.bytes));
+  writer.add_object(0x12, object(79, summary.bytes));
+  Bytes file = writer.build();
+  for (uint32_t unset : {0xFFFFFFFFu, 0x7FFFFFF0u}) {
+    vx::test::put_le32(file, 0x6C, unset);
+    PropertyRecord record;
+    ASSERT_EQ(read(file, record), 0);
+    EXPECT_STREQ(record.title, "Map title");
+    EXPECT_STREQ(record.revision, "R2");
+    EXPECT_EQ(custom_of(record), (std::vector<std::pair<std::string, std::string>>{{"Zone", "B"}}));
+  }
+  // A drawing without the record: nothing, and no failure.
+  vx::test::R2000Writer plain;
+  plain.add_object(0x10, object(79, XrecordItems{}.text(2, "another XRECORD").bytes));
+  Bytes none = plain.build();
+  vx::test::put_le32(none, 0x6C, 0xFFFFFFFFu);
+  PropertyRecord record;
+  ASSERT_EQ(read(none, record), 0);
+  EXPECT_EQ(record.title[0], 0);
 }
 
 TEST(ReadDwgProperties, EightBitTextsInThePageOfTheFileHeader) {
@@ -477,6 +515,37 @@ TEST(CorpusProperties, ReadsTheSummaryOfEveryVersion) {
     EXPECT_NE(record.editing_time[0], 0);
     std::printf("%s: created %s, modified %s, editing %s\n", d.path, record.created,
                 record.texts_15444[OVK_PROP_MODIFIED_INDEX], record.editing_time);
+  }
+}
+
+TEST(CorpusProperties, RevisionAndCustomPropertiesOfTheR2000SummaryRecord) {
+  const fs::path corpus = VX_CORPUS_DIR;
+  if (!fs::is_directory(corpus)) GTEST_SKIP() << "no corpus at " << corpus;
+  using Pairs = std::vector<std::pair<std::string, std::string>>;
+  struct Drawing {
+    const char* path;
+    const char* title;
+    const char* revision;
+    Pairs custom;
+  };
+  const Drawing drawings[] = {
+      // Written by the CAD program: the file header gives the record; its ten custom entries are unused.
+      {"acadsharp/sample_AC1015.dwg", "", "", {}},
+      {"libredwg/example_2000.dwg", "", "", {}},
+      // Written by another program, which leaves that field unset: the record is found through the map.
+      {"synth-dwg/ver_R2000_AC1015.dwg", "Synthetic Title", "7", {{"Client", "ACME Synthetic"}}},
+      {"synth-dwg/cp_ANSI_932_R2000.dwg", "Synthetic Title", "7", {{"Client", "ACME Synthetic"}}},
+      {"synth-cp-dwg/cp_ANSI_1251_R2000.dwg", "Synthetic Title", "7", {{"Client", "ACME Synthetic"}}},
+  };
+  for (const Drawing& d : drawings) {
+    SCOPED_TRACE(d.path);
+    const std::vector<uint8_t> bytes = read_corpus(corpus / d.path);
+    if (bytes.empty()) continue;
+    PropertyRecord record;
+    ASSERT_EQ(read(bytes, record), 0);
+    EXPECT_STREQ(record.title, d.title);
+    EXPECT_STREQ(record.revision, d.revision);
+    EXPECT_EQ(custom_of(record), d.custom);
   }
 }
 
