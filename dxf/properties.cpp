@@ -216,7 +216,7 @@ int PropertyWalker::on_pair(const Pair& pair) {
         }
         if (m == Mark::custom_tag) {
           mark_ = Mark::none;
-          custom_tag_.assign(v);
+          custom_tag_.assign(v.substr(0, kValueMax));  // all that a name keeps
         } else if (m == Mark::custom_value) {
           mark_ = Mark::none;
           const int rc = add_custom(custom_tag_, v);
