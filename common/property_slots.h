@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "common/contract.h"
+#include "contract.h"
 
 namespace vx {
 
