@@ -179,13 +179,15 @@ int read_named_block(Source& source, std::vector<uint8_t>& block, size_t& marker
   return OVK_ERR_OTHER;
 }
 
-// The texts of the summary record: the six summary texts after the marker, then the revision
-// number and the custom properties.
-int read_summary_block(Source& source, const ExtractOptions* options, const SourceInfo* info,
-                       PropertyRecord* record) {
+}  // namespace
+
+int read_summary_record(Source& source, const ExtractOptions* options, const SourceInfo* info,
+                        PropertyRecord* record, bool header_may_name_it) {
   std::vector<uint8_t> block;
   size_t at = 0;
-  if (int rc = read_named_block(source, block, at); rc != OVK_OK) return rc;
+  if (header_may_name_it) {
+    if (int rc = read_named_block(source, block, at); rc != OVK_OK) return rc;
+  }
   if (block.empty()) {
     if (int rc = find_summary_record(source, block, at); rc != OVK_OK) return rc;
     if (block.empty()) return OVK_OK;
@@ -199,12 +201,10 @@ int read_summary_block(Source& source, const ExtractOptions* options, const Sour
   return read_record_items(std::span<const uint8_t>(block).subspan(after_cookie), text, record);
 }
 
-}  // namespace
-
 int read_r2000_properties(Source& source, const ExtractOptions* options, const SourceInfo* info,
                           PropertyRecord* record) {
   if (int rc = read_header_dates(source, options, record); rc != OVK_OK) return rc;
-  return read_summary_block(source, options, info, record);
+  return read_summary_record(source, options, info, record, true);
 }
 
 }  // namespace vx::dwg::properties

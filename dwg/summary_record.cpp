@@ -12,7 +12,9 @@ namespace vx::dwg::properties {
 
 namespace {
 
+// XRECORD has a fixed type number in some writers' files and a class number (500 on) in others.
 constexpr uint32_t kXrecordType = 79;
+constexpr uint32_t kFirstClassType = 500;
 // The record's first item: group code 1, the text's length 15, one byte, the text.
 constexpr std::string_view kCookie = "DWGPROPS COOKIE";
 constexpr uint8_t kCookieItem[] = {1, 0, static_cast<uint8_t>(kCookie.size()), 0};
@@ -57,7 +59,8 @@ int find_summary_record(Source& source, std::vector<uint8_t>& record, size_t& ma
     if (index > image.size() || size > image.size() - index) continue;
     const uint8_t* data = image.data() + index;
     cursor.reset(data, static_cast<size_t>(size), static_cast<uint32_t>(size));
-    if (cursor.read_bs() != kXrecordType) continue;
+    const uint32_t type = cursor.read_bs();
+    if (type != kXrecordType && type < kFirstClassType) continue;
     const size_t marker = cookie_marker(data, static_cast<size_t>(size));
     if (marker == std::string_view::npos) continue;
     record.assign(data, data + size);

@@ -325,22 +325,7 @@ TEST(ReadDwgProperties, ReadsTheHeaderDatesAndSummaryBlockOfR2000Drawings) {
   EXPECT_STREQ(record.text_11304, "Saver");
 }
 
-// Items of the record after "last saved by": a group code, then a text (length, one byte, bytes),
-// or the raw bytes of a number.
-struct XrecordItems {
-  Bytes bytes;
-  XrecordItems& text(uint16_t code, const std::string& t) {
-    bytes.insert(bytes.end(), {static_cast<uint8_t>(code), static_cast<uint8_t>(code >> 8),
-                               static_cast<uint8_t>(t.size()), static_cast<uint8_t>(t.size() >> 8), 0x1E});
-    bytes.insert(bytes.end(), t.begin(), t.end());
-    return *this;
-  }
-  XrecordItems& number(uint16_t code, size_t size) {
-    bytes.insert(bytes.end(), {static_cast<uint8_t>(code), static_cast<uint8_t>(code >> 8)});
-    bytes.resize(bytes.size() + size, 0x40);
-    return *this;
-  }
-};
+using vx::test::XrecordItems;
 
 TEST(ReadDwgProperties, ReadsTheRevisionAndCustomTextsOfTheR2000Record) {
   XrecordItems items;
@@ -375,15 +360,6 @@ TEST(ReadDwgProperties, ReadsTheRevisionAndCustomTextsOfTheR2000Record) {
 }
 
 TEST(ReadDwgProperties, FindsTheR2000RecordThroughTheObjectMapWhenTheHeaderNamesNone) {
-  // An object of the given type: its type field, a few bytes of object data, then the items.
-  auto object = [](uint32_t type, const Bytes& items) {
-    vx::test::BitWriter w;
-    w.bs(type);
-    w.rl(0x12345);
-    Bytes bytes = w.take();
-    bytes.insert(bytes.end(), items.begin(), items.end());
-    return bytes;
-  };
   XrecordItems cookie;
   cookie.text(1, "DWGPROPS COOKIE");
   XrecordItems summary = cookie;
@@ -391,9 +367,9 @@ TEST(ReadDwgProperties, FindsTheR2000RecordThroughTheObjectMapWhenTheHeaderNames
   XrecordItems decoy = cookie;
   decoy.text(2, "not an XRECORD");
   vx::test::R2000Writer writer;
-  writer.add_object(0x10, object(79, XrecordItems{}.text(2, "another XRECORD").bytes));
-  writer.add_object(0x11, object(1, decoy.bytes));
-  writer.add_object(0x12, object(79, summary.bytes));
+  writer.add_object(0x10, vx::test::xrecord_object(XrecordItems{}.text(2, "another XRECORD")));
+  writer.add_object(0x11, vx::test::xrecord_object(decoy, 1));
+  writer.add_object(0x12, vx::test::xrecord_object(summary));
   Bytes file = writer.build();
   for (uint32_t unset : {0xFFFFFFFFu, 0x7FFFFFF0u}) {
     vx::test::put_le32(file, 0x6C, unset);
@@ -405,7 +381,7 @@ TEST(ReadDwgProperties, FindsTheR2000RecordThroughTheObjectMapWhenTheHeaderNames
   }
   // A drawing without the record: nothing, and no failure.
   vx::test::R2000Writer plain;
-  plain.add_object(0x10, object(79, XrecordItems{}.text(2, "another XRECORD").bytes));
+  plain.add_object(0x10, vx::test::xrecord_object(XrecordItems{}.text(2, "another XRECORD")));
   Bytes none = plain.build();
   vx::test::put_le32(none, 0x6C, 0xFFFFFFFFu);
   PropertyRecord record;
