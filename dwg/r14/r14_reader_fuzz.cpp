@@ -1,10 +1,12 @@
-// Fuzz target: the whole OvkDwg14 text path on a memory buffer, with and without the loop guard.
+// Fuzz target: the whole OvkDwg14 text path on a memory buffer, with and without the loop guard,
+// and its property reader.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
 #include "dwg/driver.h"
+#include "dwg/r14/r14_extract.h"
 #include "dwg/r14/r14_variant.h"
 #include "dwg/sources.h"
 
@@ -36,5 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     int rc = vx::dwg::extract_to_stream(vx::dwg::r14::kOvkDwg14Variant, source, &stream, &options, &info, nullptr);
     if (!known_code(rc)) std::abort();
   }
+  vx::dwg::MemorySource source(data, size);
+  PropertyRecord record;
+  if (!known_code(vx::dwg::r14::read_r14_properties(source, &options, &info, &record, 0))) std::abort();
   return 0;
 }
