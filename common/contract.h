@@ -91,11 +91,12 @@ typedef struct PropertyRecord {
   char text_10792[256];      // 10792
   char editing_time[256];    // 11048, total editing time
   char text_11304[1028];     // 11304
-  char text_12332[1028];     // 12332
+  char revision[1028];       // 12332, revision number
   uint8_t field_13360[32];   // 13360
   char texts_13392[4][256];  // 13392
   char text_14416[1028];     // 14416
-  char texts_15444[42][256]; // 15444; [1] is the modification date, [34] the update date (DXF)
+  char texts_15444[42][256]; // 15444; [1] the modification date, [2..33] the custom properties,
+                             // [34] the update date (DXF)
   char text_26196[256];      // 26196
   char text_26452[256];      // 26452
   char text_26708[256];      // 26708
@@ -103,6 +104,11 @@ typedef struct PropertyRecord {
 
 enum {
   OVK_PROP_MODIFIED_INDEX = 1,  // texts_15444[1], byte 15700
+  // Custom properties, in file order: name in texts_15444[FIRST + 2k], value in the slot after it,
+  // each at most 255 bytes and NUL-terminated. The list ends at the first empty name; a drawing
+  // with more pairs than the slots hold keeps its first OVK_PROP_CUSTOM_SLOTS / 2 (16).
+  OVK_PROP_CUSTOM_FIRST_INDEX = 2,   // texts_15444[2], byte 15956
+  OVK_PROP_CUSTOM_SLOTS = 32,        // texts_15444[2..33]
   OVK_PROP_UPDATED_INDEX = 34,  // texts_15444[34], byte 24148
 };
 
@@ -168,12 +174,15 @@ static_assert(offsetof(PropertyRecord, last_saved_by) == 9508);
 static_assert(offsetof(PropertyRecord, text_10536) == 10536);
 static_assert(offsetof(PropertyRecord, editing_time) == 11048);
 static_assert(offsetof(PropertyRecord, text_11304) == 11304);
+static_assert(offsetof(PropertyRecord, revision) == 12332);
 static_assert(offsetof(PropertyRecord, field_13360) == 13360);
 static_assert(offsetof(PropertyRecord, texts_13392) == 13392);
 static_assert(offsetof(PropertyRecord, text_14416) == 14416);
 static_assert(offsetof(PropertyRecord, texts_15444) == 15444);
 static_assert(offsetof(PropertyRecord, texts_15444) + 256 * OVK_PROP_MODIFIED_INDEX == 15700);
 static_assert(offsetof(PropertyRecord, texts_15444) + 256 * OVK_PROP_UPDATED_INDEX == 24148);
+static_assert(offsetof(PropertyRecord, texts_15444) + 256 * OVK_PROP_CUSTOM_FIRST_INDEX == 15956);
+static_assert(OVK_PROP_CUSTOM_FIRST_INDEX + OVK_PROP_CUSTOM_SLOTS <= OVK_PROP_UPDATED_INDEX);
 static_assert(offsetof(PropertyRecord, text_26196) == 26196);
 static_assert(offsetof(PropertyRecord, text_26708) == 26708);
 static_assert(sizeof(FormatInfo) == 296);

@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "common/property_slots.h"
 #include "dwg/properties_text.h"
 #include "dwg/sources.h"
 
@@ -53,15 +54,15 @@ struct SummaryText {
   bool multibyte;
 };
 
-// Reads one text of the summary block; with a field, converts it and stores it there.
-int read_text(Reader& reader, const SummaryText& kind, const ExtractOptions* options, char* field) {
+// Reads one text of the summary block; with `out`, converts it to the caller's charset there.
+int read_text(Reader& reader, const SummaryText& kind, const ExtractOptions* options, std::string* out) {
   uint32_t count = 0;
   if (!reader.u16(count)) return OVK_ERR_CANT_READ;
   const size_t length = kind.utf16 ? 2 * size_t{count} : count;
   if (length > (kind.utf16 ? kMaxUtf16TextBytes : kMax8BitTextBytes)) return OVK_ERR_NO_TEXT;
   uint8_t bytes[kMaxUtf16TextBytes + 1];
   if (!reader.bytes(bytes, length)) return OVK_ERR_CANT_READ;
-  if (field == nullptr) return OVK_OK;
+  if (out == nullptr) return OVK_OK;
   // The stored count includes the terminator; it is not part of the text.
   size_t used = length;
   if (kind.utf16) {
@@ -69,10 +70,25 @@ int read_text(Reader& reader, const SummaryText& kind, const ExtractOptions* opt
   } else {
     while (used >= 1 && bytes[used - 1] == 0) used -= 1;
   }
-  std::string converted;
-  if (properties::convert(kind.charset, kind.multibyte, bytes, used, options, converted) != OVK_OK)
-    return OVK_ERR_OTHER;
-  properties::store(converted, field, kTextField);
+  if (properties::convert(kind.charset, kind.multibyte, bytes, used, options, *out) != OVK_OK) return OVK_ERR_OTHER;
+  return OVK_OK;
+}
+
+// The custom properties after the dates: a 16-bit count, then a name and a value text for each.
+// Every pair is read (its failures count), the first ones are kept while the record has room.
+int read_custom_properties(Reader& reader, const SummaryText& kind, const ExtractOptions* options,
+                           PropertyRecord* record) {
+  uint32_t count = 0;
+  if (!reader.u16(count)) return OVK_ERR_CANT_READ;
+  CustomPropertySlots slots(*record);
+  const bool utf8 = is_utf8_charset(options->target_charset, sizeof options->target_charset);
+  std::string name, value;
+  for (uint32_t i = 0; i < count; ++i) {
+    const bool keep = slots.size() < kCustomPropertyCapacity;
+    if (int rc = read_text(reader, kind, options, keep ? &name : nullptr); rc != OVK_OK) return rc;
+    if (int rc = read_text(reader, kind, options, keep ? &value : nullptr); rc != OVK_OK) return rc;
+    if (keep) slots.add(name, value, utf8);
+  }
   return OVK_OK;
 }
 
@@ -91,11 +107,18 @@ int read_summary(Source& source, bool utf16, const ExtractOptions* options, cons
   }
 
   Reader reader(source, offset);
-  char* const fields[] = {record->title,    record->subject,  record->author, record->keywords,
-                          record->comments, record->manager,  nullptr,        nullptr};
+  std::string converted;
+  char* const fields[] = {record->title,    record->subject, record->author, record->keywords,
+                          record->comments, record->manager};
   for (char* field : fields) {
-    if (int rc = read_text(reader, kind, options, field); rc != OVK_OK) return rc;
+    if (int rc = read_text(reader, kind, options, &converted); rc != OVK_OK) return rc;
+    properties::store(converted, field, kTextField);
   }
+  // The revision number may be a single character, which the rule of the texts above would drop.
+  if (int rc = read_text(reader, kind, options, &converted); rc != OVK_OK) return rc;
+  put_property_text(converted, record->revision, sizeof record->revision,
+                    is_utf8_charset(options->target_charset, sizeof options->target_charset));
+  if (int rc = read_text(reader, kind, options, nullptr); rc != OVK_OK) return rc;  // hyperlink base
 
   uint32_t days = 0, ms = 0;
   if (!reader.u32(days) || !reader.u32(ms)) return OVK_ERR_CANT_READ;
@@ -107,13 +130,7 @@ int read_summary(Source& source, bool utf16, const ExtractOptions* options, cons
   if (int rc = store_dwg_time_text(format_dwg_date(days, ms), options,
                                    record->texts_15444[OVK_PROP_MODIFIED_INDEX], kTimeField))
     return rc;
-
-  uint32_t custom = 0;
-  if (!reader.u16(custom)) return OVK_ERR_CANT_READ;
-  for (uint32_t i = 0; i < 2 * custom; ++i) {
-    if (int rc = read_text(reader, kind, options, nullptr); rc != OVK_OK) return rc;
-  }
-  return OVK_OK;
+  return read_custom_properties(reader, kind, options, record);
 }
 
 void log_line(const PropertyLog& log, const char* text) {

@@ -1,6 +1,7 @@
 #pragma once
-// Document properties of DWG drawings: the summary information of "AC1018", "AC1021" and "AC1024"
-// drawings and the header dates of "AC1015" drawings, stored in the engine's PropertyRecord.
+// Document properties of DWG drawings: the summary information of "AC1018" and later drawings and
+// the header dates and summary record of "AC1015" drawings (texts, revision number, dates, custom
+// properties), stored in the engine's PropertyRecord.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -21,7 +22,8 @@ struct PropertyLog {
 // Zeroes the record and fills it, for the versions whose row names one of the variant's plug-ins
 // as a property reader. Returns 0, -1 (version not accepted), 25 (short read), 3003 (no
 // summary information, or a text too long), 3000 (conversion failed, or no summary marker in an
-// "AC1015" summary block), 3002 (damaged header section), 12 (allocation).
+// "AC1015" summary block), 3002 (damaged header section, or a summary record's text running past
+// the record), 12 (allocation).
 int read_dwg_properties(Source& source, const ExtractOptions* options, const SourceInfo* info,
                         PropertyRecord* record, const DwgVariant& variant, PropertyLog log = {});
 

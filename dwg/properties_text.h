@@ -1,6 +1,6 @@
 #pragma once
 // Pieces of the DWG property reader shared by its files: charset conversion of property texts into
-// the caller's charset and the "AC1015" header walk.
+// the caller's charset, the "AC1015" header walk and the summary record.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -16,6 +16,13 @@ int convert(const char* source_charset, bool multibyte, const uint8_t* bytes, si
 
 // Stores converted text in a record field: at most `field_size` bytes; under 2 bytes leaves it zero.
 void store(const std::string& converted, char* field, size_t field_size);
+
+// The summary record of "AC1015" and R13/R14 drawings: its summary texts, revision number and
+// custom properties. The record lies where the file header says (0x6C, "AC1015" drawings whose
+// writer set it: `header_may_name_it`), or it is found through the object map; a drawing without
+// one leaves the record as it is. Returns 0, 25, 3000, 3002 (a text running past the record), 12.
+int read_summary_record(Source& source, const ExtractOptions* options, const SourceInfo* info,
+                        PropertyRecord* record, bool header_may_name_it);
 
 // The dates and texts of an "AC1015" drawing (header variables and summary block).
 int read_r2000_properties(Source& source, const ExtractOptions* options, const SourceInfo* info,

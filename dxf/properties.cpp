@@ -104,33 +104,46 @@ bool PropertyWalker::recognises(int code) const {
     case Section::objects:
       if (!v_.xrecord_properties) return code == 0;
       switch (code) {
-        case 0: case 1: case 2: case 3: case 4: case 6: case 7: case 8: case 100: case 280: return true;
-        default: return false;
+        case 0: case 1: case 2: case 3: case 4: case 6: case 7: case 8: case 9: case 100: case 280: return true;
+        default: return code >= 300 && code <= 309;
       }
     default:
       return code == 0;
   }
 }
 
-int PropertyWalker::store_text(std::string_view value, char* field, size_t size) {
+int PropertyWalker::convert_value(std::string_view value, std::string& out) {
   value = value.substr(0, value.find('\0'));
   std::string text(value.substr(0, kValueMax));
   if (v_.newer_rules) {
-    std::string out;
+    std::string lines;
     for (size_t i = 0; i < text.size(); ++i) {
       if (text[i] == '^' && i + 1 < text.size() && (text[i + 1] == 'M' || text[i + 1] == 'J')) {
-        out.push_back(text[i + 1] == 'M' ? '\r' : '\n');
+        lines.push_back(text[i + 1] == 'M' ? '\r' : '\n');
         ++i;
       } else {
-        out.push_back(text[i]);
+        lines.push_back(text[i]);
       }
     }
-    text.swap(out);
+    text.swap(lines);
   }
-  if (channel_.convert(text, SourceForm::drawing, converted_) != 0) return OVK_ERR_OTHER;
+  return channel_.convert(text, SourceForm::drawing, out) != 0 ? OVK_ERR_OTHER : OVK_OK;
+}
+
+int PropertyWalker::store_text(std::string_view value, char* field, size_t size) {
+  if (convert_value(value, converted_) != OVK_OK) return OVK_ERR_OTHER;
   size_t n = std::min(converted_.size(), size - 1);
   std::memset(field, 0, size);
   std::memcpy(field, converted_.data(), n);
+  return OVK_OK;
+}
+
+int PropertyWalker::add_custom(std::string_view name, std::string_view value) {
+  name = name.substr(0, name.find('\0'));
+  if (name.empty()) return OVK_OK;
+  if (convert_value(name, converted_name_) != OVK_OK || convert_value(value, converted_) != OVK_OK)
+    return OVK_ERR_OTHER;
+  CustomPropertySlots(record_).add(converted_name_, converted_, utf8_target_);
   return OVK_OK;
 }
 
@@ -166,6 +179,8 @@ int PropertyWalker::on_pair(const Pair& pair) {
     case Section::header:
       if (pair.code == 9) {
         mark_ = Mark::none;
+        // A tag names only the "$CUSTOMPROPERTY" right after it.
+        if (v != "$CUSTOMPROPERTY") custom_tag_.clear();
         if (v == "$TDCREATE") mark_ = Mark::created;
         else if (v == "$TDUPDATE") mark_ = Mark::updated;
         else if (v == "$TDINDWG") mark_ = Mark::editing;
@@ -175,6 +190,8 @@ int PropertyWalker::on_pair(const Pair& pair) {
           else if (v == "$KEYWORDS") mark_ = Mark::keywords;
           else if (v == "$SUBJECT") mark_ = Mark::subject;
           else if (v == "$COMMENTS") mark_ = Mark::comments;
+          else if (v == "$CUSTOMPROPERTYTAG") mark_ = Mark::custom_tag;
+          else if (v == "$CUSTOMPROPERTY") mark_ = Mark::custom_value;
         }
       } else if (pair.code == 40) {
         Mark m = mark_;
@@ -197,6 +214,15 @@ int PropertyWalker::on_pair(const Pair& pair) {
           mark_ = Mark::none;
           return store_text(v, field, 1028);
         }
+        if (m == Mark::custom_tag) {
+          mark_ = Mark::none;
+          custom_tag_.assign(v.substr(0, kValueMax));  // all that a name keeps
+        } else if (m == Mark::custom_value) {
+          mark_ = Mark::none;
+          const int rc = add_custom(custom_tag_, v);
+          custom_tag_.clear();
+          return rc;
+        }
       }
       return OVK_OK;
     case Section::objects:
@@ -217,7 +243,15 @@ int PropertyWalker::on_pair(const Pair& pair) {
           case 6: return store_text(v, record_.comments, 1028);
           case 7: return store_text(v, record_.keywords, 1028);
           case 8: return store_text(v, record_.last_saved_by, 1028);
-          default: return OVK_OK;
+          case 9: return store_text(v, record_.revision, sizeof record_.revision);
+          default: {
+            // Codes 300 to 309: custom properties as "name=value"; "=" marks an unused one. The
+            // byte '=' is never part of a longer character in the drawing's pages.
+            const size_t equals = v.find('=');
+            if (pair.code >= 300 && equals != std::string_view::npos)
+              return add_custom(v.substr(0, equals), v.substr(equals + 1));
+            return OVK_OK;
+          }
         }
       }
       return OVK_OK;

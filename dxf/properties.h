@@ -1,17 +1,19 @@
 #pragma once
 // Document properties of a DXF drawing: dates and editing time from the header variables, and in
-// 2000-era drawings the summary texts of the header and of the first XRECORD.
+// 2000-era drawings the summary texts, revision number and custom properties of the header and of
+// the first XRECORD.
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "common/contract.h"
+#include "common/property_slots.h"
 #include "dxf/collection.h"
 #include "dxf/pair.h"
+#include "dxf/text_channel.h"
 #include "dxf/variant.h"
 
 namespace vx::dxf {
-
-class TextChannel;
 
 // "%02i/%02i/%04i %02i:%02i:%02i" (language 1000) or "%04i/%02i/%02i ..." from a day number;
 // empty for day numbers before the base date.
@@ -21,7 +23,11 @@ std::string format_editing_time(double days, bool in_hours);
 class PropertyWalker final : public PairSink {
  public:
   PropertyWalker(const DxfVariant& variant, uint16_t language, TextChannel& channel, PropertyRecord& record)
-      : v_(variant), language_(language), channel_(channel), record_(record) {}
+      : v_(variant),
+        language_(language),
+        channel_(channel),
+        record_(record),
+        utf8_target_(is_utf8_charset(channel.target_charset(), std::strlen(channel.target_charset()))) {}
 
   bool recognises(int code) const override;
   int on_pair(const Pair& pair) override;
@@ -29,9 +35,16 @@ class PropertyWalker final : public PairSink {
   void physical_end() override { end_of_file_ = true; }
 
  private:
-  enum class Mark : uint8_t { none, created, updated, editing, title, author, keywords, subject, comments };
+  enum class Mark : uint8_t {
+    none, created, updated, editing, title, author, keywords, subject, comments, custom_tag, custom_value
+  };
 
+  // Converts a text value (its first 255 bytes, "^M" and "^J" as line breaks in the 2000-era
+  // readers) to the target charset into `out`. 0 or 3000.
+  int convert_value(std::string_view value, std::string& out);
   int store_text(std::string_view value, char* field, size_t size);
+  // "$CUSTOMPROPERTY" after its "$CUSTOMPROPERTYTAG", and the "name=value" texts of the XRECORD.
+  int add_custom(std::string_view name, std::string_view value);
   void store_ascii(const std::string& text, char* field, size_t size);
 
   const DxfVariant& v_;
@@ -45,7 +58,10 @@ class PropertyWalker final : public PairSink {
   Mark mark_ = Mark::none;
   bool is_xrecord_ = false;
   bool xrecord_confirmed_ = false;
+  bool utf8_target_;
+  std::string custom_tag_;  // the raw name of the "$CUSTOMPROPERTY" to come
   std::string converted_;
+  std::string converted_name_;
 };
 
 }  // namespace vx::dxf

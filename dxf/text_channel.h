@@ -27,6 +27,8 @@ class TextChannel {
   // The page the drawing's 8-bit text is in (see common/code_page.h).
   void set_code_page(const CodePage& page) { page_ = &page; }
   const CodePage& code_page() const { return *page_; }
+  // The charset the texts are converted to.
+  const char* target_charset() const { return target_; }
 
   void set_file(OvkFile* file) { file_ = file; }
   void set_stream(OvkOutStream* stream) { stream_ = stream; }

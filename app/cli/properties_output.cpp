@@ -5,6 +5,7 @@
 #include <ctime>
 
 #include "app/run/text_compare.h"
+#include "common/property_slots.h"
 
 namespace vx::cli {
 
@@ -91,11 +92,12 @@ std::string IsoDuration(const std::string& shown) {
 }
 
 DocumentProperties UnifiedProperties(const PropertyRecord& r) {
-  // DWG drawings keep "last saved by" in the summary's fifth text (the record's manager field),
-  // DXF drawings in their own field; DXF has only the update date where DWG has the modification
-  // date.
+  // DWG drawings keep "last saved by" in the summary's sixth text (the record's manager field), or
+  // in the 2000 format in text_11304; DXF drawings in their own field. DXF has only the update
+  // date where DWG has the modification date.
   std::string last_saved_by = Field(r.last_saved_by);
   if (last_saved_by.empty()) last_saved_by = Field(r.manager);
+  if (last_saved_by.empty()) last_saved_by = Field(r.text_11304);
   std::string modified = Field(r.texts_15444[OVK_PROP_MODIFIED_INDEX]);
   if (modified.empty()) modified = Field(r.texts_15444[OVK_PROP_UPDATED_INDEX]);
   DocumentProperties p;
@@ -106,25 +108,39 @@ DocumentProperties UnifiedProperties(const PropertyRecord& r) {
       {"keywords", Field(r.keywords)},
       {"comments", Field(r.comments)},
       {"last_saved_by", last_saved_by},
-      {"revision", ""},
+      {"revision", Field(r.revision)},
       {"created", IsoDate(Field(r.created))},
       {"modified", IsoDate(modified)},
       {"editing_time", IsoDuration(Field(r.editing_time))},
   };
+  for_each_custom_property(r, [&](std::string_view name, std::string_view value) {
+    p.custom.emplace_back(std::string(name), std::string(value));
+  });
   return p;
 }
 
 std::string PropertyLines(const std::string& path, const PropertyRecord& record) {
-  std::string out = "file: " + path + "\n";
-  for (const auto& [name, value] : UnifiedProperties(record).fields) {
-    out += name;
-    out += ": ";
+  auto append_shown = [](std::string& out, std::string_view value) {
     for (char c : value) {
       if (c == '\n') out += "\\n";
       else if (c == '\r') out += "\\r";
       else if (static_cast<unsigned char>(c) < 0x20 && c != '\t') out += ' ';
       else out += c;
     }
+  };
+  const DocumentProperties p = UnifiedProperties(record);
+  std::string out = "file: " + path + "\n";
+  for (const auto& [name, value] : p.fields) {
+    out += name;
+    out += ": ";
+    append_shown(out, value);
+    out += '\n';
+  }
+  for (const auto& [name, value] : p.custom) {
+    out += "custom: ";
+    append_shown(out, name);
+    out += " = ";
+    append_shown(out, value);
     out += '\n';
   }
   return out;

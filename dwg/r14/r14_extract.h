@@ -11,8 +11,9 @@ namespace vx::dwg::r14 {
 // Reads the drawing of ctx.source and writes its texts through ctx.writer to ctx.sink.
 int extract_r14(DwgContext& ctx);
 
-// GetProperty: the three dates of the header variables. 0, or 3002 when they cannot be read, 3000
-// when a text cannot be converted.
+// GetProperty: the three dates of the header variables, then the summary record's texts, revision
+// number and custom properties when the drawing has one. 0, or 3002 when the dates cannot be read
+// or a record's text runs past it, 3000 when a text cannot be converted.
 int read_r14_properties(Source& source, const ExtractOptions* options, const SourceInfo* info,
                         PropertyRecord* record, OvkLog log);
 

@@ -3,6 +3,7 @@
 
 #include "dwg/bit_cursor.h"
 #include "dwg/properties.h"
+#include "dwg/properties_text.h"
 #include "dwg/r14/r14_extract.h"
 #include "dwg/r14/r14_file.h"
 
@@ -47,7 +48,7 @@ int read_dates(Source& source, uint32_t dates[6]) {
 
 }  // namespace
 
-int read_r14_properties(Source& source, const ExtractOptions* options, const SourceInfo* /*info*/,
+int read_r14_properties(Source& source, const ExtractOptions* options, const SourceInfo* info,
                         PropertyRecord* record, OvkLog log) {
   const uint32_t flags = options->flags;
   if ((flags & OVK_FLAG_LOG) && log > 0) OvkLogWrite(flags, log, "OvkDwg14 Begin Extracting Property\r\n", 0);
@@ -59,6 +60,8 @@ int read_r14_properties(Source& source, const ExtractOptions* options, const Sou
     rc = store_dwg_time_text(format_dwg_date(d[2], d[3]), options, record->texts_15444[OVK_PROP_MODIFIED_INDEX],
                              kTimeField);
   if (rc == 0) rc = store_dwg_time_text(format_dwg_editing_time(d[4], d[5]), options, record->editing_time, kTimeField);
+  // The summary texts, revision number and custom properties, when the drawing has a summary record.
+  if (rc == 0) rc = properties::read_summary_record(source, options, info, record, false);
   if (rc == 0 && (flags & OVK_FLAG_LOG) && log > 0)
     OvkLogWrite(flags, log, "OvkDwg14 Completed Extracting Property\r\n", 0);
   return rc;

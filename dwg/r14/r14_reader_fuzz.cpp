@@ -1,5 +1,5 @@
 // Fuzz target: the whole OvkDwg14 text path on a memory buffer, with and without the loop guard and
-// the structured channel.
+// the structured channel, and its property reader.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -7,6 +7,7 @@
 
 #include "dwg/driver.h"
 #include "dwg/fuzz_result_codes.h"
+#include "dwg/r14/r14_extract.h"
 #include "dwg/r14/r14_variant.h"
 #include "dwg/sources.h"
 
@@ -41,5 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                         nullptr, items);
     if (!known_code(rc)) std::abort();
   }
+  vx::dwg::MemorySource source(data, size);
+  PropertyRecord record;
+  if (!known_code(vx::dwg::r14::read_r14_properties(source, &options, &info, &record, 0))) std::abort();
   return 0;
 }

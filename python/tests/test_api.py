@@ -134,6 +134,18 @@ def test_charsets():
         vellumex.text(path, charset="no-such-charset")
 
 
+@pytest.mark.parametrize("relative, custom", [
+    ("synth/ver_R2018_AC1032.dxf", {"Project": "Synth-Project-42", "Client": "ACME Synthetic"}),
+    ("synth/ver_R2000_AC1015_bin.dxf", {"Client": "ACME Synthetic"}),
+])
+def test_revision_and_custom_properties(relative, custom):
+    found = vellumex.properties(corpus_file(relative))
+    assert found["revision"] == "7"
+    assert found["custom"] == custom
+    assert list(found["custom"]) == list(custom), "in the drawing's order"
+    assert vellumex.properties(corpus_file(relative), charset="CP1252")["custom"] == custom
+
+
 def test_rejects_what_is_neither_path_nor_bytes():
     with pytest.raises(TypeError):
         vellumex.extract(42)

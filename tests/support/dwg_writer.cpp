@@ -213,6 +213,15 @@ void patch_bit_size(std::vector<uint8_t>& bytes, uint64_t rl_bit, uint32_t value
   }
 }
 
+std::vector<uint8_t> xrecord_object(const XrecordItems& items, uint32_t type) {
+  BitWriter w;
+  w.bs(type);
+  w.rl(0x12345);  // stands for the bit size, handle and the rest before the data
+  std::vector<uint8_t> bytes = w.take();
+  bytes.insert(bytes.end(), items.bytes.begin(), items.bytes.end());
+  return bytes;
+}
+
 std::u16string utf16(const std::string& s) {
   std::u16string out;
   for (size_t i = 0; i < s.size();) {

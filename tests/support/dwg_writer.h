@@ -95,6 +95,25 @@ uint64_t begin_entity_r2000(BitWriter& w, uint32_t type, uint32_t handle);
 // Patches the RL bit size (handle stream start, counted from the type field) into the bytes.
 void patch_bit_size(std::vector<uint8_t>& bytes, uint64_t rl_bit, uint32_t value);
 
+// The data items of an XRECORD of the 2000 format and before, byte-aligned: a 16-bit group code,
+// then a text (16-bit length, one byte, the bytes) or the given number of bytes of a number.
+struct XrecordItems {
+  std::vector<uint8_t> bytes;
+  XrecordItems& text(uint16_t code, const std::string& t) {
+    bytes.insert(bytes.end(), {static_cast<uint8_t>(code), static_cast<uint8_t>(code >> 8),
+                               static_cast<uint8_t>(t.size()), static_cast<uint8_t>(t.size() >> 8), 0x1E});
+    bytes.insert(bytes.end(), t.begin(), t.end());
+    return *this;
+  }
+  XrecordItems& number(uint16_t code, size_t size) {
+    bytes.insert(bytes.end(), {static_cast<uint8_t>(code), static_cast<uint8_t>(code >> 8)});
+    bytes.resize(bytes.size() + size, 0x40);
+    return *this;
+  }
+};
+// An XRECORD object (type 79) from its type field: a few bytes of object data, then the items.
+std::vector<uint8_t> xrecord_object(const XrecordItems& items, uint32_t type = 79);
+
 // Writes a UTF-8 string as UTF-16 code units (BMP only).
 std::u16string utf16(const std::string& utf8);
 

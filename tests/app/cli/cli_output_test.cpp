@@ -1,12 +1,15 @@
 // The output rules of the console program: one line-end convention and a final line end on the
-// output's code units, whatever pieces the text arrives in; dates and durations in ISO 8601.
+// output's code units, whatever pieces the text arrives in; dates and durations in ISO 8601; the
+// property fields of every reader in one set.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "app/cli/line_ends.h"
 #include "app/cli/properties_output.h"
+#include "common/property_slots.h"
 
 namespace vx::cli {
 namespace {
@@ -76,6 +79,35 @@ TEST(CliOutput, DatesAndDurationsInIso8601) {
       {"3 fortnights", ""},
   };
   for (const auto& [shown, iso] : durations) EXPECT_EQ(IsoDuration(shown), iso) << shown;
+}
+
+TEST(CliOutput, RevisionCustomPropertiesAndLastSavedByOfEveryReader) {
+  struct Case {
+    const char* what;
+    void (*fill)(PropertyRecord&);
+    const char* saved_by;
+  };
+  const Case cases[] = {
+      {"DXF", [](PropertyRecord& r) { std::strcpy(r.last_saved_by, "dxf"); }, "dxf"},
+      {"DWG 2004 on", [](PropertyRecord& r) { std::strcpy(r.manager, "summary"); }, "summary"},
+      {"DWG 2000", [](PropertyRecord& r) { std::strcpy(r.text_11304, "r2000"); }, "r2000"},
+  };
+  for (const Case& c : cases) {
+    PropertyRecord record{};
+    c.fill(record);
+    std::strcpy(record.revision, "7");
+    CustomPropertySlots slots(record);
+    slots.add("Client", "ACME\nWest", true);
+    slots.add("Job", "", true);
+    const std::string lines = PropertyLines("a.dwg", record);
+    EXPECT_NE(lines.find(std::string("\nlast_saved_by: ") + c.saved_by + "\nrevision: 7\n"), std::string::npos)
+        << c.what << "\n" << lines;
+    EXPECT_NE(lines.find("editing_time: \ncustom: Client = ACME\\nWest\ncustom: Job = \n"), std::string::npos)
+        << c.what << "\n" << lines;
+    const std::string json = PropertiesJson(record);
+    EXPECT_NE(json.find("\"revision\": \"7\""), std::string::npos) << json;
+    EXPECT_NE(json.find("\"custom\": {\"Client\": \"ACME\\nWest\", \"Job\": \"\"}}"), std::string::npos) << json;
+  }
 }
 
 }  // namespace

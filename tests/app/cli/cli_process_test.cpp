@@ -185,6 +185,17 @@ TEST_F(CliProcess, PropertiesAsLinesAndJson) {
   EXPECT_EQ(json.status, 0) << json.err;
   EXPECT_EQ(json.out.rfind("{\"record\": \"drawing\", \"path\": ", 0), 0u) << json.out;
   EXPECT_NE(json.out.find("\"editing_time\": \"P"), std::string::npos) << json.out;
+  // A drawing with a revision and custom properties (in the header and in the summary record).
+  fs::path custom = corpus("synth/ver_R2018_AC1032.dxf");
+  Result with_custom = run({"--properties", "--json", custom.string()});
+  EXPECT_EQ(with_custom.status, 0) << with_custom.err;
+  EXPECT_NE(with_custom.out.find("\"revision\": \"7\""), std::string::npos) << with_custom.out;
+  EXPECT_NE(with_custom.out.find("\"custom\": {\"Project\": \"Synth-Project-42\", \"Client\": \"ACME Synthetic\"}"),
+            std::string::npos)
+      << with_custom.out;
+  Result custom_lines = run({"--properties", custom.string()});
+  EXPECT_NE(custom_lines.out.find("\nrevision: 7\n"), std::string::npos) << custom_lines.out;
+  EXPECT_NE(custom_lines.out.find("\ncustom: Client = ACME Synthetic\n"), std::string::npos) << custom_lines.out;
   Result bad = run({"--properties", (dir_ / "absent.dwg").string()});
   EXPECT_EQ(bad.status, 1);
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/contract.h"
+#include "common/property_slots.h"
 #include "dwg/properties.h"
 #include "dwg/sources.h"
 #include "tests/support/code_page_samples.h"
@@ -178,6 +179,72 @@ TEST(ReadDwgProperties, EndsWithTheCodesOfItsFailures) {
   }
 }
 
+std::vector<std::pair<std::string, std::string>> custom_of(const PropertyRecord& record) {
+  std::vector<std::pair<std::string, std::string>> out;
+  vx::for_each_custom_property(record, [&](std::string_view name, std::string_view value) {
+    out.emplace_back(std::string(name), std::string(value));
+  });
+  return out;
+}
+
+TEST(ReadDwgProperties, KeepsTheRevisionAndTheCustomPropertiesInOrder) {
+  using Pairs = std::vector<std::pair<std::string, std::string>>;
+  Pairs twenty;
+  for (int i = 0; i < 20; ++i) twenty.emplace_back("N" + std::to_string(i), "v" + std::to_string(i));
+  // 101 characters, 301 bytes in UTF-8: the 85th euro sign would cross byte 255.
+  auto euros = [](size_t n) {
+    std::string out = "x";
+    for (size_t i = 0; i < n; ++i) out += "\xE2\x82\xAC";
+    return out;
+  };
+  struct Case {
+    const char* what;
+    std::string revision;
+    Pairs custom;
+    Pairs expected;
+    bool utf16_only = false;  // the long value is UTF-8 in the fixture: UTF-16 texts only
+  };
+  const Case cases[] = {
+      {"one pair", "Rev 3", {{"Client", "Someone"}}, {{"Client", "Someone"}}},
+      {"a one-character revision", "7", {}, {}},
+      {"pairs in file order, an empty value kept", "B", {{"Zone", "North"}, {"Job", ""}, {"Area", "12"}},
+       {{"Zone", "North"}, {"Job", ""}, {"Area", "12"}}},
+      {"a pair without a name and a repeated name are left out", "",
+       {{"", "lost"}, {"Client", "one"}, {"Client", "two"}}, {{"Client", "one"}}},
+      {"the first 16 of 20 pairs", "", twenty, Pairs(twenty.begin(), twenty.begin() + 16)},
+      {"a value longer than its slot is cut before a character", "", {{"Note", euros(100)}},
+       {{"Note", euros(84)}}, true},
+  };
+  for (const char* version : {"AC1018", "AC1021", "AC1024"}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(version) + ": " + c.what);
+      const bool utf16 = std::strcmp(version, "AC1018") != 0;
+      if (c.utf16_only && !utf16) continue;
+      SummaryInfo s = sample_info();
+      s.texts[6] = c.revision;
+      s.custom = c.custom;
+      PropertyRecord record;
+      ASSERT_EQ(read(summary_file(version, vx::test::summary_block(s, utf16)), record), 0);
+      EXPECT_STREQ(record.revision, c.revision.c_str());
+      EXPECT_EQ(custom_of(record), c.expected);
+      EXPECT_STREQ(record.texts_15444[OVK_PROP_MODIFIED_INDEX], "2009-12-31 9:0:0 ");
+      EXPECT_EQ(record.texts_15444[OVK_PROP_UPDATED_INDEX][0], 0);
+    }
+  }
+}
+
+TEST(ReadDwgProperties, ADamagedCustomCountEndsAtTheEndOfTheData) {
+  SummaryInfo s = sample_info();
+  s.custom.clear();
+  const size_t count_at = vx::test::summary_block(s, true).size() - 2;
+  s.custom = {{"Client", "Someone"}};
+  Bytes block = vx::test::summary_block(s, true);
+  block[count_at] = block[count_at + 1] = 0xFF;  // 65535 pairs announced, one there
+  PropertyRecord record;
+  EXPECT_EQ(read(summary_file("AC1024", block), record), OVK_ERR_CANT_READ);
+  EXPECT_EQ(custom_of(record), (std::vector<std::pair<std::string, std::string>>{{"Client", "Someone"}}));
+}
+
 TEST(ReadDwgProperties, EmptyTextsLeaveTheirFieldsZero) {
   SummaryInfo s = sample_info();
   s.texts[0] = "";
@@ -190,7 +257,7 @@ TEST(ReadDwgProperties, EmptyTextsLeaveTheirFieldsZero) {
 // An "AC1015" file: the header variables up to the dates in the published order, and a summary
 // block at the position stored at 0x6C.
 Bytes r2000_file(const std::vector<std::string>& texts, size_t marker_at = 13,
-                 const std::string& menu = "C:\\Program Files\\Drawing\\support\\acad") {
+                 const std::string& menu = "C:\\Program Files\\Drawing\\support\\acad", const Bytes& after = {}) {
   vx::test::BitWriter w;
   for (int i = 0; i < 4; ++i) w.bd(1.0 + i);
   for (const char* t : {"m", "", "", ""}) w.tv(t);
@@ -221,18 +288,17 @@ Bytes r2000_file(const std::vector<std::string>& texts, size_t marker_at = 13,
   Bytes block(marker_at, 0x11);
   block.push_back(15);
   block.push_back(0);
-  block.resize(marker_at + 20, 0x22);
+  block.resize(marker_at + 18, 0x22);  // the cookie's byte and text
   const uint16_t ids[] = {2, 3, 4, 6, 7, 8};
   for (size_t i = 0; i < texts.size(); ++i) {
-    if (i != 0) {
-      block.push_back(static_cast<uint8_t>(ids[i]));
-      block.push_back(0);
-    }
+    block.push_back(static_cast<uint8_t>(ids[i]));
+    block.push_back(0);
     block.push_back(static_cast<uint8_t>(texts[i].size()));
     block.push_back(0);
     block.push_back(0x1E);
     block.insert(block.end(), texts[i].begin(), texts[i].end());
   }
+  block.insert(block.end(), after.begin(), after.end());
   vx::test::put_le32(file, 0x6C, static_cast<uint32_t>(file.size()));
   file.push_back(static_cast<uint8_t>(block.size()));
   file.push_back(static_cast<uint8_t>(block.size() >> 8));
@@ -257,6 +323,70 @@ TEST(ReadDwgProperties, ReadsTheHeaderDatesAndSummaryBlockOfR2000Drawings) {
   EXPECT_STREQ(record.comments, "Comments");
   EXPECT_STREQ(record.keywords, "Keys");
   EXPECT_STREQ(record.text_11304, "Saver");
+}
+
+using vx::test::XrecordItems;
+
+TEST(ReadDwgProperties, ReadsTheRevisionAndCustomTextsOfTheR2000Record) {
+  XrecordItems items;
+  items.text(9, "C").text(300, "Client=ACME").text(301, "=").text(302, "Phase=2=b").text(303, "no equals");
+  for (uint16_t code = 304; code <= 309; ++code) items.text(code, "=");
+  items.number(40, 8).number(41, 8).number(42, 8).text(1, "http://base").number(90, 4);
+  using Pairs = std::vector<std::pair<std::string, std::string>>;
+  struct Case {
+    const char* what;
+    Bytes after;
+    int expected;
+    const char* revision;
+    Pairs custom;
+  };
+  const Bytes whole = items.bytes;
+  const Case cases[] = {
+      {"the record as written", whole, 0, "C", {{"Client", "ACME"}, {"Phase", "2=b"}}},
+      {"a text running past the record is damage; what came before stays", Bytes(whole.begin(), whole.begin() + 26),
+       OVK_ERR_INVALID_DRAWING, "C", {{"Client", "ACME"}}},
+      {"an unknown item kind ends the walk", XrecordItems{}.text(9, "D").number(1000, 2).text(300, "A=1").bytes, 0,
+       "D", {}},
+      {"nothing after last saved by", Bytes{}, 0, "", {}},
+      {"a lone byte after last saved by", Bytes{9}, 0, "", {}},
+  };
+  for (const Case& c : cases) {
+    PropertyRecord record;
+    ASSERT_EQ(read(r2000_file({"T", "", "", "", "", "Saver"}, 13, "acad", c.after), record), c.expected) << c.what;
+    EXPECT_STREQ(record.text_11304, "Saver") << c.what;
+    EXPECT_STREQ(record.revision, c.revision) << c.what;
+    EXPECT_EQ(custom_of(record), c.custom) << c.what;
+  }
+}
+
+TEST(ReadDwgProperties, FindsTheR2000RecordThroughTheObjectMapWhenTheHeaderNamesNone) {
+  XrecordItems cookie;
+  cookie.text(1, "DWGPROPS COOKIE");
+  XrecordItems summary = cookie;
+  summary.text(2, "Map title").text(9, "R2").text(300, "Zone=B").number(90, 4);
+  XrecordItems decoy = cookie;
+  decoy.text(2, "not an XRECORD");
+  vx::test::R2000Writer writer;
+  writer.add_object(0x10, vx::test::xrecord_object(XrecordItems{}.text(2, "another XRECORD")));
+  writer.add_object(0x11, vx::test::xrecord_object(decoy, 1));
+  writer.add_object(0x12, vx::test::xrecord_object(summary));
+  Bytes file = writer.build();
+  for (uint32_t unset : {0xFFFFFFFFu, 0x7FFFFFF0u}) {
+    vx::test::put_le32(file, 0x6C, unset);
+    PropertyRecord record;
+    ASSERT_EQ(read(file, record), 0);
+    EXPECT_STREQ(record.title, "Map title");
+    EXPECT_STREQ(record.revision, "R2");
+    EXPECT_EQ(custom_of(record), (std::vector<std::pair<std::string, std::string>>{{"Zone", "B"}}));
+  }
+  // A drawing without the record: nothing, and no failure.
+  vx::test::R2000Writer plain;
+  plain.add_object(0x10, vx::test::xrecord_object(XrecordItems{}.text(2, "another XRECORD")));
+  Bytes none = plain.build();
+  vx::test::put_le32(none, 0x6C, 0xFFFFFFFFu);
+  PropertyRecord record;
+  ASSERT_EQ(read(none, record), 0);
+  EXPECT_EQ(record.title[0], 0);
 }
 
 TEST(ReadDwgProperties, EightBitTextsInThePageOfTheFileHeader) {
@@ -361,6 +491,37 @@ TEST(CorpusProperties, ReadsTheSummaryOfEveryVersion) {
     EXPECT_NE(record.editing_time[0], 0);
     std::printf("%s: created %s, modified %s, editing %s\n", d.path, record.created,
                 record.texts_15444[OVK_PROP_MODIFIED_INDEX], record.editing_time);
+  }
+}
+
+TEST(CorpusProperties, RevisionAndCustomPropertiesOfTheR2000SummaryRecord) {
+  const fs::path corpus = VX_CORPUS_DIR;
+  if (!fs::is_directory(corpus)) GTEST_SKIP() << "no corpus at " << corpus;
+  using Pairs = std::vector<std::pair<std::string, std::string>>;
+  struct Drawing {
+    const char* path;
+    const char* title;
+    const char* revision;
+    Pairs custom;
+  };
+  const Drawing drawings[] = {
+      // Written by the CAD program: the file header gives the record; its ten custom entries are unused.
+      {"acadsharp/sample_AC1015.dwg", "", "", {}},
+      {"libredwg/example_2000.dwg", "", "", {}},
+      // Written by another program, which leaves that field unset: the record is found through the map.
+      {"synth-dwg/ver_R2000_AC1015.dwg", "Synthetic Title", "7", {{"Client", "ACME Synthetic"}}},
+      {"synth-dwg/cp_ANSI_932_R2000.dwg", "Synthetic Title", "7", {{"Client", "ACME Synthetic"}}},
+      {"synth-cp-dwg/cp_ANSI_1251_R2000.dwg", "Synthetic Title", "7", {{"Client", "ACME Synthetic"}}},
+  };
+  for (const Drawing& d : drawings) {
+    SCOPED_TRACE(d.path);
+    const std::vector<uint8_t> bytes = read_corpus(corpus / d.path);
+    if (bytes.empty()) continue;
+    PropertyRecord record;
+    ASSERT_EQ(read(bytes, record), 0);
+    EXPECT_STREQ(record.title, d.title);
+    EXPECT_STREQ(record.revision, d.revision);
+    EXPECT_EQ(custom_of(record), d.custom);
   }
 }
 

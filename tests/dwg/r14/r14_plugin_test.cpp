@@ -18,6 +18,7 @@
 #include "common/plugin_abi.h"
 #include "tests/support/cfb_writer.h"
 #include "tests/support/dwg_r14_writer.h"
+#include "tests/support/dwg_writer.h"
 
 extern "C" {
 int GetTextWithErrCallback(const char*, const char*, const ExtractOptions*, const SourceInfo*, ErrCallback);
@@ -220,6 +221,32 @@ TEST(OvkDwg14, StorageEntryPointReadsContentsAndReports) {
   }
 }
 
+TEST(OvkDwg14, PropertiesOfTheSummaryRecord) {
+  TempDir dir;
+  const std::string drawing = dir.file("a.dwg");
+  R14FileWriter w;
+  R14Dates d;
+  d.created_day = 2455198;
+  w.set_dates(d);
+  w.add_object(0x20, r14_text(text_at(0x20, 0, 0, "x")));
+  XrecordItems items;
+  items.text(1, "DWGPROPS COOKIE").text(2, "R14 title").text(8, "saver").text(9, "4").text(300, "Site=North");
+  items.text(301, "=").number(40, 8);
+  w.add_object(0x21, xrecord_object(items));
+  write_file(drawing, w.build());
+  ExtractOptions o = utf8_options();
+  SourceInfo info = western();
+  PropertyRecord record;
+  ASSERT_EQ(GetProperty(drawing.c_str(), &o, &record, &info), 0);
+  EXPECT_STREQ(record.created, "2010-1-1 8:0:0 ");
+  EXPECT_STREQ(record.title, "R14 title");
+  EXPECT_STREQ(record.text_11304, "saver");
+  EXPECT_STREQ(record.revision, "4");
+  EXPECT_STREQ(record.texts_15444[OVK_PROP_CUSTOM_FIRST_INDEX], "Site");
+  EXPECT_STREQ(record.texts_15444[OVK_PROP_CUSTOM_FIRST_INDEX + 1], "North");
+  EXPECT_EQ(record.texts_15444[OVK_PROP_CUSTOM_FIRST_INDEX + 2][0], 0);
+}
+
 TEST(OvkDwg14, PropertiesFromTheHeaderDates) {
   TempDir dir;
   const std::string drawing = dir.file("a.dwg");
@@ -290,6 +317,30 @@ TEST(OvkDwg14, EmbeddedDrawingTextComesFirst) {
     EXPECT_EQ(fs::exists(out) ? read_file(out) : std::string(), c.text);
     fs::remove(out);
     EXPECT_EQ(dir.entries(), 1u);  // the temporary document beside the output is gone
+  }
+}
+
+TEST(OvkDwg14, CorpusSummaryRecords) {
+  const fs::path corpus = fs::path(VX_SHARED_DIR) / "corpus";
+  if (!fs::is_directory(corpus)) GTEST_SKIP() << "no corpus at " << corpus;
+  // Saved by the CAD program with a summary record whose texts are empty but for the last saver
+  // and whose ten custom entries are unused; the last drawing has no record.
+  const std::pair<const char*, const char*> drawings[] = {{"acadsharp/sample_AC1014.dwg", "alber"},
+                                                          {"libredwg/example_r14.dwg", "rurban"},
+                                                          {"libredwg/example_r13.dwg", "rurban"},
+                                                          {"libredwg/r14/v.dwg", ""}};
+  for (const auto& [path, saver] : drawings) {
+    const std::string drawing = (corpus / path).string();
+    if (!fs::exists(drawing)) continue;
+    ExtractOptions o = utf8_options();
+    SourceInfo info = western();
+    PropertyRecord record;
+    ASSERT_EQ(GetProperty(drawing.c_str(), &o, &record, &info), 0) << path;
+    EXPECT_STREQ(record.text_11304, saver) << path;
+    EXPECT_EQ(record.title[0], 0) << path;
+    EXPECT_EQ(record.revision[0], 0) << path;
+    EXPECT_EQ(record.texts_15444[OVK_PROP_CUSTOM_FIRST_INDEX][0], 0) << path;
+    EXPECT_NE(record.created[0], 0) << path;
   }
 }
 
