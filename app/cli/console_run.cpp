@@ -194,7 +194,9 @@ class ConsoleRun {
     if (o.mode == Mode::json) std::strncpy(options_.target_charset, "UTF-8", sizeof options_.target_charset - 1);
     form_ = UnitFormOf(options_.target_charset, options_.byte_order == 1);
     jobs_ = o.jobs > 0 ? o.jobs : std::max(1u, std::thread::hardware_concurrency());
-    window_ = static_cast<uint64_t>(4 * jobs_ + 16);
+    // Results waiting for their turn hold their texts only on the way to standard output; a batch
+    // into files may run further ahead, so that one slow drawing does not leave a worker idle.
+    window_ = static_cast<uint64_t>(o.mode == Mode::convert ? 64 * jobs_ + 256 : 4 * jobs_ + 16);
     const std::time_t now = std::time(nullptr);
     localtime_r(&now, &started_);
     overwrite_ = o.skip_existing ? Overwrite::never
