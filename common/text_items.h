@@ -21,7 +21,7 @@ enum {
   OVK_ITEM_TABLE_CELL = 7,  // a cell of a table
   OVK_ITEM_MULTILEADER = 8, // the label of a multileader
   OVK_ITEM_XREF_PATH = 9,   // path of an external reference
-  OVK_ITEM_EMBEDDED = 10,   // text of a drawing embedded as an object
+  OVK_ITEM_EMBEDDED = 10,   // the whole text of a drawing embedded as an object (OLE), as written
   OVK_ITEM_KIND_COUNT = 11
 };
 

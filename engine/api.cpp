@@ -6,6 +6,7 @@
 #include "common/ovkcore.h"
 #include "common/plugin_abi.h"
 #include "engine/dispatch.hpp"
+#include "engine/item_channel.hpp"
 #include "engine/plugin_loader.hpp"
 
 using vx::engine::entry_point;
@@ -115,7 +116,8 @@ int GetTextItems_V4(const char* source_path, OvkOutStream* stream, const OvkItem
     auto fn = entry_point<GetTextItemsWithErrCallbackFn>(route.plugin, "GetTextItemsWithErrCallback", code);
     if (fn == nullptr) return code;
     const SourceInfo info = make_source_info(route.detection, *options);
-    return fn(source_path, stream, items, options, &info, callback);
+    vx::engine::ItemChannel channel(stream, items);
+    return fn(source_path, channel.stream(), channel.sink(), options, &info, callback);
   });
 }
 

@@ -12,6 +12,7 @@
 #include "common/plugin_abi.h"
 #include "engine/detect.hpp"
 #include "engine/dispatch.hpp"
+#include "engine/item_channel.hpp"
 #include "engine/plugin_loader.hpp"
 
 namespace {
@@ -230,7 +231,11 @@ int OvkEmbedTextToStream(OvkStorage* storage, OvkOutStream* stream, const Extrac
     EmbedContext child = child_context(context);
     CountingStream counter{{counting_write, nullptr}, stream, 0};
     counter.self.context = &counter;
+    // Into a request with items, the embedded drawing's text becomes an item of its own as well.
+    vx::engine::ItemChannel* items = vx::engine::ItemChannel::behind(stream);
+    if (items != nullptr) items->begin_embedded();
     code = fn(storage, &counter.self, options, &info, &child, callback);
+    if (items != nullptr && items->end_embedded() != 0 && code == OVK_OK) code = OVK_ERR_CANT_WRITE;
     if (context != nullptr) context->written = clamp_count(static_cast<int64_t>(context->written) + counter.count);
     return code;
   });

@@ -11,6 +11,8 @@
 
 #include "common/ovkcore.h"
 #include "engine/vellumex.hpp"
+#include "tests/support/cfb_writer.h"
+#include "tests/support/dxf_writer.h"
 
 namespace fs = std::filesystem;
 
@@ -277,4 +279,37 @@ TEST(EngineCorpus, EncryptedDataAndEncryptedPropertiesDiffer) {
     EXPECT_EQ(vx::read_properties(copy.string()).error.code, c.properties_code);
   }
   fs::remove_all(dir);
+}
+
+// A drawing embedded as an object gives its text as one item of the kind "embedded", numbered in
+// the order the texts reach the caller, and the text items still match the plain text.
+TEST(EngineCorpus, EmbeddedDrawingIsOneItem) {
+  std::ifstream in(kCorpus / "synth-dwg/ver_R2000_AC1015.dwg", std::ios::binary);
+  if (!in) GTEST_SKIP() << "corpus not found at " << kCorpus;
+  const std::string dwg((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const vx::test::CfbImage document = vx::test::write_cfb({{"Contents", std::vector<uint8_t>(dwg.begin(), dwg.end()), ""}});
+  const std::string object(document.bytes.begin(), document.bytes.end());
+  vx::test::DxfWriter w(vx::test::DxfForm::ascii_crlf);
+  w.section("ENTITIES").text("above", 0, 10);
+  w.str(0, "OLE2FRAME").str(100, "AcDbEntity").str(8, "0").str(100, "AcDbOle2Frame").int16(70, 2);
+  w.str(3, "Object").point(10, 0, 0).point(11, 1, 1).int16(71, 2).int16(72, 0).int32(90, static_cast<int32_t>(object.size()));
+  w.chunk(310, std::string(127, '\x01'));  // the frame's own first chunk, not part of the document
+  for (size_t i = 0; i < object.size(); i += 127) w.chunk(310, object.substr(i, 127));
+  w.str(1, "OLE");
+  w.text("below", 0, 0).endsec().eof();
+  const fs::path path = fs::temp_directory_path() / ("vx-embedded-" + std::to_string(::getpid()) + ".dxf");
+  std::ofstream(path, std::ios::binary) << w.bytes();
+
+  vx::Options options;
+  options.flags(options.raw().flags | OVK_FLAG_EMBED_EXTRACT);
+  const vx::Items got = vx::extract_items(path.string(), options);
+  fs::remove(path);
+  ASSERT_TRUE(got) << got.error.code;
+  ASSERT_EQ(got.items.size(), 3u);
+  EXPECT_EQ(got.items[0].kind, vx::ItemKind::embedded);
+  EXPECT_NE(got.items[0].text.find("Version test AC1015"), std::string::npos) << got.items[0].text;
+  EXPECT_EQ(got.items[1].text, "above");
+  EXPECT_EQ(got.items[2].text, "below");
+  for (uint32_t i = 0; i < got.items.size(); ++i) EXPECT_EQ(got.items[i].order, i);
+  EXPECT_EQ(got.text.find(got.items[0].text), 0u);
 }
