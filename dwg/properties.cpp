@@ -110,14 +110,13 @@ int read_summary(Source& source, bool utf16, const ExtractOptions* options, cons
   std::string converted;
   char* const fields[] = {record->title,    record->subject, record->author, record->keywords,
                           record->comments, record->manager};
+  const bool utf8 = is_utf8_charset(options->target_charset, sizeof options->target_charset);
   for (char* field : fields) {
     if (int rc = read_text(reader, kind, options, &converted); rc != OVK_OK) return rc;
-    properties::store(converted, field, kTextField);
+    properties::store(converted, field, kTextField, utf8);
   }
-  // The revision number may be a single character, which the rule of the texts above would drop.
   if (int rc = read_text(reader, kind, options, &converted); rc != OVK_OK) return rc;
-  put_property_text(converted, record->revision, sizeof record->revision,
-                    is_utf8_charset(options->target_charset, sizeof options->target_charset));
+  put_property_text(converted, record->revision, sizeof record->revision, utf8);
   if (int rc = read_text(reader, kind, options, nullptr); rc != OVK_OK) return rc;  // hyperlink base
 
   uint32_t days = 0, ms = 0;

@@ -122,7 +122,7 @@ int read_record_items(std::span<const uint8_t> items, const XrecordText& text, P
                                   : nullptr;
       if (summary != nullptr) {
         if (!convert_text(bytes, n, value)) return OVK_ERR_OTHER;
-        store(value, summary, kTextField);
+        store(value, summary, kTextField, text.utf8_target);
       } else if (code == 9) {
         if (!convert_text(bytes, n, value)) return OVK_ERR_OTHER;
         put_property_text(value, record->revision, sizeof record->revision, text.utf8_target);

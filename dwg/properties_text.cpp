@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "common/ovkbase.h"
+#include "common/property_slots.h"
 #include "dwg/properties.h"
 #include "dwg/properties_text.h"
 
@@ -70,9 +71,9 @@ int convert(const char* source_charset, bool multibyte, const uint8_t* bytes, si
   return OVK_OK;
 }
 
-void store(const std::string& converted, char* field, size_t field_size) {
-  if (converted.size() < 2) return;
-  std::memcpy(field, converted.data(), converted.size() < field_size ? converted.size() : field_size);
+void store(const std::string& converted, char* field, size_t field_size, bool utf8) {
+  if (converted.empty()) return;
+  put_property_text(converted, field, field_size, utf8);
 }
 
 }  // namespace vx::dwg::properties
@@ -84,7 +85,7 @@ int store_dwg_time_text(const std::string& text, const ExtractOptions* options, 
   const int rc = properties::convert("Shift_JIS", false, reinterpret_cast<const uint8_t*>(text.data()), text.size(),
                                      options, converted);
   if (rc != OVK_OK) return rc;
-  properties::store(converted, field, field_size);
+  properties::store(converted, field, field_size, false);  // times are ASCII
   return OVK_OK;
 }
 

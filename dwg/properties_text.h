@@ -14,8 +14,9 @@ namespace vx::dwg::properties {
 int convert(const char* source_charset, bool multibyte, const uint8_t* bytes, size_t length,
             const ExtractOptions* options, std::string& out);
 
-// Stores converted text in a record field: at most `field_size` bytes; under 2 bytes leaves it zero.
-void store(const std::string& converted, char* field, size_t field_size);
+// Stores converted text in a record field, NUL-terminated: at most `field_size` - 1 bytes, a UTF-8
+// text cut before a character. An empty text leaves the field as it is; one character is kept.
+void store(const std::string& converted, char* field, size_t field_size, bool utf8);
 
 // The summary record of "AC1015" and R13/R14 drawings: its summary texts, revision number and
 // custom properties. The record lies where the file header says (0x6C, "AC1015" drawings whose

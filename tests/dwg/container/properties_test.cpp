@@ -325,6 +325,25 @@ TEST(ReadDwgProperties, ReadsTheHeaderDatesAndSummaryBlockOfR2000Drawings) {
   EXPECT_STREQ(record.text_11304, "Saver");
 }
 
+// A one-character summary text is a text: its stored terminator is not counted.
+TEST(ReadDwgProperties, OneCharacterTextsAreKept) {
+  for (const char* version : {"AC1018", "AC1021"}) {
+    SCOPED_TRACE(version);
+    SummaryInfo s = sample_info();
+    s.texts[0] = "T";
+    s.texts[2] = "A";
+    PropertyRecord record;
+    ASSERT_EQ(read(summary_file(version, vx::test::summary_block(s, std::strcmp(version, "AC1018") != 0)), record), 0);
+    EXPECT_STREQ(record.title, "T");
+    EXPECT_STREQ(record.author, "A");
+    EXPECT_STREQ(record.subject, "Subject");
+  }
+  PropertyRecord record;
+  ASSERT_EQ(read(r2000_file({"T", "", "", "", "", "S"}), record), 0);
+  EXPECT_STREQ(record.title, "T");
+  EXPECT_STREQ(record.text_11304, "S");
+}
+
 using vx::test::XrecordItems;
 
 TEST(ReadDwgProperties, ReadsTheRevisionAndCustomTextsOfTheR2000Record) {
