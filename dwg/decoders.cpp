@@ -306,6 +306,26 @@ int decode_insert(DwgContext& ctx, const FramedObject& o) {
   return 0;
 }
 
+// The common data of a non-entity object: its own handle, extended data, reactor count and (2004
+// format on) the flag for a missing extension dictionary, (2013 on) the data-store flag.
+struct ObjectPrefix {
+  uint32_t handle = 0;
+  uint32_t reactors = 0;
+  bool no_dictionary = false;
+  bool damaged = false;  // the extended data did not end where they should; the rest is read on
+};
+
+ObjectPrefix read_object_prefix(DwgContext& ctx) {
+  BitCursor& c = ctx.cursor;
+  ObjectPrefix p;
+  p.handle = c.read_handle().value;
+  p.damaged = pass_extended_data(c, false) == ExtendedDataEnd::kDamaged;
+  p.reactors = c.read_bl();
+  p.no_dictionary = ctx.version >= 18 && c.read_b();
+  if (ctx.version >= 27) c.read_b();
+  return p;
+}
+
 // The LAYOUT object of a model or paper-space block record: in its handle stream, after the control
 // object, the reactors, the dictionary, (2000 format) a null pointer and the BLOCK entity, the owned
 // entities, the ENDBLK entity and the references that place the block come as owners and soft
@@ -329,11 +349,9 @@ int decode_layout(DwgContext& ctx, const FramedObject& o) {
   if (too_short(o, true)) return 0;
   BitCursor& c = ctx.cursor;
   LayoutRecord r;
-  r.handle = c.read_handle().value;
-  if (pass_extended_data(c, false) == ExtendedDataEnd::kDamaged) return 0;
-  c.skip_bl();                        // reactors
-  if (ctx.version >= 18) c.read_b();  // no extension dictionary
-  if (ctx.version >= 27) c.read_b();  // has data-store data
+  const ObjectPrefix prefix = read_object_prefix(ctx);
+  if (prefix.damaged) return 0;
+  r.handle = prefix.handle;
   bool early = false;
   std::vector<uint8_t> text;
   if (ctx.utf16()) {
@@ -371,12 +389,11 @@ int decode_block_header(DwgContext& ctx, const FramedObject& o) {
   if (too_short(o, true)) return 0;
   BitCursor& c = ctx.cursor;
   BlockRecord r;
-  // Object prefix: own handle, extended data, reactors and one flag.
-  r.handle = c.read_handle().value;
-  (void)pass_extended_data(c, false);  // a damaged group: the fields go on from where it stopped
-  uint32_t reactors = c.read_bl();
-  bool no_dictionary = ctx.version >= 18 && c.read_b();  // no extension dictionary (2004 format on)
-  if (ctx.version >= 27) c.read_b();  // has data-store data (2013 format on)
+  // A damaged extended-data group: the fields go on from where it stopped.
+  const ObjectPrefix prefix = read_object_prefix(ctx);
+  r.handle = prefix.handle;
+  const uint32_t reactors = prefix.reactors;
+  const bool no_dictionary = prefix.no_dictionary;
 
   std::vector<uint8_t> name, path;
   bool early = false;

@@ -233,6 +233,11 @@ class ConsoleRun {
   bool write_out(const std::string& bytes);
   bool output_written(int error);
   std::string display(const Job& job) const { return job.item.path; }
+  // What stands before and after a drawing's text on standard output, in the output's code units.
+  std::string header_line(const std::string& path) const {
+    return InUnits("==> " + path + " <==" + (o_.crlf ? "\r\n" : "\n"), form_);
+  }
+  std::string end_mark() const { return InUnits(std::string(1, '\0'), form_); }
 
   const CliOptions& o_;
   app::EngineApi& engine_;
@@ -569,7 +574,7 @@ Result ConsoleRun::convert_to_text(const Job& job) {
   r.streamed = true;
   out.finish();
   if (out.error() == 0 && o_.null_end) {
-    const std::string end = InUnits(std::string(1, '\0'), form_);
+    const std::string end = end_mark();
     if (const int err = WriteAll(io_.out, end.data(), end.size())) r.stream_error = err;
   }
   if (out.error() != 0) r.stream_error = out.error();
@@ -585,7 +590,7 @@ bool ConsoleRun::begin_stream(const Job& job) {
     if (reported_ != job.seq || stop_) return false;
   }
   if (!headers_) return true;
-  const std::string header = InUnits("==> " + display(job) + " <==" + (o_.crlf ? "\r\n" : "\n"), form_);
+  const std::string header = header_line(display(job));
   return WriteAll(io_.out, header.data(), header.size()) == 0;
 }
 
@@ -707,9 +712,9 @@ bool ConsoleRun::emit(const Job& job, const Result& r) {
   if (r.streamed) return output_written(r.stream_error);
   if (o_.mode == Mode::to_stdout && (r.outcome == Outcome::converted || r.outcome == Outcome::no_text)) {
     // Header, text and end mark go out one after the other: the text is not copied again.
-    if (headers_ && !write_out(InUnits("==> " + path + " <==" + (o_.crlf ? "\r\n" : "\n"), form_))) return false;
+    if (headers_ && !write_out(header_line(path))) return false;
     if (!write_out(r.payload)) return false;
-    return !o_.null_end || write_out(InUnits(std::string(1, '\0'), form_));
+    return !o_.null_end || write_out(end_mark());
   }
   return true;
 }
