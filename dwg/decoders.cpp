@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "dwg/multileader_decoder.h"
-#include "dwg/object_hooks.h"
+#include "dwg/object_fields.h"
 #include "dwg/ole_object.h"
 #include "dwg/r2018_attribute.h"
 #include "dwg/text_value.h"
@@ -83,8 +83,9 @@ int add_text(DwgContext& ctx, std::vector<uint8_t>&& text, uint8_t kind, uint32_
 // Passes over the handles that follow the layer in the common entity handle data: linetype,
 // material, plot style and visual styles, each present only when its flags say so.
 void skip_handles_after_layer(DwgContext& ctx, const EntityPrefix& p) {
-  int extra = (p.linetype_flags == 3) + (p.plotstyle_flags == 3) + (ctx.version >= 21 && p.material_flags == 3) +
-              (ctx.version >= 24 ? p.visual_style_bits : 0);
+  const EntityCommon& e = p.common;
+  int extra = (e.linetype_flags == 3) + (e.plotstyle_flags == 3) + (ctx.version >= 21 && e.material_flags == 3) +
+              (ctx.version >= 24 ? e.visual_style_bits : 0);
   for (int i = 0; i < extra; ++i) ctx.cursor.skip_handle();
 }
 
@@ -99,71 +100,102 @@ bool skip_to_layer(DwgContext& ctx, const FramedObject& o, bool* saw_other = nul
   return false;
 }
 
-// ---- TEXT, ATTRIB, ATTDEF fields of the 2000 and 2004 formats after the insertion point ----
-void skip_text_fields_r2000(BitCursor& c, uint8_t flags, double x, double y) {
-  if (!(flags & 0x02)) {
-    c.read_dd(x);
-    c.read_dd(y);
-  }
-  if (!c.read_b()) c.read_3bd(x, y, x);  // extrusion unless it is the default
-  if (!c.read_b()) c.skip_bd();          // thickness unless zero
-  if (!(flags & 0x04)) c.skip_bytes(8);   // oblique angle
-  if (!(flags & 0x08)) c.skip_bytes(8);   // rotation
-  c.skip_bytes(8);                        // height
-  if (!(flags & 0x10)) c.skip_bytes(8);   // width factor
-}
+// The text values of one object as its decoder wants them: cleaned for their kind, kept raw, or
+// passed over. Up to the 2004 format they are read where the layout has them; from 2007 on from the
+// object's string stream, in the layout's order.
+class ObjectTexts final : public TextFieldReader {
+ public:
+  enum Use : uint8_t { kPass, kRaw, kClean };
+  struct Value {
+    std::vector<uint8_t> bytes;
+    bool wide = false;           // cleaned into UTF-16LE to keep a character
+    bool zero_length = false;    // the value's length field said 0
+    bool stopped_early = false;  // three zero bytes ended it
+  };
 
-void skip_alignment_r2000(BitCursor& c, uint8_t flags) {
-  if (!(flags & 0x20)) c.skip_bs();
-  if (!(flags & 0x40)) c.skip_bs();
-  if (!(flags & 0x80)) c.skip_bs();
+  ObjectTexts(const DwgContext& ctx) : cleaner_(cleaner_for(ctx)), utf16_(ctx.utf16()) {}
+  void want(uint8_t slot, Use use, TextMode mode = TextMode::kText) {
+    use_[slot] = use;
+    mode_[slot] = mode;
+  }
+  Value& operator[](uint8_t slot) { return values_[slot]; }
+  bool any_stopped_early() const { return any_early_; }
+
+  int text(BitCursor& c, uint8_t slot, const FieldValues&) override {
+    Value& v = values_[slot];
+    int rc = 0;
+    if (use_[slot] == kClean) {
+      BitCursor probe = c;
+      v.zero_length = probe.read_bb() == 2;
+      rc = read_text_value(c, cleaner_, mode_[slot], v.bytes, &v.wide);
+    } else {
+      read_raw_text(c, utf16_, use_[slot] == kRaw ? v.bytes : scratch_, v.stopped_early);
+      any_early_ = any_early_ || v.stopped_early;
+    }
+    return rc;
+  }
+
+  // From the 2007 format on: reads the layout's texts from the string stream. False when the
+  // object has none.
+  bool read_string_stream(DwgContext& ctx, const FramedObject& o, FieldLayout layout, int& rc) {
+    rc = 0;
+    if (!seek_string_stream(ctx, o)) return false;
+    uint8_t slots[16];
+    const size_t n = text_slots(layout, static_cast<uint8_t>(ctx.version), slots, std::size(slots));
+    for (size_t i = 0; i < n && rc == 0; ++i) rc = text(ctx.cursor, slots[i], FieldValues{});
+    return true;
+  }
+
+ private:
+  TextCleaner cleaner_;
+  bool utf16_;
+  Use use_[kTextOther + 1] = {};
+  TextMode mode_[kTextOther + 1] = {};
+  Value values_[kTextOther + 1];
+  std::vector<uint8_t> scratch_;
+  bool any_early_ = false;
+};
+
+// Reads an object's fields from the cursor on; the texts inline or, from the 2007 format on, from
+// the string stream (`have_strings` false when it has none). 0 or the text cleaning's code.
+int read_object_fields(DwgContext& ctx, const FramedObject& o, FieldLayout layout, FieldValues& fields,
+                       ObjectTexts& texts, bool* have_strings = nullptr) {
+  const uint8_t version = static_cast<uint8_t>(ctx.version);
+  if (!ctx.utf16()) {
+    if (have_strings) *have_strings = true;
+    return read_fields(ctx.cursor, layout, version, fields, &texts);
+  }
+  if (int rc = read_fields(ctx.cursor, layout, version, fields, nullptr); rc != 0) return rc;
+  int rc = 0;
+  const bool found = texts.read_string_stream(ctx, o, layout, rc);
+  if (have_strings) *have_strings = found;
+  return rc;
 }
 
 int decode_text(DwgContext& ctx, const FramedObject& o) {
   if (too_short(o, true)) return 0;
   EntityPrefix p;
   read_entity_prefix(ctx, o, p);
-  BitCursor& c = ctx.cursor;
-  uint8_t flags = c.read_rc();
-  if (!(flags & 0x01)) c.skip_bytes(8);
-  double x = c.read_rd(), y = c.read_rd();
-  std::vector<uint8_t> text;
-  TextCleaner cl = cleaner_for(ctx);
-  bool wide = false;
-  if (ctx.utf16()) {
-    if (seek_string_stream(ctx, o)) {
-      int rc = read_text_value(c, cl, TextMode::kText, text);
-      if (rc) return rc;
-    }
-  } else {
-    skip_text_fields_r2000(c, flags, x, y);
-    int rc = read_text_value(c, cl, TextMode::kText, text, &wide);
-    if (rc) return rc;
-  }
-  return add_text(ctx, std::move(text), kKindText, OVK_ITEM_TEXT, p.handle, x, y, 0, wide);
+  FieldValues f;
+  ObjectTexts texts(ctx);
+  texts.want(kTextValue, ObjectTexts::kClean, TextMode::kText);
+  if (int rc = read_object_fields(ctx, o, kTextLayout, f, texts); rc != 0) return rc;
+  ObjectTexts::Value& value = texts[kTextValue];
+  return add_text(ctx, std::move(value.bytes), kKindText, OVK_ITEM_TEXT, p.handle, f.x(), f.y(), 0, value.wide);
 }
 
 int decode_mtext(DwgContext& ctx, const FramedObject& o) {
   if (too_short(o, true)) return 0;
   EntityPrefix p;
   read_entity_prefix(ctx, o, p);
-  BitCursor& c = ctx.cursor;
-  double x, y, z;
-  c.read_3bd(x, y, z);
-  int skips = ctx.version >= 21 ? 9 : 8;  // the rectangle height exists from the 2007 format on
-  for (int i = 0; i < skips; ++i) c.skip_bd();
-  c.skip_bs();
-  c.skip_bs();
-  c.skip_bd();
-  c.skip_bd();
-  std::vector<uint8_t> text;
-  bool wide = false;
-  if (!ctx.utf16() || seek_string_stream(ctx, o)) {
-    int rc = read_text_value(c, cleaner_for(ctx), TextMode::kMText, text, &wide);
-    if (rc) return rc;
-  }
-  if (text.empty()) return 0;
-  return add_text(ctx, std::move(text), kKindMText, OVK_ITEM_MTEXT, p.handle, x, y, z, wide);
+  FieldValues f;
+  ObjectTexts texts(ctx);
+  texts.want(kTextValue, ObjectTexts::kClean, TextMode::kMText);
+  if (int rc = read_object_fields(ctx, o, kMTextLayout, f, texts); rc != 0) return rc;
+  ObjectTexts::Value& value = texts[kTextValue];
+  if (value.bytes.empty()) return 0;
+  return add_text(ctx, std::move(value.bytes), kKindMText, OVK_ITEM_MTEXT, p.handle, f.x(), f.y(), f.z(),
+                  value.wide);
 }
 
 int decode_attribute(DwgContext& ctx, const FramedObject& o, bool is_attrib) {
@@ -171,42 +203,45 @@ int decode_attribute(DwgContext& ctx, const FramedObject& o, bool is_attrib) {
   EntityPrefix p;
   read_entity_prefix(ctx, o, p);
   BitCursor& c = ctx.cursor;
-  uint8_t flags = c.read_rc();
-  if (!(flags & 0x01)) c.skip_bytes(8);
-  double x = c.read_rd(), y = c.read_rd();
-  TextCleaner cl = cleaner_for(ctx);
+  const FieldLayout layout = is_attrib ? kAttributeLayout : kAttributeDefinitionLayout;
+  FieldValues f;
+  ObjectTexts texts(ctx);
+  texts.want(kTextValue, ObjectTexts::kClean, TextMode::kAttribute);
+  texts.want(kTextTag, ObjectTexts::kClean, TextMode::kAttribute);
   std::vector<uint8_t> value, tag;
   bool value_wide = false, tag_wide = false;
   bool value_missing = false;
   bool have_strings = true;
-  bool multi_line = ctx.version >= 32 && is_multiline_attribute(read_r2018_attribute_type(c, flags));
-  if (ctx.utf16()) {
-    have_strings = seek_string_stream(ctx, o);
+  const auto take_single_line = [&] {
+    value_missing = texts[kTextValue].zero_length;
+    value = std::move(texts[kTextValue].bytes);
+    value_wide = texts[kTextValue].wide;
+    tag = std::move(texts[kTextTag].bytes);
+    tag_wide = texts[kTextTag].wide;
+  };
+  int rc;
+  if (ctx.version < 32) {
+    if ((rc = read_object_fields(ctx, o, layout, f, texts, &have_strings)) != 0) return rc;
+    take_single_line();
   } else {
-    skip_text_fields_r2000(c, flags, x, y);
-  }
-  if (have_strings && multi_line) {
-    MultiLineStrings m;
-    int rc = read_r2018_multiline_strings(c, o.bit_size, !is_attrib, cl, m);
-    if (rc) return rc;
-    value = std::move(m.value);
-    value_wide = m.value_wide;
-    value_missing = m.value_missing;
-    tag = std::move(m.tag);
-    tag_wide = m.tag_wide;
-  } else if (have_strings) {
-    BitCursor probe = c;
-    value_missing = probe.read_bb() == 2;  // a zero-length value
-    int rc = read_text_value(c, cl, TextMode::kAttribute, value, &value_wide);
-    if (rc) return rc;
-    if (!ctx.utf16()) {
-      skip_alignment_r2000(c, flags);
+    // A 2018 attribute says in its data whether its strings are those of a multi-line text.
+    if ((rc = read_fields(c, layout, static_cast<uint8_t>(ctx.version), f, nullptr)) != 0) return rc;
+    if (!is_multiline_attribute(static_cast<uint8_t>(f.whole[kSlotAttributeType]))) {
+      have_strings = texts.read_string_stream(ctx, o, layout, rc);
+      if (rc != 0) return rc;
+      take_single_line();
+    } else if ((have_strings = seek_string_stream(ctx, o))) {
+      MultiLineStrings m;
+      if ((rc = read_r2018_multiline_strings(c, o.bit_size, !is_attrib, cleaner_for(ctx), m)) != 0) return rc;
+      value = std::move(m.value);
+      value_wide = m.value_wide;
+      value_missing = m.value_missing;
+      tag = std::move(m.tag);
+      tag_wide = m.tag_wide;
     }
-    rc = read_text_value(c, cl, TextMode::kAttribute, tag, &tag_wide);
-    if (rc) return rc;
-  } else {
-    value_missing = true;
   }
+  if (!have_strings) value_missing = true;
+  const double x = f.x(), y = f.y();
   TextItem t;
   if (is_attrib && !value_missing) {
     t.text = std::move(value);
@@ -240,15 +275,13 @@ int decode_tolerance(DwgContext& ctx, const FramedObject& o) {
   if (too_short(o, false)) return 0;
   EntityPrefix p;
   read_entity_prefix(ctx, o, p);
-  BitCursor& c = ctx.cursor;
-  double x, y, z;
-  c.read_3bd(x, y, z);
-  for (int i = 0; i < 6; ++i) c.skip_bd();
-  std::vector<uint8_t> text;
-  bool wide = false;
-  int rc = read_text_value(c, cleaner_for(ctx), TextMode::kAttribute, text, &wide);
-  if (rc) return rc;
-  return add_text(ctx, std::move(text), kKindOther, OVK_ITEM_TOLERANCE, p.handle, x, y, z, wide);
+  FieldValues f;
+  ObjectTexts texts(ctx);
+  texts.want(kTextValue, ObjectTexts::kClean, TextMode::kAttribute);
+  if (int rc = read_object_fields(ctx, o, kToleranceLayout, f, texts); rc != 0) return rc;
+  ObjectTexts::Value& value = texts[kTextValue];
+  return add_text(ctx, std::move(value.bytes), kKindOther, OVK_ITEM_TOLERANCE, p.handle, f.x(), f.y(), f.z(),
+                  value.wide);
 }
 
 int decode_insert(DwgContext& ctx, const FramedObject& o) {
@@ -256,31 +289,17 @@ int decode_insert(DwgContext& ctx, const FramedObject& o) {
   EntityPrefix p;
   read_entity_prefix(ctx, o, p);
   BitCursor& c = ctx.cursor;
+  FieldValues f;
+  read_fields(c, kInsertLayout, static_cast<uint8_t>(ctx.version), f, nullptr);
   InsertRecord r;
   r.handle = p.handle;
-  c.read_3bd(r.x, r.y, r.z);
-  switch (c.read_bb()) {
-    case 0:
-      r.scale_x = c.read_rd();
-      r.scale_y = c.read_dd(r.scale_x);
-      r.scale_z = c.read_dd(r.scale_x);
-      break;
-    case 1:
-      r.scale_x = 1.0;
-      r.scale_y = c.read_dd(1.0);
-      r.scale_z = c.read_dd(1.0);
-      break;
-    case 2:
-      r.scale_x = r.scale_y = r.scale_z = c.read_rd();
-      break;
-    default:
-      r.scale_x = r.scale_y = r.scale_z = 1.0;
-      break;
-  }
-  if (r.scale_y == 0.0) r.scale_y = r.scale_x;
-  if (r.scale_z == 0.0) r.scale_z = r.scale_x;
-  for (int i = 0; i < 4; ++i) c.skip_bd();
-  r.has_attributes = c.read_b() != 0;
+  r.x = f.x();
+  r.y = f.y();
+  r.z = f.z();
+  r.scale_x = f.number[kSlotScaleX];
+  r.scale_y = f.number[kSlotScaleY];
+  r.scale_z = f.number[kSlotScaleZ];
+  r.has_attributes = f.whole[kSlotHasAttributes] != 0;
 
   c.seek_bit(o.bit_size);
   if (!skip_to_layer(ctx, o)) return 0;
@@ -306,23 +325,9 @@ int decode_insert(DwgContext& ctx, const FramedObject& o) {
   return 0;
 }
 
-// The common data of a non-entity object: its own handle, extended data, reactor count and (2004
-// format on) the flag for a missing extension dictionary, (2013 on) the data-store flag.
-struct ObjectPrefix {
-  uint32_t handle = 0;
-  uint32_t reactors = 0;
-  bool no_dictionary = false;
-  bool damaged = false;  // the extended data did not end where they should; the rest is read on
-};
-
 ObjectPrefix read_object_prefix(DwgContext& ctx) {
-  BitCursor& c = ctx.cursor;
   ObjectPrefix p;
-  p.handle = c.read_handle().value;
-  p.damaged = pass_extended_data(c, false) == ExtendedDataEnd::kDamaged;
-  p.reactors = c.read_bl();
-  p.no_dictionary = ctx.version >= 18 && c.read_b();
-  if (ctx.version >= 27) c.read_b();
+  read_object_prefix(ctx.cursor, static_cast<uint8_t>(ctx.version), p);
   return p;
 }
 
@@ -347,40 +352,21 @@ uint32_t read_layout_handle(DwgContext& ctx, const FramedObject& o, uint32_t rea
 // string stream, the name the fifth of them.
 int decode_layout(DwgContext& ctx, const FramedObject& o) {
   if (too_short(o, true)) return 0;
-  BitCursor& c = ctx.cursor;
   LayoutRecord r;
   const ObjectPrefix prefix = read_object_prefix(ctx);
   if (prefix.damaged) return 0;
   r.handle = prefix.handle;
-  bool early = false;
-  std::vector<uint8_t> text;
-  if (ctx.utf16()) {
-    if (!seek_string_stream(ctx, o)) return 0;
-    for (int i = 0; i < 5 && !early; ++i) read_raw_text(c, true, i == 4 ? r.name : text, early);
-  } else {
-    auto skip_text = [&] { read_raw_text(c, false, text, early); };
-    skip_text();  // page setup name
-    skip_text();  // printer or configuration
-    c.skip_bs();  // plot layout flags
-    for (int i = 0; i < 6; ++i) c.skip_bd();  // margins, paper width and height
-    skip_text();  // paper size
-    c.skip_bd();  // plot origin
-    c.skip_bd();
-    for (int i = 0; i < 3; ++i) c.skip_bs();  // paper units, rotation, plot type
-    for (int i = 0; i < 4; ++i) c.skip_bd();  // plot window
-    if (ctx.version == 15) skip_text();       // plot view name (a handle from the 2004 format on)
-    c.skip_bd();  // real world units
-    c.skip_bd();  // drawing units
-    skip_text();  // current style sheet
-    c.skip_bs();  // scale type
-    c.skip_bd();  // scale factor
-    c.skip_bd();  // paper image origin
-    c.skip_bd();
-    if (ctx.version >= 18)
-      for (int i = 0; i < 3; ++i) c.skip_bs();  // shade plot mode, resolution level, custom DPI
-    read_raw_text(c, false, r.name, early);
-  }
-  if (early || c.overran() || r.name.empty()) return 0;
+  FieldValues f;
+  ObjectTexts texts(ctx);
+  texts.want(kTextName, ObjectTexts::kRaw);
+  bool have_strings = true;
+  read_object_fields(ctx, o, kLayoutLayout, f, texts, &have_strings);
+  // Up to the 2004 format the name itself must be whole; from 2007 on every string before it too,
+  // or the string stream is out of step.
+  const bool early = ctx.utf16() ? texts.any_stopped_early() : texts[kTextName].stopped_early;
+  if (!have_strings || early || ctx.cursor.overran()) return 0;
+  r.name = std::move(texts[kTextName].bytes);
+  if (r.name.empty()) return 0;
   ctx.tables.layouts.push_back(std::move(r));
   return 0;
 }
@@ -395,18 +381,19 @@ int decode_block_header(DwgContext& ctx, const FramedObject& o) {
   const uint32_t reactors = prefix.reactors;
   const bool no_dictionary = prefix.no_dictionary;
 
-  std::vector<uint8_t> name, path;
-  bool early = false;
-  uint64_t data_pos = c.bit_position();
-  if (ctx.utf16()) {
-    if (seek_string_stream(ctx, o)) {
-      read_raw_text(c, true, name, early);
-      read_raw_text(c, true, path, early);
-    }
-    c.seek_bit(data_pos);
-  } else {
-    read_raw_text(c, false, name, early);
-  }
+  FieldValues f;
+  ObjectTexts texts(ctx);
+  texts.want(kTextName, ObjectTexts::kRaw);
+  texts.want(kTextXrefPath, ObjectTexts::kRaw);
+  read_object_fields(ctx, o, kBlockHeaderLayout, f, texts);
+  std::vector<uint8_t>& name = texts[kTextName].bytes;
+  const std::vector<uint8_t>& path = texts[kTextXrefPath].bytes;
+  r.is_xref = f.whole[kSlotXref] != 0;
+  r.is_overlaid = f.whole[kSlotOverlaid] != 0;
+  r.base_x = f.number[kSlotBaseX];
+  r.base_y = f.number[kSlotBaseY];
+  r.base_z = f.number[kSlotBaseZ];
+  const uint32_t owned = f.whole[kSlotOwnedCount];
   // Upper-cased ASCII name, one unit per character.
   std::string upper;
   size_t unit = ctx.utf16() ? 2 : 1;
@@ -424,23 +411,9 @@ int decode_block_header(DwgContext& ctx, const FramedObject& o) {
     space.is_model_space = r.is_model_space;
     space.is_active_paper = upper == "*PAPER_SPACE";
     space.name = name;
-    const uint64_t after_name = c.bit_position();
     space.layout_handle = read_layout_handle(ctx, o, reactors, no_dictionary);
-    c.seek_bit(after_name);
     ctx.tables.spaces.push_back(std::move(space));
   }
-
-  c.read_b();    // 64-flag
-  c.skip_bs();   // xref index
-  c.read_b();    // xref dependent
-  c.read_b();    // anonymous
-  c.read_b();    // has attribute definitions
-  r.is_xref = c.read_b() != 0;  // external reference
-  r.is_overlaid = c.read_b() != 0;  // overlaid
-  c.read_b();    // loaded
-  uint32_t owned = ctx.version >= 18 ? c.read_bl() : 0;  // owned object count
-  c.read_3bd(r.base_x, r.base_y, r.base_z);
-  if (!ctx.utf16()) read_raw_text(c, false, path, early);
 
   size_t path_units = path.size() / unit;
   if (path_units >= 1 && path_units <= 124 && path.size() > name.size() && !r.is_model_space && !r.is_paper_space) {
@@ -502,43 +475,16 @@ int decode_dimension(DwgContext& ctx, const FramedObject& o, bool class_based) {
   EntityPrefix p;
   read_entity_prefix(ctx, o, p);
   BitCursor& c = ctx.cursor;
-  if (ctx.version >= 24) c.read_rc();
-  for (int i = 0; i < 3; ++i) c.skip_bd();
+  const uint8_t version = static_cast<uint8_t>(ctx.version);
+  FieldValues f;
+  ObjectTexts texts(ctx);
+  read_fields(c, kDimensionLayout, version, f, ctx.utf16() ? nullptr : &texts);
+  read_fields(c, dimension_points_layout(o.type), version, f, nullptr);
   DimensionRecord r;
   r.handle = p.handle;
-  r.text_x = c.read_rd();
-  r.text_y = c.read_rd();
-  r.elevation = c.read_bd();
-  c.read_rc();
-  if (!ctx.utf16()) {
-    std::vector<uint8_t> user_text;
-    bool early;
-    read_raw_text(c, false, user_text, early);
-  }
-  for (int i = 0; i < 6; ++i) c.skip_bd();
-  c.skip_bs();
-  c.skip_bs();
-  c.skip_bd();
-  c.skip_bd();
-  if (ctx.version >= 21) {
-    c.read_b();
-    c.read_b();
-    c.read_b();
-  }
-  c.skip_bytes(16);
-  int bds = 0;
-  switch (o.type) {
-    case kTypeDimOrdinate: bds = 9; break;
-    case kTypeDimLinear: bds = 11; break;
-    case kTypeDimAligned: bds = 10; break;
-    case kTypeDimAng3Pt: bds = 12; break;
-    case kTypeDimAng2Ln: c.skip_bytes(16); bds = 12; break;
-    case kTypeDimRadius:
-    case kTypeDimDiameter: bds = 7; break;
-    default: break;
-  }
-  for (int i = 0; i < bds; ++i) c.skip_bd();
-  if (o.type == kTypeDimOrdinate) c.read_rc();
+  r.text_x = f.x();
+  r.text_y = f.y();
+  r.elevation = f.z();
   if ((o.type == kTypeDimLinear || o.type == kTypeDimAligned) && (o.size < c.consumed() + 3)) return 0;
 
   c.seek_bit(o.bit_size);
@@ -563,42 +509,8 @@ int decode_dimension(DwgContext& ctx, const FramedObject& o, bool class_based) {
 }  // namespace
 
 void read_entity_prefix(DwgContext& ctx, const FramedObject& o, EntityPrefix& p) {
-  BitCursor& c = ctx.cursor;
-  c.seek_bit(o.after_type);
-  p.handle = c.read_handle().value;
-  // Damaged extended data: the decoder goes on from here without the rest of the prefix.
-  if (pass_extended_data(c, false) == ExtendedDataEnd::kDamaged) return;
-  if (c.read_b()) {
-    uint64_t graphics;
-    if (ctx.version >= 24) {
-      uint32_t n = (c.read_b() << 2) | c.read_bb();
-      graphics = 0;
-      for (uint32_t i = 0; i < n; ++i) graphics |= static_cast<uint64_t>(c.read_rc()) << (8 * i);
-    } else {
-      graphics = c.read_rl();
-    }
-    c.skip_bytes(graphics);
-  }
-  p.entity_mode = static_cast<uint8_t>(c.read_bb());
-  c.skip_bl();
-  c.read_b();
-  if (ctx.version >= 27) c.read_b();  // has data-store data (2013 format on)
-  uint32_t colour = c.read_bs();
-  if (ctx.version >= 18) {
-    if (colour & 0x8000) c.skip_bl();
-    if (colour & 0x4000) p.colour_book = true;
-    if (colour & 0x2000) c.skip_bl();
-  }
-  c.skip_bd();
-  p.linetype_flags = static_cast<uint8_t>(c.read_bb());
-  p.plotstyle_flags = static_cast<uint8_t>(c.read_bb());
-  if (ctx.version >= 21) {
-    p.material_flags = static_cast<uint8_t>(c.read_bb());
-    c.read_rc();  // shadow flags
-  }
-  if (ctx.version >= 24) p.visual_style_bits = static_cast<uint8_t>(c.read_b() + c.read_b() + c.read_b());
-  p.invisibility = c.read_bs();
-  c.read_rc();
+  ctx.cursor.seek_bit(o.after_type);
+  read_entity_prefix(ctx.cursor, static_cast<uint8_t>(ctx.version), p);
 }
 
 namespace {
@@ -642,7 +554,7 @@ EntitySpace read_space(DwgContext& ctx, const FramedObject& o) {
   EntityPrefix p;
   read_entity_prefix(ctx, o, p);
   EntitySpace space;
-  space.mode = p.entity_mode;
+  space.mode = p.common.mode;
   if (space.mode == 0) {
     ctx.cursor.seek_bit(o.bit_size);
     space.owner = absolute_handle(ctx.cursor.read_handle(), p.handle);

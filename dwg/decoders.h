@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "dwg/dwg_context.h"
+#include "dwg/object_layouts.h"
 #include "dwg/object_types.h"
 
 namespace vx::dwg {
@@ -21,17 +22,7 @@ struct FramedObject {
 
 int decode_object(DwgContext& ctx, const FramedObject& obj);
 
-// The common data at the start of every entity, up to and including the lineweight.
-struct EntityPrefix {
-  uint32_t handle = 0;
-  uint32_t invisibility = 0;
-  uint8_t entity_mode = 0;
-  uint8_t linetype_flags = 0;
-  uint8_t plotstyle_flags = 0;
-  uint8_t material_flags = 0;
-  uint8_t visual_style_bits = 0;  // how many of the three visual-style flags are set (2010 on)
-  bool colour_book = false;       // the colour refers to a colour-book entry (a handle follows)
-};
+// Reads the prefix of the entity in the cursor (from the handle after its type on).
 void read_entity_prefix(DwgContext& ctx, const FramedObject& obj, EntityPrefix& p);
 
 }  // namespace vx::dwg
