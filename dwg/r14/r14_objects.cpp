@@ -7,7 +7,7 @@
 #include <string>
 
 #include "common/contract.h"
-#include "dwg/object_hooks.h"
+#include "dwg/object_layouts.h"
 
 namespace vx::dwg::r14 {
 namespace {
@@ -33,46 +33,13 @@ struct Object {
   uint64_t bytes_left() const { return c.consumed() < size ? size - c.consumed() : 0; }
 };
 
-// Extended data; false when they do not end at their marker: the common data end there and the
-// decoder goes on from the current position.
-bool pass_extended_data(Object& o) { return vx::dwg::pass_extended_data(o.c, true) == ExtendedDataEnd::kMarker; }
-
-struct Prefix {
-  uint32_t handle = 0;
-  uint32_t bit_size = 0;
-  uint32_t entity_mode = 0;  // 0: owned by a block or a reference; 1, 2: paper or model space
-  bool complete = false;  // the fields after the extended data were read
-};
+// The object-layer version of R13 and R14 objects, which share one layout.
+constexpr uint8_t kVersion = 14;
 
 // Common entity data. Returns false when the object is to be skipped (graphics larger than the object).
-bool read_entity_prefix(Object& o, Prefix& p) {
-  p.handle = o.c.read_handle().value;
-  if (!pass_extended_data(o)) return true;
-  if (o.c.read_b()) {
-    // A graphics image: its byte size, then the image. Passed over; an image that cannot fit in the
-    // object means the entity is damaged, and only this entity is given up.
-    uint32_t graphics = o.c.read_rl();
-    if (graphics >= o.bytes_left()) return false;
-    o.c.skip_bytes(graphics);
-  }
-  p.bit_size = o.c.read_rl();
-  p.entity_mode = o.c.read_bb();
-  o.c.skip_bl();    // reactors
-  o.c.read_bb();    // linetype-by-layer, no-links
-  o.c.skip_bs();    // colour
-  o.c.skip_bd();    // linetype scale
-  o.c.skip_bs();    // invisibility
-  p.complete = true;
-  return true;
-}
+bool read_entity_prefix(Object& o, EntityPrefix& p) { return vx::dwg::read_entity_prefix(o.c, kVersion, p); }
 
-void read_object_prefix(Object& o, Prefix& p) {
-  p.handle = o.c.read_handle().value;
-  if (!pass_extended_data(o)) return;
-  p.bit_size = o.c.read_rl();
-  o.c.skip_bl();  // reactors
-  p.complete = true;
-}
+void read_object_prefix(Object& o, ObjectPrefix& p) { vx::dwg::read_object_prefix(o.c, kVersion, p); }
 
 // A TV value: BS byte count, then the bytes. Empty when the count is 0 or larger than the object.
 bool read_tv(Object& o, std::string& out) {
@@ -92,6 +59,44 @@ void skip_tv(Object& o) {
   o.c.skip_bytes(std::min<uint64_t>(length, o.bytes_left() + 1));
 }
 
+// What the text reader returns when an external reference's path is too long to be one: the
+// block record is given up.
+constexpr int kGiveUpObject = -1;
+
+// The text values of an R13/R14 object: values end at their first zero byte; the ones a decoder
+// does not keep are passed over.
+class ObjectTexts final : public TextFieldReader {
+ public:
+  explicit ObjectTexts(Object& o) : o_(o) {}
+  std::string& operator[](uint8_t slot) { return values_[slot]; }
+
+  int text(BitCursor&, uint8_t slot, const FieldValues& fields) override {
+    switch (slot) {
+      case kTextValue:
+      case kTextTag:
+      case kTextName: read_tv(o_, values_[slot]); return OVK_OK;
+      case kTextXrefPath: return fields.whole[kSlotXref] ? read_xref_path() : (skip_tv(o_), OVK_OK);
+      default: skip_tv(o_); return OVK_OK;
+    }
+  }
+
+ private:
+  // The path of an external reference: up to 249 bytes, ending at the first zero.
+  int read_xref_path() {
+    const uint32_t length = o_.c.read_bs();
+    if (length > 249) return kGiveUpObject;
+    std::string& path = values_[kTextXrefPath];
+    path.assign(length, '\0');
+    for (char& ch : path) ch = static_cast<char>(o_.c.read_rc());
+    const size_t zero = path.find('\0');
+    if (zero != std::string::npos) path.resize(zero);
+    return OVK_OK;
+  }
+
+  Object& o_;
+  std::string values_[kTextOther + 1];
+};
+
 HandleRef read_handle(Object& o) { return o.c.read_handle(); }
 
 // Handles up to the first one with code 5 (the layer); when the data end first, the last one read.
@@ -104,7 +109,7 @@ HandleRef read_to_code5(Object& o) {
   return last;
 }
 
-uint8_t entity_mode(const Prefix& p) { return p.complete ? static_cast<uint8_t>(p.entity_mode) : kModeUnknown; }
+uint8_t entity_mode(const EntityPrefix& p) { return p.complete ? p.common.mode : kModeUnknown; }
 
 int store_text(Object& o, const std::string& raw, int mode, TextItem*& item) {
   item = nullptr;
@@ -126,8 +131,8 @@ int store_text(Object& o, const std::string& raw, int mode, TextItem*& item) {
 // The owner of an entity is the first handle of its handle stream, present only when the entity
 // mode says the entity is owned (inside a block, or an attribute of a reference); an entity of model
 // or paper space starts with its reactors or its dictionary, which are no owners.
-void take_owner(TextItem& t, const Prefix& p, const HandleRef& first, bool mtext) {
-  if (p.complete && p.entity_mode != 0) return;
+void take_owner(TextItem& t, const EntityPrefix& p, const HandleRef& first, bool mtext) {
+  if (p.complete && p.common.mode != 0) return;
   t.owner = (first.code == 4 && first.counter != 0) ? first.value : 0;
   t.relative_owner = (first.code == 12 && (!mtext || first.counter != 0)) ? 1 : 0;
   switch (first.code) {
@@ -140,17 +145,19 @@ void take_owner(TextItem& t, const Prefix& p, const HandleRef& first, bool mtext
   }
 }
 
+// Reads an object's fields; 0 or the text reader's code.
+int read_object_fields(Object& o, FieldLayout layout, FieldValues& fields, ObjectTexts& texts) {
+  return read_fields(o.c, layout, kVersion, fields, &texts);
+}
+
 int decode_text(Object& o) {
-  Prefix p;
+  EntityPrefix p;
   if (!read_entity_prefix(o, p)) return OVK_OK;
-  o.c.skip_bd();  // elevation
-  double x = o.c.read_rd();
-  double y = o.c.read_rd();
-  o.c.skip_bytes(16);  // alignment point
-  for (int i = 0; i < 8; ++i) o.c.skip_bd();
-  std::string raw;
-  read_tv(o, raw);
-  for (int i = 0; i < 3; ++i) o.c.skip_bs();
+  FieldValues f;
+  ObjectTexts texts(o);
+  read_object_fields(o, kTextLayout, f, texts);
+  const std::string& raw = texts[kTextValue];
+  const double x = f.x(), y = f.y();
   HandleRef first = read_handle(o);
   HandleRef layer = first.code == 5 ? first : read_to_code5(o);
   TextItem* t;
@@ -166,20 +173,15 @@ int decode_text(Object& o) {
 }
 
 int decode_attribute(Object& o, bool definition) {
-  Prefix p;
+  EntityPrefix p;
   if (!read_entity_prefix(o, p)) return OVK_OK;
-  o.c.skip_bd();
-  double x = o.c.read_rd();
-  double y = o.c.read_rd();
-  o.c.skip_bytes(16);
-  for (int i = 0; i < 8; ++i) o.c.skip_bd();
-  std::string value, tag;
-  read_tv(o, value);
-  for (int i = 0; i < 3; ++i) o.c.skip_bs();
-  read_tv(o, tag);
-  o.c.skip_bs();  // field length
-  uint32_t flags = o.c.read_rc();
-  if (definition) skip_tv(o);  // prompt
+  FieldValues f;
+  ObjectTexts texts(o);
+  read_object_fields(o, definition ? kAttributeDefinitionLayout : kAttributeLayout, f, texts);
+  const std::string& value = texts[kTextValue];
+  const std::string& tag = texts[kTextTag];
+  const uint32_t flags = f.whole[kSlotAttributeFlags];
+  const double x = f.x(), y = f.y();
   HandleRef first = read_handle(o);
   HandleRef layer = first.code == 5 ? first : read_to_code5(o);
   // An invisible or constant attribute, or one without a value, shows its tag.
@@ -207,17 +209,13 @@ int decode_attribute(Object& o, bool definition) {
 }
 
 int decode_mtext(Object& o) {
-  Prefix p;
+  EntityPrefix p;
   if (!read_entity_prefix(o, p)) return OVK_OK;
-  double x, y, z;
-  o.c.read_3bd(x, y, z);
-  for (int i = 0; i < 8; ++i) o.c.skip_bd();  // extrusion, x axis, rectangle width, text height
-  o.c.skip_bs();                              // attachment
-  o.c.skip_bs();                              // drawing direction
-  o.c.skip_bd();                              // extents
-  o.c.skip_bd();
-  std::string raw;
-  read_tv(o, raw);
+  FieldValues f;
+  ObjectTexts texts(o);
+  read_object_fields(o, kMTextLayout, f, texts);
+  const std::string& raw = texts[kTextValue];
+  const double x = f.x(), y = f.y(), z = f.z();
   HandleRef first = read_handle(o);
   HandleRef layer = first.code == 5 ? first : read_to_code5(o);
   TextItem* t;
@@ -234,16 +232,13 @@ int decode_mtext(Object& o) {
 }
 
 int decode_tolerance(Object& o) {
-  Prefix p;
+  EntityPrefix p;
   if (!read_entity_prefix(o, p)) return OVK_OK;
-  o.c.skip_bs();  // an unnamed short of this version
-  o.c.skip_bd();  // height
-  o.c.skip_bd();  // gap
-  double x, y, z;
-  o.c.read_3bd(x, y, z);
-  for (int i = 0; i < 6; ++i) o.c.skip_bd();  // x direction, extrusion
-  std::string raw;
-  read_tv(o, raw);
+  FieldValues f;
+  ObjectTexts texts(o);
+  read_object_fields(o, kToleranceLayout, f, texts);
+  const std::string& raw = texts[kTextValue];
+  const double x = f.x(), y = f.y(), z = f.z();
   HandleRef layer = read_to_code5(o);
   TextItem* t;
   if (int rc = store_text(o, raw, kModeAttribute, t); rc != OVK_OK || t == nullptr) return rc;
@@ -264,23 +259,25 @@ uint8_t peek_byte(const Object& o) {
 }
 
 int decode_insert(Object& o) {
-  Prefix p;
+  EntityPrefix p;
   if (!read_entity_prefix(o, p)) return OVK_OK;
   InsertRecord r;
   r.handle = p.handle;
   r.entity_mode = entity_mode(p);
   r.file_offset = o.file_offset;
-  o.c.read_3bd(r.x, r.y, r.z);
-  r.sx = o.c.read_bd();
-  r.sy = o.c.read_bd();
-  r.sz = o.c.read_bd();
-  for (int i = 0; i < 4; ++i) o.c.skip_bd();  // rotation, extrusion
-  o.c.read_b();                               // has attributes
+  FieldValues f;
+  read_fields(o.c, kInsertLayout, kVersion, f, nullptr);
+  r.x = f.x();
+  r.y = f.y();
+  r.z = f.z();
+  r.sx = f.number[kSlotScaleX];
+  r.sy = f.number[kSlotScaleY];
+  r.sz = f.number[kSlotScaleZ];
   HandleRef first = read_handle(o);
   // A reference of model or paper space. Its handle stream usually opens with its dictionary (code 3);
   // one that has reactors opens with them instead and is still placed, so the entity mode decides
   // when it was read.
-  r.owned_by_code3 = (p.complete ? p.entity_mode != 0 : first.code == 3) ? 1 : 0;
+  r.owned_by_code3 = (p.complete ? p.common.mode != 0 : first.code == 3) ? 1 : 0;
   HandleRef layer = first.code == 5 ? first : read_to_code5(o);
   r.layer = layer.value;
   bool have_block = false;
@@ -326,34 +323,17 @@ void decode_boundary(Object& o, std::vector<BlockBoundary>& list) {
 }
 
 int decode_dimension(Object& o, uint32_t type) {
-  Prefix p;
+  EntityPrefix p;
   if (!read_entity_prefix(o, p)) return OVK_OK;
-  for (int i = 0; i < 3; ++i) o.c.skip_bd();  // extrusion
+  FieldValues f;
+  ObjectTexts texts(o);
+  read_object_fields(o, kDimensionLayout, f, texts);
+  read_fields(o.c, dimension_points_layout(type), kVersion, f, nullptr);
   DimensionRecord d;
   d.handle = p.handle;
   d.entity_mode = entity_mode(p);
-  d.x = o.c.read_rd();
-  d.y = o.c.read_rd();
-  o.c.skip_bd();  // elevation
-  o.c.read_rc();  // flags
-  uint32_t user_text = o.c.read_bs();
-  o.c.skip_bytes(std::min<uint64_t>(user_text, o.bytes_left() + 1));
-  for (int i = 0; i < 6; ++i) o.c.skip_bd();  // text rotation, direction, scale, rotation
-  o.c.skip_bytes(16);                         // clone insertion point
-  int bds = 0;
-  switch (type) {
-    case kTypeDimOrdinate: bds = 9; break;
-    case kTypeDimLinear: bds = 11; break;
-    case kTypeDimAligned: bds = 10; break;
-    case kTypeDimAng3Pt: bds = 12; break;
-    case kTypeDimAng2Ln:
-      o.c.skip_bytes(16);
-      bds = 12;
-      break;
-    default: bds = 7; break;
-  }
-  for (int i = 0; i < bds; ++i) o.c.skip_bd();
-  if (type == kTypeDimOrdinate) o.c.read_rc();
+  d.x = f.x();
+  d.y = f.y();
   if ((type == kTypeDimLinear || type == kTypeDimAligned) && o.bytes_left() < 3) return OVK_OK;
   bool have_layer = false;
   while (!o.at_end()) {
@@ -393,40 +373,32 @@ void take_paper_range(Tables& t, uint32_t own, HandleRange range) {
 }
 
 int decode_block_header(Object& o) {
-  Prefix p;
+  ObjectPrefix p;
   read_object_prefix(o, p);
+  FieldValues f;
+  ObjectTexts texts(o);
+  if (read_object_fields(o, kBlockHeaderLayout, f, texts) == kGiveUpObject) return OVK_OK;
   // The name: drawings of the R14 line store it with its terminating zero (13 bytes for
   // "*MODEL_SPACE"), those of R13 without; both are compared without the zero.
-  std::string name;
+  const std::string& name = texts[kTextName];
   bool paper = false;
-  if (read_tv(o, name) && name.size() == 12) {
+  if (name.size() == 12) {
     if (name_is(name, "*MODEL_SPACE")) return OVK_OK;
     paper = name_is(name, "*PAPER_SPACE");
   }
   BlockRecord b;
   b.handle = p.handle;
-  o.c.read_b();
-  o.c.skip_bs();
-  o.c.read_b();  // external-reference dependent
-  b.anonymous = static_cast<uint8_t>(o.c.read_b());
-  o.c.read_b();  // has attributes
-  b.xref = static_cast<uint8_t>(o.c.read_b());
-  o.c.read_b();  // overlaid
-  o.c.read_3bd(b.bx, b.by, b.bz);
+  b.anonymous = static_cast<uint8_t>(f.whole[kSlotAnonymous]);
+  b.xref = static_cast<uint8_t>(f.whole[kSlotXref]);
+  b.bx = f.number[kSlotBaseX];
+  b.by = f.number[kSlotBaseY];
+  b.bz = f.number[kSlotBaseZ];
   if (b.xref) {
-    uint32_t length = o.c.read_bs();
-    if (length > 249) return OVK_OK;
-    std::string path(length, '\0');
-    for (char& ch : path) ch = static_cast<char>(o.c.read_rc());
-    size_t zero = path.find('\0');
-    if (zero != std::string::npos) path.resize(zero);
-    std::string text = "Xref " + path;
+    const std::string text = "Xref " + texts[kTextXrefPath];
     TextItem& t = o.tables->add_text(text.data(), text.size());
     t.kind = 1;
     t.item_kind = OVK_ITEM_XREF_PATH;
     t.handle = p.handle;
-  } else {
-    skip_tv(o);
   }
   read_to_code5(o);
   uint32_t code3[2] = {0, 0};
@@ -466,21 +438,20 @@ int decode_block_header(Object& o) {
 }
 
 int decode_layer(Object& o) {
-  Prefix p;
+  ObjectPrefix p;
   read_object_prefix(o, p);
-  skip_tv(o);
-  o.c.read_b();
-  o.c.skip_bs();
-  o.c.read_b();
+  FieldValues f;
+  ObjectTexts texts(o);
+  read_object_fields(o, kLayerLayout, f, texts);
   LayerRecord l;
   l.handle = p.handle;
-  l.frozen = static_cast<uint8_t>(o.c.read_b());
+  l.frozen = static_cast<uint8_t>(f.whole[kSlotFrozen]);
   o.tables->layers.push_back(l);
   return OVK_OK;
 }
 
 int decode_dimstyle(Object& o) {
-  Prefix p;
+  ObjectPrefix p;
   read_object_prefix(o, p);
   if (!p.complete || p.bit_size >= o.end_bit()) return OVK_OK;
   // The style's many fixed values are passed over by jumping to the handle stream.
@@ -499,7 +470,7 @@ int decode_ole2frame(Object& o) {
   const ObjectPassOptions& opt = *o.options;
   if (o.size < kMinEmbeddedSize) return OVK_OK;
   if (!opt.embedded_wanted) return opt.embedded_refused ? OVK_ERR_OLE_OUT_OF_LIMIT : OVK_OK;
-  Prefix p;
+  EntityPrefix p;
   if (!read_entity_prefix(o, p)) return OVK_OK;
   o.c.skip_bs();  // flags
   uint32_t length = o.c.read_bl();
