@@ -172,29 +172,33 @@ int read_object_fields(DwgContext& ctx, const FramedObject& o, FieldLayout layou
   return rc;
 }
 
-int decode_text(DwgContext& ctx, const FramedObject& o) {
-  if (too_short(o, true)) return 0;
-  EntityPrefix p;
-  read_entity_prefix(ctx, o, p);
-  FieldValues f;
-  ObjectTexts texts(ctx);
-  texts.want(kTextValue, ObjectTexts::kClean, TextMode::kText);
-  if (int rc = read_object_fields(ctx, o, kTextLayout, f, texts); rc != 0) return rc;
-  ObjectTexts::Value& value = texts[kTextValue];
-  return add_text(ctx, std::move(value.bytes), kKindText, OVK_ITEM_TEXT, p.handle, f.x(), f.y(), 0, value.wide);
-}
+// The entities whose one text value is their text: the fields they are read by, how the value is
+// cleaned, what it is, and whether an empty one is dropped.
+struct TextEntity {
+  FieldLayout layout;
+  TextMode mode;
+  uint8_t kind;
+  uint8_t item_kind;
+  bool value_before_handles;  // the object needs room for a string-stream size before its handles
+  bool drop_empty;
+};
 
-int decode_mtext(DwgContext& ctx, const FramedObject& o) {
-  if (too_short(o, true)) return 0;
+const TextEntity kTextEntity{kTextLayout, TextMode::kText, kKindText, OVK_ITEM_TEXT, true, false};
+const TextEntity kMTextEntity{kMTextLayout, TextMode::kMText, kKindMText, OVK_ITEM_MTEXT, true, true};
+const TextEntity kToleranceEntity{kToleranceLayout, TextMode::kAttribute, kKindOther, OVK_ITEM_TOLERANCE, false,
+                                  false};
+
+int decode_text_entity(DwgContext& ctx, const FramedObject& o, const TextEntity& entity) {
+  if (too_short(o, entity.value_before_handles)) return 0;
   EntityPrefix p;
   read_entity_prefix(ctx, o, p);
   FieldValues f;
   ObjectTexts texts(ctx);
-  texts.want(kTextValue, ObjectTexts::kClean, TextMode::kMText);
-  if (int rc = read_object_fields(ctx, o, kMTextLayout, f, texts); rc != 0) return rc;
+  texts.want(kTextValue, ObjectTexts::kClean, entity.mode);
+  if (int rc = read_object_fields(ctx, o, entity.layout, f, texts); rc != 0) return rc;
   ObjectTexts::Value& value = texts[kTextValue];
-  if (value.bytes.empty()) return 0;
-  return add_text(ctx, std::move(value.bytes), kKindMText, OVK_ITEM_MTEXT, p.handle, f.x(), f.y(), f.z(),
+  if (entity.drop_empty && value.bytes.empty()) return 0;
+  return add_text(ctx, std::move(value.bytes), entity.kind, entity.item_kind, p.handle, f.x(), f.y(), f.z(),
                   value.wide);
 }
 
@@ -269,19 +273,6 @@ int decode_attribute(DwgContext& ctx, const FramedObject& o, bool is_attrib) {
   t.has_owner = other;
   ctx.tables.texts.push_back(std::move(t));
   return 0;
-}
-
-int decode_tolerance(DwgContext& ctx, const FramedObject& o) {
-  if (too_short(o, false)) return 0;
-  EntityPrefix p;
-  read_entity_prefix(ctx, o, p);
-  FieldValues f;
-  ObjectTexts texts(ctx);
-  texts.want(kTextValue, ObjectTexts::kClean, TextMode::kAttribute);
-  if (int rc = read_object_fields(ctx, o, kToleranceLayout, f, texts); rc != 0) return rc;
-  ObjectTexts::Value& value = texts[kTextValue];
-  return add_text(ctx, std::move(value.bytes), kKindOther, OVK_ITEM_TOLERANCE, p.handle, f.x(), f.y(), f.z(),
-                  value.wide);
 }
 
 int decode_insert(DwgContext& ctx, const FramedObject& o) {
@@ -518,12 +509,12 @@ namespace {
 int decode_object_data(DwgContext& ctx, const FramedObject& o) {
   if (is_dimension_type(o.type)) return decode_dimension(ctx, o, false);
   switch (o.type) {
-    case kTypeText: return decode_text(ctx, o);
+    case kTypeText: return decode_text_entity(ctx, o, kTextEntity);
     case kTypeAttrib: return decode_attribute(ctx, o, true);
     case kTypeAttdef: return decode_attribute(ctx, o, false);
     case kTypeInsert: return decode_insert(ctx, o);
-    case kTypeMText: return decode_mtext(ctx, o);
-    case kTypeTolerance: return decode_tolerance(ctx, o);
+    case kTypeMText: return decode_text_entity(ctx, o, kMTextEntity);
+    case kTypeTolerance: return decode_text_entity(ctx, o, kToleranceEntity);
     case kTypeBlockHeader: return decode_block_header(ctx, o);
     case kTypeOle2Frame: return decode_ole_frame(ctx, o);
     default: break;

@@ -150,24 +150,42 @@ int read_object_fields(Object& o, FieldLayout layout, FieldValues& fields, Objec
   return read_fields(o.c, layout, kVersion, fields, &texts);
 }
 
-int decode_text(Object& o) {
+// The entities whose one text value is their text: the fields they are read by, how the value is
+// cleaned, what the structured channel calls it, and whether the first handle can name an owner.
+struct TextEntity {
+  FieldLayout layout;
+  int mode;
+  uint8_t item_kind;
+  enum Owner : uint8_t { kNoOwner, kOwnerOfText, kOwnerOfMText } owner;
+};
+
+const TextEntity kTextEntity{kTextLayout, kModeText, OVK_ITEM_TEXT, TextEntity::kOwnerOfText};
+const TextEntity kMTextEntity{kMTextLayout, kModeMText, OVK_ITEM_MTEXT, TextEntity::kOwnerOfMText};
+const TextEntity kToleranceEntity{kToleranceLayout, kModeAttribute, OVK_ITEM_TOLERANCE, TextEntity::kNoOwner};
+
+int decode_text_entity(Object& o, const TextEntity& kind) {
   EntityPrefix p;
   if (!read_entity_prefix(o, p)) return OVK_OK;
   FieldValues f;
   ObjectTexts texts(o);
-  read_object_fields(o, kTextLayout, f, texts);
-  const std::string& raw = texts[kTextValue];
-  const double x = f.x(), y = f.y();
-  HandleRef first = read_handle(o);
-  HandleRef layer = first.code == 5 ? first : read_to_code5(o);
+  read_object_fields(o, kind.layout, f, texts);
+  HandleRef first;
+  HandleRef layer;
+  if (kind.owner == TextEntity::kNoOwner) {
+    layer = read_to_code5(o);
+  } else {
+    first = read_handle(o);
+    layer = first.code == 5 ? first : read_to_code5(o);
+  }
   TextItem* t;
-  if (int rc = store_text(o, raw, kModeText, t); rc != OVK_OK || t == nullptr) return rc;
-  t->item_kind = OVK_ITEM_TEXT;
+  if (int rc = store_text(o, texts[kTextValue], kind.mode, t); rc != OVK_OK || t == nullptr) return rc;
+  t->item_kind = kind.item_kind;
   t->entity_mode = entity_mode(p);
-  t->x = x;
-  t->y = y;
+  t->x = f.x();
+  t->y = f.y();
+  t->z = f.z();
   t->handle = p.handle;
-  take_owner(*t, p, first, false);
+  if (kind.owner != TextEntity::kNoOwner) take_owner(*t, p, first, kind.owner == TextEntity::kOwnerOfMText);
   t->layer = layer.value;
   return OVK_OK;
 }
@@ -205,50 +223,6 @@ int decode_attribute(Object& o, bool definition) {
     t->tag = 1;
     t->state = definition ? 1 : -1;
   }
-  return OVK_OK;
-}
-
-int decode_mtext(Object& o) {
-  EntityPrefix p;
-  if (!read_entity_prefix(o, p)) return OVK_OK;
-  FieldValues f;
-  ObjectTexts texts(o);
-  read_object_fields(o, kMTextLayout, f, texts);
-  const std::string& raw = texts[kTextValue];
-  const double x = f.x(), y = f.y(), z = f.z();
-  HandleRef first = read_handle(o);
-  HandleRef layer = first.code == 5 ? first : read_to_code5(o);
-  TextItem* t;
-  if (int rc = store_text(o, raw, kModeMText, t); rc != OVK_OK || t == nullptr) return rc;
-  t->item_kind = OVK_ITEM_MTEXT;
-  t->entity_mode = entity_mode(p);
-  t->x = x;
-  t->y = y;
-  t->z = z;
-  t->handle = p.handle;
-  take_owner(*t, p, first, true);
-  t->layer = layer.value;
-  return OVK_OK;
-}
-
-int decode_tolerance(Object& o) {
-  EntityPrefix p;
-  if (!read_entity_prefix(o, p)) return OVK_OK;
-  FieldValues f;
-  ObjectTexts texts(o);
-  read_object_fields(o, kToleranceLayout, f, texts);
-  const std::string& raw = texts[kTextValue];
-  const double x = f.x(), y = f.y(), z = f.z();
-  HandleRef layer = read_to_code5(o);
-  TextItem* t;
-  if (int rc = store_text(o, raw, kModeAttribute, t); rc != OVK_OK || t == nullptr) return rc;
-  t->item_kind = OVK_ITEM_TOLERANCE;
-  t->entity_mode = entity_mode(p);
-  t->x = x;
-  t->y = y;
-  t->z = z;
-  t->handle = p.handle;
-  t->layer = layer.value;
   return OVK_OK;
 }
 
@@ -531,7 +505,7 @@ int decode_object(const uint8_t* data, size_t length, uint32_t size, uint64_t fi
   uint32_t type = read_type(o.c);
   if (is_dimension_type(type)) return decode_dimension(o, type);
   switch (type) {
-    case kTypeText: return decode_text(o);
+    case kTypeText: return decode_text_entity(o, kTextEntity);
     case kTypeAttrib:
     case kTypeAttdef:
       if (!rest_of_byte_clear(o.c)) return OVK_OK;
@@ -539,8 +513,8 @@ int decode_object(const uint8_t* data, size_t length, uint32_t size, uint64_t fi
     case kTypeBlock: decode_boundary(o, tables.block_starts); return OVK_OK;
     case kTypeEndblk: decode_boundary(o, tables.block_ends); return OVK_OK;
     case kTypeInsert: return decode_insert(o);
-    case kTypeMText: return decode_mtext(o);
-    case kTypeTolerance: return decode_tolerance(o);
+    case kTypeMText: return decode_text_entity(o, kMTextEntity);
+    case kTypeTolerance: return decode_text_entity(o, kToleranceEntity);
     case kTypeBlockHeader: return decode_block_header(o);
     case kTypeLayer: return decode_layer(o);
     case kTypeDimStyle: return decode_dimstyle(o);
