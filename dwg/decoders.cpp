@@ -524,13 +524,13 @@ int decode_object_data(DwgContext& ctx, const FramedObject& o) {
         (ctx.classes.radial_large && o.type == ctx.classes.radial_large_class))
       return decode_dimension(ctx, o, true);
   }
-  if (ctx.version >= 18 && o.type >= 500 && ctx.classes.multileader && o.type == ctx.classes.multileader_class)
+  if (o.type >= 500 && ctx.classes.multileader && o.type == ctx.classes.multileader_class)
     return decode_multileader(ctx, o);
   if (ctx.sink.items != nullptr &&
       (o.type == kTypeLayout || (o.type >= 500 && ctx.classes.layout && o.type == ctx.classes.layout_class)))
     return decode_layout(ctx, o);
   // A 2004-format table opens like a block reference: its anonymous block holds the cell texts.
-  if (ctx.version == 18 && o.type >= 500 && ctx.classes.table && o.type == ctx.classes.table_class) {
+  if (ctx.version <= 18 && o.type >= 500 && ctx.classes.table && o.type == ctx.classes.table_class) {
     const size_t before = ctx.tables.inserts.size();
     const int rc = decode_insert(ctx, o);
     if (ctx.tables.inserts.size() > before) ctx.tables.inserts.back().is_table = true;

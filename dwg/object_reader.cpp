@@ -33,6 +33,8 @@ int load_r2000_file(DwgContext& ctx, FileImage& image) {
 // ---- classes ----
 
 void note_class(ClassScan& classes, std::string_view cpp_name, uint32_t number) {
+  // Some writers count the name's terminating zero in its length.
+  cpp_name = cpp_name.substr(0, cpp_name.find('\0'));
   if (cpp_name.starts_with("AcDbArcDimension")) {
     classes.arc_dimension = true;
     classes.arc_dimension_class = number;
@@ -45,7 +47,7 @@ void note_class(ClassScan& classes, std::string_view cpp_name, uint32_t number) 
   } else if (cpp_name == "AcDbTable") {
     classes.table = true;
     classes.table_class = number;
-  } else if (cpp_name.substr(0, cpp_name.find('\0')) == "AcDbLayout") {  // some writers count the terminating zero
+  } else if (cpp_name == "AcDbLayout") {
     classes.layout = true;
     classes.layout_class = number;
   }

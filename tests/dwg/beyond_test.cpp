@@ -4,6 +4,7 @@
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <string_view>
 
 #include "dwg/decoders.h"
 #include "dwg/driver.h"
@@ -208,6 +209,21 @@ TEST(ClassScan2004, MultileaderAndTableFoundPastAnOddRecord) {
   }
 }
 
+// Class names as 2000-format drawings of some writers store them: with their terminating zero
+// counted in the length. Every class the decoders know is found all the same.
+TEST(ClassScan, NamesWithTheirTerminatingZero) {
+  using namespace std::string_view_literals;
+  vx::dwg::ClassScan classes;
+  vx::dwg::note_class(classes, "AcDbMLeader\0"sv, 501);
+  vx::dwg::note_class(classes, "AcDbTable\0"sv, 502);
+  vx::dwg::note_class(classes, "AcDbLayout\0"sv, 503);
+  vx::dwg::note_class(classes, "AcDbArcDimension\0"sv, 504);
+  EXPECT_TRUE(classes.multileader && classes.multileader_class == 501);
+  EXPECT_TRUE(classes.table && classes.table_class == 502);
+  EXPECT_TRUE(classes.layout && classes.layout_class == 503);
+  EXPECT_TRUE(classes.arc_dimension && classes.arc_dimension_class == 504);
+}
+
 int append(void* context, const void* data, size_t length) {
   static_cast<std::string*>(context)->append(static_cast<const char*>(data), length);
   return 0;
@@ -216,7 +232,7 @@ int append(void* context, const void* data, size_t length) {
 // The corpus drawing saved in each format: multileader labels and the cells of its tables come out.
 TEST(BeyondCorpus, MultileaderAndTableTextsPerVersion) {
   static const vx::dwg::DwgVariant variant{"OvkDwg24", vx::dwg::kOvkDwg15 | vx::dwg::kOvkDwg24, "dwg2007", false, true};
-  for (const char* version : {"AC1018", "AC1021", "AC1024"}) {
+  for (const char* version : {"AC1015", "AC1018", "AC1021", "AC1024"}) {
     std::string path = std::string(VX_SHARED_DIR) + "/corpus/acadsharp/sample_" + version + ".dwg";
     if (!std::ifstream(path)) GTEST_SKIP() << "corpus drawing not found: " << path;
     ExtractOptions options;

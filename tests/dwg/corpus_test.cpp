@@ -45,8 +45,8 @@ int collect(void* context, const void* data, size_t length) {
 
 // One version read by one plug-in, and the least share of each tier it must find. The shares below
 // one are what the readers cannot give yet: block texts of R13 and R14 drawings whose references
-// are not placed, tables and multileaders before 2004, and the arc-length dimension of
-// libredwg/example_2000.dwg, which only the 2007 and later savings give.
+// are not placed, tables and multileaders of R14 drawings, and one text of
+// synth-dwg/ver_R2000_AC1015.dwg whose list has "Ø" for the diameter sign the readers give as "⌀".
 struct VersionRow {
   const char* magic;
   const char* plugin;
@@ -58,7 +58,7 @@ const VersionRow kVersions[] = {
     {"AC1009", VX_OVKDWG12_PATH, {}},
     {"AC1012", VX_OVKDWG14_PATH, {.blocks = 0.2}},
     {"AC1014", VX_OVKDWG14_PATH, {.blocks = 0.25, .beyond = 0.03}},
-    {"AC1015", VX_OVKDWG15_PATH, {.core = 0.98, .beyond = 0.06}},
+    {"AC1015", VX_OVKDWG15_PATH, {.core = 0.98}},
     {"AC1018", VX_OVKDWG15_PATH, {}},
     {"AC1021", VX_OVKDWG21_PATH, {}},
     {"AC1021", VX_OVKDWG24_PATH, {}},
