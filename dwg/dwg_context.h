@@ -12,6 +12,7 @@
 #include "common/ovkbase.h"
 #include "dwg/base/file_locators.h"
 #include "dwg/bit_cursor.h"
+#include "dwg/class_scan.h"
 #include "dwg/records.h"
 #include "dwg/base/section_images.h"
 #include "dwg/base/source.h"
@@ -21,23 +22,6 @@
 #include "dwg/versions.h"
 
 namespace vx::dwg {
-
-struct ClassScan {
-  bool arc_dimension = false;
-  uint32_t arc_dimension_class = 0;
-  bool radial_large = false;
-  uint32_t radial_large_class = 0;
-  bool multileader = false;
-  uint32_t multileader_class = 0;
-  bool table = false;
-  uint32_t table_class = 0;
-  bool layout = false;  // read only for the structured channel (the names of paper-space layouts)
-  uint32_t layout_class = 0;
-  bool all_found() const { return arc_dimension && radial_large && multileader && table; }
-};
-
-// Records the number of a class the decoders know by its C++ class name (8-bit class sections).
-void note_class(ClassScan& classes, std::string_view cpp_name, uint32_t number);
 
 // What belongs to the call: the request, the drawing's source and version, the output and its
 // count, the log, the embedding level and its host, the text writer. Set up by the driver.

@@ -53,12 +53,11 @@ void note_class(ClassScan& classes, std::string_view cpp_name, uint32_t number) 
   }
 }
 
-int read_classes_r2000(DwgContext& ctx, SectionView data) {
-  BitCursor c(data.data, data.length, static_cast<uint32_t>(data.length));
-  uint64_t end_bits = static_cast<uint64_t>(data.length) * 8;
+void read_class_data(const uint8_t* data, size_t length, ClassScan& classes) {
+  BitCursor c(data, length, static_cast<uint32_t>(length));
+  const uint64_t end_bits = static_cast<uint64_t>(length) * 8;
   std::vector<uint8_t> name;
   bool early;
-  bool refused_frame = false;
   while (c.bit_position() < end_bits) {
     const uint32_t number = c.read_bs();
     c.skip_bs();  // proxy flags
@@ -66,19 +65,22 @@ int read_classes_r2000(DwgContext& ctx, SectionView data) {
     if (probe.read_rc() == 0) break;  // a zero byte under the cursor ends the list
     read_raw_text(c, false, name, early);  // application name
     read_raw_text(c, false, name, early);  // C++ class name
-    note_class(ctx.classes, {reinterpret_cast<const char*>(name.data()), name.size()}, number);
+    note_class(classes, {reinterpret_cast<const char*>(name.data()), name.size()}, number);
     read_raw_text(c, false, name, early);  // DXF name
     if (name.size() == 9) {
       char upper[9];
       for (int i = 0; i < 9; ++i) upper[i] = static_cast<char>(name[i] >= 'a' && name[i] <= 'z' ? name[i] - 32 : name[i]);
-      if (std::memcmp(upper, "OLE2FRAME", 9) == 0 && (ctx.flags & OVK_FLAG_EMBED_REFUSE) &&
-          !(ctx.flags & OVK_FLAG_EMBED_EXTRACT))
-        refused_frame = true;
+      if (std::memcmp(upper, "OLE2FRAME", 9) == 0) classes.ole_frame = true;
     }
     c.read_b();
     c.skip_bs();
   }
-  return refused_frame ? OVK_ERR_OLE_OUT_OF_LIMIT : 0;
+}
+
+int read_classes_r2000(DwgContext& ctx, SectionView data) {
+  read_class_data(data.data, data.length, ctx.classes);
+  const bool refused = (ctx.flags & OVK_FLAG_EMBED_REFUSE) && !(ctx.flags & OVK_FLAG_EMBED_EXTRACT);
+  return ctx.classes.ole_frame && refused ? OVK_ERR_OLE_OUT_OF_LIMIT : 0;
 }
 
 int read_classes_image(DwgContext& ctx, SectionView img) {

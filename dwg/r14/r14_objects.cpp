@@ -150,6 +150,23 @@ int read_object_fields(Object& o, FieldLayout layout, FieldValues& fields, Objec
   return read_fields(o.c, layout, kVersion, fields, &texts);
 }
 
+// The handles every R13/R14 entity's handle stream opens with: its owner (entity mode 0 only), its
+// reactors, its extension dictionary, its layer, its linetype unless by layer, and the previous and
+// next entity unless it has no links. Returns the layer.
+HandleRef read_common_handles(Object& o, const EntityPrefix& p) {
+  const EntityCommon& e = p.common;
+  if (e.mode == 0) read_handle(o);  // owner
+  for (uint32_t i = 0; i < e.reactors && !o.at_end(); ++i) read_handle(o);
+  read_handle(o);  // extension dictionary
+  const HandleRef layer = read_handle(o);
+  if (e.linetype_flags == 3) read_handle(o);
+  if (!e.no_links) {
+    read_handle(o);  // previous entity
+    read_handle(o);  // next entity
+  }
+  return layer;
+}
+
 // The entities whose one text value is their text: the fields they are read by, how the value is
 // cleaned, what the structured channel calls it, and whether the first handle can name an owner.
 struct TextEntity {
@@ -226,11 +243,6 @@ int decode_attribute(Object& o, bool definition) {
   return OVK_OK;
 }
 
-// The byte under the cursor, not consumed.
-uint8_t peek_byte(const Object& o) {
-  BitCursor copy = o.c;
-  return copy.read_rc();
-}
 
 int decode_insert(Object& o) {
   EntityPrefix p;
@@ -247,44 +259,45 @@ int decode_insert(Object& o) {
   r.sx = f.number[kSlotScaleX];
   r.sy = f.number[kSlotScaleY];
   r.sz = f.number[kSlotScaleZ];
-  HandleRef first = read_handle(o);
-  // A reference of model or paper space. Its handle stream usually opens with its dictionary (code 3);
-  // one that has reactors opens with them instead and is still placed, so the entity mode decides
-  // when it was read.
-  r.owned_by_code3 = (p.complete ? p.common.mode != 0 : first.code == 3) ? 1 : 0;
-  HandleRef layer = first.code == 5 ? first : read_to_code5(o);
-  r.layer = layer.value;
-  bool have_block = false;
-  if (!o.at_end()) {
-    HandleRef next = read_handle(o);
-    if (next.code == 5) {
-      r.block = next.value;
-      have_block = true;
-    }
-    // The attribute handles follow, up to a handle of code 0 or 5. A code-5 handle there that looks
-    // like a real reference is the block itself (a linetype handle came first), and the two
-    // attribute handles follow it.
-    HandleRef list[2];
-    int n = 0;
-    while (!o.at_end()) {
-      HandleRef h = read_handle(o);
-      if (h.code == 0 || h.code == 5) {
-        if (h.code == 5 && (h.counter == 1 || h.counter == 2) && peek_byte(o) != 0) {
-          r.block = h.value;
-          have_block = true;
-          n = 0;
-          if (!o.at_end()) list[n++] = read_handle(o);
-          if (!o.at_end()) list[n++] = read_handle(o);
-        }
-        break;
-      }
-      if (n < 2) list[n++] = h;
-      else list[1] = h;
-    }
-    if (n > 0) r.first_attribute = list[0].value;
-    if (n > 1) r.last_attribute = list[1].value;
+  // Without the common data the handles cannot be told apart: the reference is given up.
+  if (!p.complete) return OVK_OK;
+  r.owned_by_code3 = p.common.mode != 0 ? 1 : 0;  // a reference of model or paper space
+  r.layer = read_common_handles(o, p).value;
+  const HandleRef block = read_handle(o);
+  if (block.code != 5 || o.c.overran()) return OVK_OK;
+  r.block = block.value;
+  if (f.whole[kSlotHasAttributes]) {
+    r.first_attribute = read_handle(o).value;
+    r.last_attribute = read_handle(o).value;
   }
-  if (!have_block) return OVK_OK;
+  o.tables->inserts.push_back(r);
+  return OVK_OK;
+}
+
+// A table opens like a block reference; its anonymous block holds the cell texts. Its own data
+// follow, so its handles are found by the data's bit size.
+int decode_table(Object& o) {
+  EntityPrefix p;
+  if (!read_entity_prefix(o, p) || !p.complete || p.common.bit_size >= o.end_bit()) return OVK_OK;
+  InsertRecord r;
+  r.handle = p.handle;
+  r.entity_mode = entity_mode(p);
+  r.file_offset = o.file_offset;
+  r.owned_by_code3 = p.common.mode != 0 ? 1 : 0;
+  r.is_table = 1;
+  FieldValues f;
+  read_fields(o.c, kInsertLayout, kVersion, f, nullptr);
+  r.x = f.x();
+  r.y = f.y();
+  r.z = f.z();
+  r.sx = f.number[kSlotScaleX];
+  r.sy = f.number[kSlotScaleY];
+  r.sz = f.number[kSlotScaleZ];
+  o.c.seek_bit(p.common.bit_size);
+  r.layer = read_common_handles(o, p).value;
+  const HandleRef block = read_handle(o);
+  if (block.code != 5 || o.c.overran()) return OVK_OK;
+  r.block = block.value;
   o.tables->inserts.push_back(r);
   return OVK_OK;
 }
@@ -296,13 +309,19 @@ void decode_boundary(Object& o, std::vector<BlockBoundary>& list) {
   list.push_back(b);
 }
 
-int decode_dimension(Object& o, uint32_t type) {
+// `class_based`: an arc-length or large radial dimension, whose own points are not read: its handles
+// are found by the data's bit size.
+int decode_dimension(Object& o, uint32_t type, bool class_based = false) {
   EntityPrefix p;
   if (!read_entity_prefix(o, p)) return OVK_OK;
   FieldValues f;
   ObjectTexts texts(o);
   read_object_fields(o, kDimensionLayout, f, texts);
   read_fields(o.c, dimension_points_layout(type), kVersion, f, nullptr);
+  if (class_based) {
+    if (!p.complete || p.common.bit_size >= o.end_bit()) return OVK_OK;
+    o.c.seek_bit(p.common.bit_size);
+  }
   DimensionRecord d;
   d.handle = p.handle;
   d.entity_mode = entity_mode(p);
@@ -519,7 +538,10 @@ int decode_object(const uint8_t* data, size_t length, uint32_t size, uint64_t fi
     case kTypeLayer: return decode_layer(o);
     case kTypeDimStyle: return decode_dimstyle(o);
     case kTypeOle2Frame: return decode_ole2frame(o);
-    default: return OVK_OK;  // no text and no structure the selection needs (LEADER included)
+    default:
+      if (options.classes.is_class_dimension(type)) return decode_dimension(o, type, true);
+      if (options.classes.is_table(type)) return decode_table(o);
+      return OVK_OK;  // no text and no structure the selection needs (LEADER included)
   }
 }
 

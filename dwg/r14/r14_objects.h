@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "dwg/bit_cursor.h"
+#include "dwg/class_scan.h"
 #include "dwg/object_types.h"
 #include "dwg/r14/r14_tables.h"
 
@@ -35,6 +36,7 @@ struct ObjectPassOptions {
   EmbeddedHandler on_embedded;
   TextClean clean;  // null: the raw bytes are kept
   bool keep_tags = false;  // keep the tags of attributes and the names of blocks (for the structured channel)
+  ClassScan classes;       // the class-based objects the drawing declares
 };
 
 // Decodes every object of the map from the whole file. 0, 25 (an object beyond the file's end),

@@ -9,6 +9,20 @@
 
 namespace vx::dwg::r14 {
 
+namespace {
+
+// The class data lie between the section's sentinel and size field and its CRC and end sentinel.
+// A class section that does not fit in the file declares nothing.
+void read_classes(std::span<const uint8_t> file, const Locators& loc, ClassScan& classes) {
+  const uint64_t start = static_cast<uint64_t>(loc.classes_seeker) + 20;
+  if (loc.classes_size < 38 || start > file.size()) return;
+  const uint64_t length = loc.classes_size - 38;
+  if (length > file.size() - start) return;
+  read_class_data(file.data() + start, static_cast<size_t>(length), classes);
+}
+
+}  // namespace
+
 int extract_r14_text(Source& source, const ReaderOptions& options, const TextSink& sink) {
   // The objects are visited in the map's order, which jumps about the file: the file is read once
   // and every object is decoded in place, with no seek, read or copy of its own.
@@ -30,6 +44,7 @@ int extract_r14_text(Source& source, const ReaderOptions& options, const TextSin
   pass.on_embedded = options.on_embedded;
   pass.clean = options.clean;
   pass.keep_tags = options.keep_tags;
+  read_classes(file.bytes(), loc, pass.classes);
   if (int rc = read_objects(file.bytes(), map, pass, tables); rc != 0) return rc;
   tables.item_facts = options.keep_tags;
 

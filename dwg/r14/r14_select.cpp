@@ -261,9 +261,11 @@ class Selector {
       const InsertRecord& ins = t_.inserts[i];
       if (ins.suppressed == -1 || !ins.owned_by_code3) continue;
       BlockRecord* b = block(ins.block);
-      if (!b || b->anonymous || b->xref) continue;
+      // Anonymous blocks are placed by what made them (dimensions), except a table's cells.
+      if (!b || (b->anonymous && !ins.is_table) || b->xref) continue;
       stack_.clear();
       top_mode_ = ins.entity_mode;
+      top_kind_ = ins.is_table ? OVK_ITEM_TABLE_CELL : 0;
       expand(*b, Transform{}.then(ins, *b), i, 0);
     }
   }
@@ -291,10 +293,21 @@ class Selector {
     if (exhausted()) return;
     ++visits_;
     stack_.push_back(&b);
-    for_texts_in(b.first_entity, b.last_entity, [&](TextItem& x, uint32_t i) {
+    const auto place_member = [&](TextItem& x, uint32_t i) {
       if (++work_ > limits_.max_work || x.frozen || x.tag) return;
-      place(tr, x.x, x.y, x.z, i, b);
-    });
+      place(tr, x.x, x.y, x.z, i, b, depth == 0 ? top_kind_ : 0);
+    };
+    for_texts_in(b.first_entity, b.last_entity, place_member);
+    // A table's block lists its cells in the order it made them, which need not be the order of
+    // their handles: the cells its entity range misses are found by their owner.
+    if (depth == 0 && top_kind_ == OVK_ITEM_TABLE_CELL) {
+      if (owned_texts_.empty()) index_owned_texts();
+      auto [lo, hi] = owned_texts_.equal_range(b.handle);
+      for (auto it = lo; it != hi; ++it) {
+        TextItem& x = t_.texts[it->second];
+        if (!b.holds(x.handle)) place_member(x, it->second);
+      }
+    }
     if (b.first_entity <= b.last_entity) {
       auto [dlo, dhi] = dims_.range(b.first_entity, b.last_entity);
       for (auto p = dlo; p != dhi && !exhausted(); ++p) {
@@ -327,6 +340,15 @@ class Selector {
       }
     }
     stack_.pop_back();
+  }
+
+  // Texts owned by a block (entity mode 0), by the owner's handle.
+  void index_owned_texts() {
+    for (uint32_t i = 0; i < t_.texts.size(); ++i) {
+      const TextItem& x = t_.texts[i];
+      if (x.entity_mode == kModeOwned && x.parent != 0) owned_texts_.emplace(x.parent, i);
+    }
+    if (owned_texts_.empty()) owned_texts_.emplace(0, UINT32_MAX);  // indexed: nothing is owned
   }
 
   void order(std::vector<PlacedText>& out) {
@@ -366,11 +388,13 @@ class Selector {
   std::unordered_map<uint32_t, size_t> block_index_;
   std::unordered_map<uint32_t, uint32_t> top_inserts_;  // handle -> index of a reference of model or paper space
   uint8_t top_mode_ = kModeUnknown;  // entity mode of the reference being expanded
+  uint8_t top_kind_ = 0;             // what its block's own texts are (table cells), 0: their own kind
   std::vector<uint8_t> in_dimension_block_;  // per item: inside a block that a dimension draws
   std::unordered_map<uint32_t, uint64_t> start_offset_;
   std::unordered_map<uint32_t, uint64_t> end_offset_;
   std::vector<const BlockRecord*> stack_;
   std::vector<PlacedText> copies_;
+  std::unordered_multimap<uint32_t, uint32_t> owned_texts_;  // owner handle -> text index
   size_t visits_ = 0;
   size_t work_ = 0;  // members examined by the expansion
   std::vector<HandleRange> named_;  // entity ranges of the named blocks, merged

@@ -42,6 +42,7 @@ struct TextItem {
 struct InsertRecord {
   int32_t suppressed = 0;  // -1 on a frozen layer
   uint8_t owned_by_code3 = 0;
+  uint8_t is_table = 0;  // a table: its anonymous block holds the cell texts
   uint32_t handle = 0;
   uint32_t layer = 0;
   uint32_t block = 0;  // handle of the block record it places

@@ -32,9 +32,9 @@ void r14_entity_head(BitWriter& w, uint32_t type, const R14EntityHead& head) {
   }
   w.rl(0);  // bit size, not needed by the reader for entities
   w.bb(head.entity_mode);
-  w.bl(0);  // reactors
-  w.b(1);   // linetype by layer
-  w.b(1);   // no links
+  w.bl(head.reactors);
+  w.b(head.linetype_by_layer ? 1 : 0);
+  w.b(head.no_links ? 1 : 0);
   w.bs(7);  // colour
   w.bd(1.0);
   w.bs(0);  // invisibility

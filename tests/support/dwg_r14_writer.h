@@ -27,6 +27,9 @@ struct R14EntityHead {
   uint32_t entity_mode = kR14ModelSpace;
   std::vector<uint8_t> graphics;  // non-empty: the graphics-present bit is set and these bytes follow
   uint32_t type_prefix = 0xFF;    // 0xFF: shortest BS; 0: full 16-bit form (see r14_type)
+  uint32_t reactors = 0;          // how many reactor handles the handle stream holds
+  bool linetype_by_layer = true;  // false: a linetype handle follows the layer
+  bool no_links = true;           // false: the previous and next entity follow
 };
 
 // Writes the type as a BS in its shortest form, or (full16) as a 16-bit BS of 44 followed by the

@@ -310,9 +310,51 @@ TEST(R14Reader, ReferenceWithReactorsIsPlacedToo) {
   BlockDef d{0x40, 0x41, 0x43};
   add_block(w, d, {{0x42, r14_text(block_text(0x42, 0x40, 0, 0, "in block"))}}, 0x42, 0x42);
   R14Insert i = insert_of(0x50, 0x40, 0, 0);
+  i.head.reactors = 1;
   i.handles = {{4, 0x99}, {3, 0}, {5, kLayer}, {5, 0x40}};
   w.add_object(0x50, r14_insert(i));
   EXPECT_EQ(run(w.build()).texts, (std::vector<std::string>{"in block"}));
+}
+
+// The handles a reference's own flags say are present come before its block: a linetype, the
+// previous and next entity, reactors; the block's handle may take any length, and the attribute
+// handles may follow it.
+TEST(R14Reader, ReferenceHandlesAsTheFlagsSay) {
+  struct Case {
+    const char* name;
+    bool linetype, links, attributes;
+    uint32_t reactors, block;
+  } cases[] = {
+      {"plain", false, false, false, 0, 0x40},
+      {"linetype handle", true, false, false, 0, 0x40},
+      {"linked", false, true, false, 0, 0x40},
+      {"linked, with attributes", false, true, true, 0, 0x40},
+      {"linetype, reactors, long block handle", true, false, false, 2, 0x12345},
+      {"everything, long block handle", true, true, true, 1, 0x12345},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    R14FileWriter w;
+    add_layers(w);
+    BlockDef d{c.block, c.block + 1, c.block + 3};
+    add_block(w, d, {{c.block + 2, r14_text(block_text(c.block + 2, c.block, 0, 0, "in block"))}}, c.block + 2,
+              c.block + 2);
+    R14Insert i = insert_of(0x50, c.block, 0, 0);
+    i.head.reactors = c.reactors;
+    i.head.linetype_by_layer = !c.linetype;
+    i.head.no_links = !c.links;
+    i.has_attributes = c.attributes;
+    i.handles.clear();
+    for (uint32_t r = 0; r < c.reactors; ++r) i.handles.push_back({4, 0x90 + r});
+    i.handles.push_back({3, 0});
+    i.handles.push_back({5, kLayer});
+    if (c.linetype) i.handles.push_back({5, 0x15});
+    if (c.links) i.handles.insert(i.handles.end(), {{4, 0x4F}, {4, 0x51}});
+    i.handles.push_back({5, c.block});
+    if (c.attributes) i.handles.insert(i.handles.end(), {{4, 0x60}, {4, 0x61}, {3, 0x62}});
+    w.add_object(0x50, r14_insert(i));
+    EXPECT_EQ(run(w.build()).texts, (std::vector<std::string>{"in block"}));
+  }
 }
 
 TEST(R14Reader, FrozenLayerTextsAreNeverWritten) {
