@@ -14,7 +14,17 @@ constexpr uint32_t kMaxRoots = 4096;
 constexpr uint32_t kMaxLines = 4096;
 constexpr uint32_t kMaxPoints = 1u << 16;
 
-bool past_data(const BitCursor& c, const FramedObject& o) { return c.bit_position() > o.bit_size || c.consumed() > o.size; }
+// The multileader under reading: its data cursor, its string stream (2007 format on), its version
+// and where its data end.
+struct Reading {
+  BitCursor& c;
+  BitCursor& strings;
+  bool string_stream;
+  uint8_t version;
+  uint64_t bit_size;
+  uint32_t size;
+  bool past_data() const { return c.bit_position() > bit_size || c.consumed() > size; }
+};
 
 void skip_3bd(BitCursor& c) {
   c.skip_bd();
@@ -24,15 +34,16 @@ void skip_3bd(BitCursor& c) {
 
 // A colour value (2004 format on): index, RGB, flags, then a name and a book name when the flags
 // say so. The names are strings; from the 2007 format they lie in the string stream.
-void skip_colour(BitCursor& c, BitCursor& strings, bool string_stream) {
+void skip_colour(Reading& m) {
+  BitCursor& c = m.c;
   c.skip_bs();
   c.skip_bl();
   uint8_t flags = c.read_rc();
   std::vector<uint8_t> name;
   bool early = false;
-  BitCursor& s = string_stream ? strings : c;
-  if (flags & 1) read_raw_text(s, string_stream, name, early);
-  if (flags & 2) read_raw_text(s, string_stream, name, early);
+  BitCursor& s = m.string_stream ? m.strings : c;
+  if (flags & 1) read_raw_text(s, m.string_stream, name, early);
+  if (flags & 2) read_raw_text(s, m.string_stream, name, early);
 }
 
 // The start of the string stream, from the size stored just before the handle stream.
@@ -58,8 +69,8 @@ bool locate_strings(BitCursor& c, uint64_t bit_size) {
 
 // Passes over the leader roots of the annotation context; false when a count is out of bounds or
 // the data end.
-bool skip_leader_roots(DwgContext& ctx, const FramedObject& o, BitCursor& strings, bool string_stream) {
-  BitCursor& c = ctx.cursor;
+bool skip_leader_roots(Reading& m) {
+  BitCursor& c = m.c;
   uint32_t roots = c.read_bl();
   if (roots > kMaxRoots) return false;
   for (uint32_t r = 0; r < roots; ++r) {
@@ -69,7 +80,7 @@ bool skip_leader_roots(DwgContext& ctx, const FramedObject& o, BitCursor& string
     skip_3bd(c);  // direction
     uint32_t breaks = c.read_bl();
     if (breaks > kMaxPoints) return false;
-    for (uint32_t i = 0; i < breaks && !past_data(c, o); ++i) skip_3bd(c), skip_3bd(c);
+    for (uint32_t i = 0; i < breaks && !m.past_data(); ++i) skip_3bd(c), skip_3bd(c);
     c.skip_bl();  // leader index
     c.skip_bd();  // landing distance
     uint32_t lines = c.read_bl();
@@ -77,43 +88,43 @@ bool skip_leader_roots(DwgContext& ctx, const FramedObject& o, BitCursor& string
     for (uint32_t l = 0; l < lines; ++l) {
       uint32_t points = c.read_bl();
       if (points > kMaxPoints) return false;
-      for (uint32_t i = 0; i < points && !past_data(c, o); ++i) skip_3bd(c);
+      for (uint32_t i = 0; i < points && !m.past_data(); ++i) skip_3bd(c);
       uint32_t break_infos = c.read_bl();
       if (break_infos > kMaxPoints) return false;
-      for (uint32_t i = 0; i < break_infos && !past_data(c, o); ++i) {
+      for (uint32_t i = 0; i < break_infos && !m.past_data(); ++i) {
         c.skip_bl();  // segment index
         uint32_t pairs = c.read_bl();
         if (pairs > kMaxPoints) return false;
-        for (uint32_t k = 0; k < pairs && !past_data(c, o); ++k) skip_3bd(c), skip_3bd(c);
+        for (uint32_t k = 0; k < pairs && !m.past_data(); ++k) skip_3bd(c), skip_3bd(c);
       }
       c.skip_bl();  // leader line index
-      if (ctx.version >= 24) {
+      if (m.version >= 24) {
         c.skip_bs();  // leader type
-        skip_colour(c, strings, string_stream);
+        skip_colour(m);
         c.skip_bl();  // line weight
         c.skip_bd();  // arrow size
         c.skip_bl();  // flags
       }
-      if (past_data(c, o)) return false;
+      if (m.past_data()) return false;
     }
-    if (ctx.version >= 24) c.skip_bs();  // attachment direction
-    if (past_data(c, o)) return false;
+    if (m.version >= 24) c.skip_bs();  // attachment direction
+    if (m.past_data()) return false;
   }
   return true;
 }
 
 }  // namespace
 
-int decode_multileader(DwgContext& ctx, const FramedObject& o) {
-  if (static_cast<int64_t>(o.bit_size) / 8 >= static_cast<int64_t>(o.size)) return 0;
-  EntityPrefix p;
-  read_entity_prefix(ctx, o, p);
-  BitCursor& c = ctx.cursor;
-  const bool string_stream = ctx.utf16();
+int read_multileader(BitCursor& c, uint8_t version, uint64_t bit_size, uint32_t size, TextFieldReader& label,
+                     MultileaderPlace& at) {
+  at.found = false;
+  if (static_cast<int64_t>(bit_size) / 8 >= static_cast<int64_t>(size)) return 0;
+  const bool string_stream = version >= 21;
   BitCursor strings = c;
-  if (string_stream && !locate_strings(strings, o.bit_size)) return 0;
-  if (ctx.version >= 24) c.skip_bs();  // object version
-  if (!skip_leader_roots(ctx, o, strings, string_stream)) return 0;
+  if (string_stream && !locate_strings(strings, bit_size)) return 0;
+  Reading m{c, strings, string_stream, version, bit_size, size};
+  if (version >= 24) c.skip_bs();  // object version
+  if (!skip_leader_roots(m)) return 0;
   c.skip_bd();  // overall scale
   double bx, by, bz;
   c.read_3bd(bx, by, bz);  // content base point
@@ -121,27 +132,51 @@ int decode_multileader(DwgContext& ctx, const FramedObject& o) {
   c.skip_bd();  // arrow head size
   c.skip_bd();  // landing gap
   for (int i = 0; i < 4; ++i) c.skip_bs();  // attachment kinds and text alignment
-  if (past_data(c, o) || c.read_b() == 0) return 0;  // no text content
-  TextCleaner cleaner = ctx.text_cleaner();
-  cleaner.multibyte_escapes = true;
-  std::vector<uint8_t> text;
-  bool wide = false;
-  if (int rc = read_text_value(string_stream ? strings : c, cleaner, TextMode::kMText, text, &wide)) return rc;
-  if (text.empty()) return 0;
+  if (m.past_data() || c.read_b() == 0) return 0;  // no text content
+  if (int rc = label.text(string_stream ? strings : c, kTextValue, FieldValues{}); rc != 0) return rc;
   skip_3bd(c);  // normal
-  double x = bx, y = by, z = bz;
+  at = {true, bx, by, bz};
   double lx, ly, lz;
   c.read_3bd(lx, ly, lz);  // label location
-  if (!past_data(c, o)) x = lx, y = ly, z = lz;
+  if (!m.past_data()) at.x = lx, at.y = ly, at.z = lz;
+  return 0;
+}
+
+namespace {
+
+// The label of a 2000-to-2018 multileader, cleaned as multi-line text.
+class LabelText final : public TextFieldReader {
+ public:
+  explicit LabelText(const DwgContext& ctx) : cleaner_(ctx.text_cleaner()) { cleaner_.multibyte_escapes = true; }
+  int text(BitCursor& c, uint8_t, const FieldValues&) override {
+    return read_text_value(c, cleaner_, TextMode::kMText, bytes, &wide);
+  }
+  std::vector<uint8_t> bytes;
+  bool wide = false;
+
+ private:
+  TextCleaner cleaner_;
+};
+
+}  // namespace
+
+int decode_multileader(DwgContext& ctx, const FramedObject& o) {
+  if (static_cast<int64_t>(o.bit_size) / 8 >= static_cast<int64_t>(o.size)) return 0;
+  EntityPrefix p;
+  read_entity_prefix(ctx, o, p);
+  LabelText label(ctx);
+  MultileaderPlace at;
+  const int rc = read_multileader(ctx.cursor, static_cast<uint8_t>(ctx.version), o.bit_size, o.size, label, at);
+  if (rc != 0 || !at.found || label.bytes.empty()) return rc;
   TextItem t;
-  t.text = std::move(text);
-  t.utf16 = wide;
+  t.text = std::move(label.bytes);
+  t.utf16 = label.wide;
   t.kind = kKindMText;
   t.item_kind = OVK_ITEM_MULTILEADER;
   t.handle = p.handle;
-  t.x = x;
-  t.y = y;
-  t.z = z;
+  t.x = at.x;
+  t.y = at.y;
+  t.z = at.z;
   t.index = static_cast<int32_t>(ctx.tables.texts.size());
   ctx.tables.texts.push_back(std::move(t));
   return 0;

@@ -2,11 +2,24 @@
 // The multileader entity (class MULTILEADER): its label, a multi-line text stored in the entity's
 // annotation context, becomes an MTEXT-like text record at the label's location.
 #include "dwg/decoders.h"
+#include "dwg/object_fields.h"
 
 namespace vx::dwg {
 
-// 0, 12 or the text reader's 3000. A multileader without a label, or one whose data run out before
-// the label, adds nothing.
+// Where a multileader's label stands; `found` false when it has none.
+struct MultileaderPlace {
+  bool found = false;
+  double x = 0, y = 0, z = 0;
+};
+
+// Reads a multileader of any version from R13 on, the cursor after its common entity data; its label
+// goes to `label` (slot kTextValue) and its place to `at`. `bit_size`: where its data end (the
+// string stream, 2007 on, lies before it); `size`: its size in bytes. 0 or the text reader's code. A
+// multileader without a label, or one whose data run out before the label, gives none.
+int read_multileader(BitCursor& cursor, uint8_t version, uint64_t bit_size, uint32_t size, TextFieldReader& label,
+                     MultileaderPlace& at);
+
+// The multileader of the 2000-to-2018 object layer: 0, 12 or the text reader's 3000.
 int decode_multileader(DwgContext& ctx, const FramedObject& obj);
 
 // 2004-format class section (code-page names, sentinel and size first): notes the class number of

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "common/contract.h"
+#include "dwg/multileader_decoder.h"
 #include "dwg/object_layouts.h"
 
 namespace vx::dwg::r14 {
@@ -302,6 +303,28 @@ int decode_table(Object& o) {
   return OVK_OK;
 }
 
+// A multileader: its label, a multi-line text, at the label's place.
+int decode_multileader(Object& o) {
+  EntityPrefix p;
+  if (!read_entity_prefix(o, p) || !p.complete || p.common.bit_size >= o.end_bit()) return OVK_OK;
+  ObjectTexts texts(o);
+  MultileaderPlace at;
+  if (int rc = read_multileader(o.c, kVersion, p.common.bit_size, o.size, texts, at); rc != OVK_OK || !at.found)
+    return rc;
+  o.c.seek_bit(p.common.bit_size);
+  const HandleRef layer = read_common_handles(o, p);
+  TextItem* t;
+  if (int rc = store_text(o, texts[kTextValue], kModeMText, t); rc != OVK_OK || t == nullptr) return rc;
+  t->item_kind = OVK_ITEM_MULTILEADER;
+  t->entity_mode = entity_mode(p);
+  t->x = at.x;
+  t->y = at.y;
+  t->z = at.z;
+  t->handle = p.handle;
+  t->layer = layer.value;
+  return OVK_OK;
+}
+
 void decode_boundary(Object& o, std::vector<BlockBoundary>& list) {
   BlockBoundary b;
   b.handle = o.c.read_handle().value;
@@ -541,6 +564,7 @@ int decode_object(const uint8_t* data, size_t length, uint32_t size, uint64_t fi
     default:
       if (options.classes.is_class_dimension(type)) return decode_dimension(o, type, true);
       if (options.classes.is_table(type)) return decode_table(o);
+      if (options.classes.is_multileader(type)) return decode_multileader(o);
       return OVK_OK;  // no text and no structure the selection needs (LEADER included)
   }
 }

@@ -44,8 +44,8 @@ int collect(void* context, const void* data, size_t length) {
 }
 
 // One version read by one plug-in, and the least share of each tier it must find. The shares below
-// one are what the readers cannot give yet: multileaders of R14 drawings, and one text of
-// synth-dwg/ver_R2000_AC1015.dwg whose list has "Ø" for the diameter sign the readers give as "⌀".
+// one are what the readers cannot give: one text of synth-dwg/ver_R2000_AC1015.dwg, whose list has
+// "Ø" for the diameter sign the readers give as "⌀".
 struct VersionRow {
   const char* magic;
   const char* plugin;
@@ -56,7 +56,7 @@ const VersionRow kVersions[] = {
     {"AC1006", VX_OVKDWG12_PATH, {}},
     {"AC1009", VX_OVKDWG12_PATH, {}},
     {"AC1012", VX_OVKDWG14_PATH, {}},
-    {"AC1014", VX_OVKDWG14_PATH, {.beyond = 0.54}},
+    {"AC1014", VX_OVKDWG14_PATH, {}},
     {"AC1015", VX_OVKDWG15_PATH, {.core = 0.98}},
     {"AC1018", VX_OVKDWG15_PATH, {}},
     {"AC1021", VX_OVKDWG21_PATH, {}},
