@@ -89,13 +89,15 @@ void skip_handles_after_layer(DwgContext& ctx, const EntityPrefix& p) {
   for (int i = 0; i < extra; ++i) ctx.cursor.skip_handle();
 }
 
-// Reads handles from the cursor up to and including the first hard pointer (the layer). Returns
-// false when the object ends first.
-bool skip_to_layer(DwgContext& ctx, const FramedObject& o, bool* saw_other = nullptr) {
+// Reads handles from the cursor up to and including the layer, the first hard pointer (for an
+// entity with a colour-book colour the second: the colour's handle stands before the layer).
+// Returns false when the object ends first.
+bool skip_to_layer(DwgContext& ctx, const FramedObject& o, bool* saw_other = nullptr, bool colour_book = false) {
+  int hard_before_layer = colour_book ? 1 : 0;
   while (!at_end(ctx, o)) {
     HandleRef h = ctx.cursor.read_handle();
-    if (h.code == 5) return true;
-    if (saw_other) *saw_other = true;
+    if (h.code == 5 && hard_before_layer-- == 0) return true;
+    if (h.code != 5 && saw_other) *saw_other = true;
   }
   return false;
 }
@@ -269,7 +271,7 @@ int decode_attribute(DwgContext& ctx, const FramedObject& o, bool is_attrib) {
   // Handles before the layer that are not hard pointers belong to an owner (the block reference).
   c.seek_bit(o.bit_size);
   bool other = false;
-  skip_to_layer(ctx, o, &other);
+  skip_to_layer(ctx, o, &other, p.common.colour_book);
   t.has_owner = other;
   ctx.tables.texts.push_back(std::move(t));
   return 0;
@@ -293,7 +295,7 @@ int decode_insert(DwgContext& ctx, const FramedObject& o) {
   r.has_attributes = f.whole[kSlotHasAttributes] != 0;
 
   c.seek_bit(o.bit_size);
-  if (!skip_to_layer(ctx, o)) return 0;
+  if (!skip_to_layer(ctx, o, nullptr, p.common.colour_book)) return 0;
   skip_handles_after_layer(ctx, p);
   HandleRef block = c.read_handle();
   if (block.code != 5 || block.counter == 0) return 0;
@@ -481,14 +483,15 @@ int decode_dimension(DwgContext& ctx, const FramedObject& o, bool class_based) {
   c.seek_bit(o.bit_size);
   // Layer, then (after the optional linetype and plot-style handles) the dimension style and the
   // anonymous block that holds the displayed text.
+  const int layer_at = p.common.colour_book ? 2 : 1;  // a colour-book colour's handle comes first
   int hard = 0;
   uint32_t last_hard = 0;
-  while (!at_end(ctx, o) && hard < 3) {
+  while (!at_end(ctx, o) && hard < layer_at + 2) {
     HandleRef h = class_based ? c.read_handle_lenient() : c.read_handle();
     if (h.code == 5) {
       ++hard;
       last_hard = h.value;
-      if (hard == 1) skip_handles_after_layer(ctx, p);
+      if (hard == layer_at) skip_handles_after_layer(ctx, p);
     }
   }
   r.block_handle = last_hard;

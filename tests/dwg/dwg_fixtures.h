@@ -72,9 +72,11 @@ inline std::vector<uint8_t> attribute(int v, bool attrib, uint32_t handle, doubl
 
 // INSERT of `block` at (x, y); attribute handles (ATTRIBs then SEQEND for lists; the first and last
 // for 2000-format ranges).
+// `colour_book`: the handle of a colour-book colour (2004 on), 0 for none.
 inline std::vector<uint8_t> insert(int v, uint32_t handle, double x, double y, uint32_t block,
-                                   const std::vector<uint32_t>& attribs = {}) {
+                                   const std::vector<uint32_t>& attribs = {}, uint32_t colour_book = 0) {
   ObjectWriter o(v, vx::dwg::kTypeInsert);
+  o.set_colour_book(colour_book != 0);
   o.entity_prefix(handle);
   auto& d = o.data();
   d.bd3(x, y, 0);
@@ -86,6 +88,7 @@ inline std::vector<uint8_t> insert(int v, uint32_t handle, double x, double y, u
   d.b(attribs.empty() ? 0 : 1);
   if (v >= 18 && !attribs.empty()) d.bl(static_cast<uint32_t>(attribs.size()));
   auto& h = o.handles();
+  if (colour_book) h.h(5, colour_book);
   h.h(5, 0x10);   // layer
   h.h(5, block);  // block header
   if (!attribs.empty()) {
@@ -142,8 +145,9 @@ inline std::vector<uint8_t> block_header(int v, uint32_t handle, const std::stri
 // A linear DIMENSION whose anonymous block is `block`, text midpoint (x, y). With another `type` (a
 // class number), the same common dimension fields under that type and no fields of its own.
 inline std::vector<uint8_t> dimension(int v, uint32_t handle, double x, double y, uint32_t block,
-                                      uint32_t type = vx::dwg::kTypeDimLinear) {
+                                      uint32_t type = vx::dwg::kTypeDimLinear, uint32_t colour_book = 0) {
   ObjectWriter o(v, type);
+  o.set_colour_book(colour_book != 0);
   o.entity_prefix(handle);
   auto& d = o.data();
   if (v >= 24) d.rc(0);
@@ -169,6 +173,7 @@ inline std::vector<uint8_t> dimension(int v, uint32_t handle, double x, double y
     for (int i = 0; i < 11; ++i) d.bd(0);
   d.rl(0);  // room after the fields
   auto& h = o.handles();
+  if (colour_book) h.h(5, colour_book);
   h.h(5, 0x10);   // layer
   h.h(5, 0x11);   // dimension style
   h.h(5, block);  // anonymous block

@@ -84,6 +84,26 @@ TEST(ObjectLayer, FreeStandingDimensionWritesItsBlockText) {
   }
 }
 
+// An entity with a colour-book colour holds the colour's handle before its layer's: a reference
+// still finds its block, a dimension its block, an attribute its owner.
+TEST(ObjectLayer, ColourBookHandleBeforeTheLayer) {
+  constexpr uint32_t kColour = 0x77;
+  for (int v : {18, 21, 24}) {
+    SCOPED_TRACE(v);
+    Objects o = {{0x30, block_header(v, 0x30, "DOOR", {0x31})},
+                 {0x31, text(v, 0x31, 1, 1, "door")},
+                 {0x40, insert(v, 0x40, 0, 0, 0x30, {}, kColour)},
+                 {0x41, insert(v, 0x41, 0, -100, 0x30, {}, kColour)},
+                 {0x60, dimension(v, 0x60, 5, 50, 0x70, vx::dwg::kTypeDimLinear, kColour)},
+                 {0x70, block_header(v, 0x70, "*D1", {0x71})},
+                 {0x71, mtext(v, 0x71, 5, 50, "12.5")},
+                 {0x80, text(v, 0x80, 0, 20, "title")}};
+    Result r = run(v, o);
+    EXPECT_EQ(r.rc, 0);
+    EXPECT_EQ(r.text, "12.5|title|door|door|");
+  }
+}
+
 // Class data naming one class, as the 2000 format stores it: number, proxy flags, the three names,
 // the zombie flag and the item class id.
 std::vector<uint8_t> class_data_r2000(uint32_t number, const std::string& cpp_name) {

@@ -264,7 +264,7 @@ void ObjectWriter::entity_prefix(uint32_t handle, uint32_t entity_mode) {
   w.bl(0);
   w.b(1);
   if (version_ >= 27) w.b(1);  // has data-store data (2013 on): set, as readers pass over it
-  w.bs(7);
+  w.bs(colour_book_ && version_ >= 18 ? 0x4000 | 7 : 7);
   w.bd(1.0);
   w.bb(0);
   w.bb(0);

@@ -135,6 +135,9 @@ class ObjectWriter {
   // Writes the common entity data: own handle, no extended data, no graphics, entity mode,
   // reactors, flags, colour, linetype scale and flags, up to the lineweight.
   void entity_prefix(uint32_t handle, uint32_t entity_mode = 2);
+  // From the 2004 format on: the colour refers to a colour book, whose handle the caller writes
+  // before the layer's. Set before entity_prefix.
+  void set_colour_book(bool on) { colour_book_ = on; }
   // Object (non-entity) prefix: own handle, no extended data, no reactors (and the dictionary flag
   // from 2004 on).
   void object_prefix(uint32_t handle);
@@ -148,6 +151,7 @@ class ObjectWriter {
   BitWriter data_;
   BitWriter strings_;
   BitWriter handles_;
+  bool colour_book_ = false;
 };
 
 // Lays out objects and an object map as section images of the 2004 format and later: the objects
