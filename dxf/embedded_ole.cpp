@@ -3,7 +3,6 @@
 #include <cstring>
 #include <string>
 
-#include "common/ovkcore.h"
 #include "dxf/text_channel.h"
 
 namespace vx::dxf {
@@ -30,7 +29,7 @@ int OleCollector::on_value(const Pair& pair, bool& ended) {
     if (pair.code == 310) return append_chunk(pair.value);
     if (pair.code == 1) {
       ended = true;
-      return hand_to_engine();
+      return hand_to_host();
     }
     return OVK_OK;
   }
@@ -75,7 +74,7 @@ int OleCollector::reopen_temp() {
   return OVK_OK;
 }
 
-int OleCollector::hand_to_engine() {
+int OleCollector::hand_to_host() {
   chunk_count_ = 0;
   uint32_t flags = t_.options->flags;
   EmbedContext context;
@@ -94,12 +93,9 @@ int OleCollector::hand_to_engine() {
     if (!(flags & OVK_FLAG_EMBED_IGNORE_FAIL)) return OVK_ERR_CANT_OPEN;
     return reopen_temp();
   }
-  int result;
-  if (t_.stream != nullptr) {
-    result = OvkEmbedTextToStream(storage, t_.stream, t_.options, &context, t_.callback);
-  } else {
-    result = OvkEmbedTextToFile(storage, t_.output, t_.options, &context, t_.callback);
-  }
+  const int result = t_.host != nullptr
+                         ? t_.host->extract(storage, t_.stream, t_.output, t_.options, context, t_.callback)
+                         : OVK_ERR_OLE_UNKNOWN;
   OvkStgClose(storage);
   if (int code = reopen_temp()) return code;
   if (t_.stream != nullptr) {

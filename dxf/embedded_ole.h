@@ -1,11 +1,12 @@
 #pragma once
 // Embedded OLE objects of OLE2FRAME entities: the object's compound document is rebuilt from its
-// 310 chunks in the call's temporary file and handed to the engine, which appends its text to the
-// same output.
+// 310 chunks in the call's temporary file and handed to the call's embedded-document host, which
+// appends its text to the same output.
 #include <cstdint>
 #include <string_view>
 
 #include "common/contract.h"
+#include "common/embed_host.h"
 #include "common/ovkbase.h"
 #include "dxf/pair.h"
 
@@ -23,6 +24,7 @@ struct OleTarget {
   const char* output_path = nullptr;
   OvkLog log = 0;
   TextChannel* channel = nullptr;
+  const EmbedHost* host = nullptr;  // null: embedded documents are of an unknown kind
 };
 
 class OleCollector {
@@ -35,7 +37,7 @@ class OleCollector {
 
  private:
   int append_chunk(std::string_view chunk);
-  int hand_to_engine();
+  int hand_to_host();
   int reopen_temp();
 
   OleTarget t_;

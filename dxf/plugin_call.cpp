@@ -29,6 +29,7 @@ struct TextCall {
   const ExtractOptions* options;
   const SourceInfo* info;
   ErrCallback callback;
+  const EmbedHost* host;               // where embedded documents go
   const OvkItemSink* items = nullptr;  // the structured channel, when asked for
 };
 
@@ -98,6 +99,7 @@ int read_and_write(const TextCall& call, OvkFile* source, OvkFile* output, OvkFi
   target.output_path = call.output_path;
   target.log = log.handle();
   target.channel = &channel;
+  target.host = call.host;
   OleCollector ole(target, !v.binary);
 
   WalkRules rules;
@@ -201,18 +203,20 @@ int run_text_call(const TextCall& call) {
 }  // namespace
 
 int get_text_to_file(const DxfVariant& variant, const char* source, const char* output, const ExtractOptions* options,
-                     const SourceInfo* info, ErrCallback callback) noexcept {
-  return run_text_call(TextCall{variant, source, output, nullptr, options, info, callback});
+                     const SourceInfo* info, ErrCallback callback, const EmbedHost* host) noexcept {
+  return run_text_call(TextCall{variant, source, output, nullptr, options, info, callback, host});
 }
 
 int get_text_to_stream(const DxfVariant& variant, const char* source, OvkOutStream* stream,
-                       const ExtractOptions* options, const SourceInfo* info, ErrCallback callback) noexcept {
-  return run_text_call(TextCall{variant, source, nullptr, stream, options, info, callback});
+                       const ExtractOptions* options, const SourceInfo* info, ErrCallback callback,
+                       const EmbedHost* host) noexcept {
+  return run_text_call(TextCall{variant, source, nullptr, stream, options, info, callback, host});
 }
 
 int get_text_items(const DxfVariant& variant, const char* source, OvkOutStream* stream, const OvkItemSink* items,
-                   const ExtractOptions* options, const SourceInfo* info, ErrCallback callback) noexcept {
-  return run_text_call(TextCall{variant, source, nullptr, stream, options, info, callback, items});
+                   const ExtractOptions* options, const SourceInfo* info, ErrCallback callback,
+                   const EmbedHost* host) noexcept {
+  return run_text_call(TextCall{variant, source, nullptr, stream, options, info, callback, host, items});
 }
 
 int get_property(const DxfVariant& variant, const char* source_path, const ExtractOptions* options,

@@ -1,51 +1,26 @@
 #pragma once
-// The four requests a DXF plug-in serves. The exported C functions of each plug-in check their
-// arguments and call these with their variant; nothing here throws.
+// The four requests a DXF plug-in serves. The exported C functions of each plug-in
+// (plugins/dxf_entry_points.h) check their arguments and call these with their variant; nothing
+// here throws.
 #include "common/contract.h"
-#include "common/export.h"
+#include "common/embed_host.h"
 #include "common/ovkbase.h"
 #include "common/text_items.h"
 #include "dxf/variant.h"
 
 namespace vx::dxf {
 
+// `host`: where embedded documents go (null: they are reported as of an unknown kind).
 int get_text_to_file(const DxfVariant& variant, const char* source, const char* output,
-                     const ExtractOptions* options, const SourceInfo* info, ErrCallback callback) noexcept;
+                     const ExtractOptions* options, const SourceInfo* info, ErrCallback callback,
+                     const EmbedHost* host) noexcept;
 int get_text_to_stream(const DxfVariant& variant, const char* source, OvkOutStream* stream,
-                       const ExtractOptions* options, const SourceInfo* info, ErrCallback callback) noexcept;
+                       const ExtractOptions* options, const SourceInfo* info, ErrCallback callback,
+                       const EmbedHost* host) noexcept;
 int get_text_items(const DxfVariant& variant, const char* source, OvkOutStream* stream, const OvkItemSink* items,
-                   const ExtractOptions* options, const SourceInfo* info, ErrCallback callback) noexcept;
+                   const ExtractOptions* options, const SourceInfo* info, ErrCallback callback,
+                   const EmbedHost* host) noexcept;
 int get_property(const DxfVariant& variant, const char* source, const ExtractOptions* options,
                  PropertyRecord* record, const SourceInfo* info) noexcept;
 
 }  // namespace vx::dxf
-
-// The four exported entry points of a DXF plug-in, bound to its variant; each plug-in's abi.cpp
-// expands this once. A missing argument is reported as a source that cannot be opened.
-#define VX_DXF_PLUGIN_ENTRY_POINTS(variant)                                                                   \
-  OVK_API int GetTextWithErrCallback(const char* source, const char* output, const ExtractOptions* options,   \
-                                     const SourceInfo* info, ErrCallback callback) {                          \
-    if (source == nullptr || output == nullptr || options == nullptr || info == nullptr)                     \
-      return OVK_ERR_CANT_OPEN;                                                                               \
-    return vx::dxf::get_text_to_file(variant, source, output, options, info, callback);                      \
-  }                                                                                                           \
-  OVK_API int GetTextStreamWithErrCallback(const char* source, OvkOutStream* stream,                          \
-                                           const ExtractOptions* options, const SourceInfo* info,             \
-                                           ErrCallback callback) {                                            \
-    if (source == nullptr || stream == nullptr || options == nullptr || info == nullptr)                     \
-      return OVK_ERR_CANT_OPEN;                                                                               \
-    return vx::dxf::get_text_to_stream(variant, source, stream, options, info, callback);                    \
-  }                                                                                                           \
-  OVK_API int GetTextItemsWithErrCallback(const char* source, OvkOutStream* stream, const OvkItemSink* items,  \
-                                          const ExtractOptions* options, const SourceInfo* info,              \
-                                          ErrCallback callback) {                                             \
-    if (source == nullptr || stream == nullptr || items == nullptr || options == nullptr || info == nullptr)  \
-      return OVK_ERR_CANT_OPEN;                                                                               \
-    return vx::dxf::get_text_items(variant, source, stream, items, options, info, callback);                 \
-  }                                                                                                           \
-  OVK_API int GetProperty(const char* source, const ExtractOptions* options, PropertyRecord* record,          \
-                          const SourceInfo* info) {                                                           \
-    if (source == nullptr || options == nullptr || record == nullptr || info == nullptr)                     \
-      return OVK_ERR_CANT_OPEN;                                                                               \
-    return vx::dxf::get_property(variant, source, options, record, info);                                    \
-  }

@@ -1,6 +1,5 @@
 // Exported entry points of the OvkDxf15B plug-in.
-#include "common/plugin_abi.h"
-#include "dxf/plugin_entry.h"
+#include "plugins/dxf_entry_points.h"
 
 namespace {
 constexpr const vx::dxf::DxfVariant& kVariant = vx::dxf::kOvkDxf15B;

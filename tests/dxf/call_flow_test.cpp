@@ -28,7 +28,7 @@ FileRun extract_to_file(const DxfVariant& v, const std::string& drawing, const E
   std::string source = dir.file("drawing.dxf"), output = dir.file("drawing.txt");
   if (write_source) std::ofstream(source, std::ios::binary) << drawing;
   FileRun r;
-  r.code = get_text_to_file(v, source.c_str(), output.c_str(), &o, &info, nullptr);
+  r.code = get_text_to_file(v, source.c_str(), output.c_str(), &o, &info, nullptr, nullptr);
   r.output_exists = fs::exists(output);
   if (r.output_exists) r.output = read_file(output);
   r.entries = dir.entries();
@@ -115,7 +115,7 @@ TEST(CallFlow, OutputThatCannotBeCreated) {
   std::ofstream(source, std::ios::binary) << two_texts();
   ExtractOptions o = make_options();
   SourceInfo info = make_info();
-  EXPECT_EQ(get_text_to_file(kOvkDxf14, source.c_str(), dir.path().c_str(), &o, &info, nullptr), OVK_ERR_CANT_CREATE);
+  EXPECT_EQ(get_text_to_file(kOvkDxf14, source.c_str(), dir.path().c_str(), &o, &info, nullptr, nullptr), OVK_ERR_CANT_CREATE);
   EXPECT_EQ(dir.entries(), std::vector<std::string>{"drawing.dxf"});
 }
 

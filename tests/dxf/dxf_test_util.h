@@ -15,6 +15,7 @@
 #include "common/contract.h"
 #include "common/ovkbase.h"
 #include "dxf/plugin_entry.h"
+#include "plugins/engine_embed_host.h"
 #include "dxf/variant.h"
 #include "tests/support/dxf_writer.h"
 
@@ -90,7 +91,8 @@ inline Result extract(const DxfVariant& variant, const std::string& drawing, con
   std::ofstream(source, std::ios::binary) << drawing;
   Result r;
   OvkOutStream stream{append_to_string, &r.text};
-  r.code = get_text_to_stream(variant, source.c_str(), &stream, &options, &info, nullptr);
+  const vx::plugins::EngineEmbedHost host;  // embedded documents go to the engine, as in a plug-in
+  r.code = get_text_to_stream(variant, source.c_str(), &stream, &options, &info, nullptr, &host);
   EXPECT_EQ(dir.entries(), std::vector<std::string>{"drawing.dxf"}) << "a temporary file remained";
   return r;
 }

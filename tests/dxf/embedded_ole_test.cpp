@@ -1,4 +1,5 @@
-// Embedded OLE objects: skipped, refused, or rebuilt from their chunks and handed to the engine.
+// Embedded OLE objects: skipped, refused, or rebuilt from their chunks and handed to the host (the
+// engine, as in a plug-in).
 #include "tests/dxf/dxf_test_util.h"
 #include "tests/support/cfb_writer.h"
 

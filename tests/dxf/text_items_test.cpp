@@ -36,7 +36,7 @@ ItemRun extract_items(const DxfVariant& variant, const std::string& drawing) {
                    &run};
   const ExtractOptions options = make_options();
   const SourceInfo info = make_info();
-  run.code = get_text_items(variant, source.c_str(), &stream, &sink, &options, &info, nullptr);
+  run.code = get_text_items(variant, source.c_str(), &stream, &sink, &options, &info, nullptr, nullptr);
   return run;
 }
 
