@@ -1,8 +1,9 @@
 #include "dwg/resolve.h"
 
 #include <algorithm>
-#include <cmath>
 #include <unordered_map>
+
+#include "dwg/block_placement.h"
 
 namespace vx::dwg {
 
@@ -211,21 +212,21 @@ class Resolver {
     }
   }
 
-  // The texts of a block placed at an offset, and the texts of the dimensions inside it.
+  // The texts of a block at a placement, and the texts of the dimensions inside it.
   // `table`: the block of a table, whose texts are its cells.
-  void place_block(int32_t block, double dx, double dy, double dz, const EntitySpace& space, bool table = false) {
+  void place_block(int32_t block, const Placement& at, const EntitySpace& space, bool table = false) {
     if (block < 0) return;
     const BlockRecord& b = t_.blocks[static_cast<size_t>(block)];
     for (int32_t j : b.texts) {
       const TextItem& t = t_.texts[static_cast<size_t>(j)];
       if (t.tag_text) continue;
-      emit(j, t.x + dx, t.y + dy, t.z + dz, space, block, table ? OVK_ITEM_TABLE_CELL : OVK_ITEM_OTHER);
+      emit(j, at.x(t.x), at.y(t.y), at.z(t.z), space, block, table ? OVK_ITEM_TABLE_CELL : OVK_ITEM_OTHER);
     }
     for (int32_t di : b.dimensions) {
       const DimensionRecord& d = t_.dimensions[static_cast<size_t>(di)];
       if (d.block_index < 0) continue;
       for (int32_t j : t_.blocks[static_cast<size_t>(d.block_index)].texts)
-        emit(j, d.text_x + dx, d.text_y + dy, d.elevation + dz, space, block, OVK_ITEM_DIMENSION);
+        emit(j, at.x(d.text_x), at.y(d.text_y), at.z(d.elevation), space, block, OVK_ITEM_DIMENSION);
     }
   }
 
@@ -242,36 +243,60 @@ class Resolver {
         break;
       }
     }
-    // References by handle, to find the ones a block holds (one level of nesting).
-    std::vector<std::pair<uint32_t, int32_t>> by_handle;
-    by_handle.reserve(t_.inserts.size());
-    for (size_t m = 0; m < t_.inserts.size(); ++m) by_handle.push_back({t_.inserts[m].handle, static_cast<int32_t>(m)});
-    std::sort(by_handle.begin(), by_handle.end());
-    std::vector<int32_t> inner_list;
+    // References by handle, to find the ones a block holds.
+    by_handle_.reserve(t_.inserts.size());
+    for (size_t m = 0; m < t_.inserts.size(); ++m) by_handle_.push_back({t_.inserts[m].handle, static_cast<int32_t>(m)});
+    std::sort(by_handle_.begin(), by_handle_.end());
+    BlockExpansion<Resolver, int32_t, BlockRecord> expansion(*this, kR2000Placement);
     for (size_t k = 0; k < t_.inserts.size(); ++k) {
-      InsertRecord& top = t_.inserts[k];
+      const InsertRecord& top = t_.inserts[k];
       if (!top.top_level) continue;
-      for (int32_t j : top.attribute_texts)
-        if (!t_.texts[static_cast<size_t>(j)].written) emit(j, top.x, top.y, top.z, top.space, top.block_index);
-      place_block(top.block_index, top.x, top.y, top.z, top.space, top.is_table);
-      if (top.block_index < 0) continue;
-      members_of(t_.blocks[static_cast<size_t>(top.block_index)].entities, by_handle, inner_list);
-      for (int32_t m : inner_list) {
-        if (static_cast<size_t>(m) == k) continue;
-        InsertRecord& inner = t_.inserts[static_cast<size_t>(m)];
-        inner.x += top.x;
-        inner.y += top.y;
-        inner.z += top.z;
-        for (int32_t j : inner.attribute_texts) {
-          const TextItem& t = t_.texts[static_cast<size_t>(j)];
-          if (!t.written) emit(j, t.x + inner.x, t.y + inner.y, t.z + inner.z, top.space, inner.block_index);
-        }
-        place_block(inner.block_index, inner.x, inner.y, inner.z, top.space, inner.is_table);
-        inner.top_level = false;
-      }
+      top_space_ = top.space;
+      expansion.place(static_cast<int32_t>(k));
     }
   }
 
+  // The attribute values of a reference not yet written: a top-level reference's at its insertion
+  // point, a nested one's at their own places moved by the placement.
+  void emit_attributes(const InsertRecord& r, const Placement* nested) {
+    for (int32_t j : r.attribute_texts) {
+      const TextItem& t = t_.texts[static_cast<size_t>(j)];
+      if (t.written) continue;
+      if (nested == nullptr) emit(j, r.x, r.y, r.z, top_space_, r.block_index);
+      else emit(j, nested->x(t.x), nested->y(t.y), nested->z(t.z), top_space_, r.block_index);
+    }
+  }
+
+ public:
+  // The expansion's view of the tables (see BlockExpansion).
+  const BlockRecord* block_of(int32_t reference) const {
+    const int32_t b = t_.inserts[static_cast<size_t>(reference)].block_index;
+    return b < 0 ? nullptr : &t_.blocks[static_cast<size_t>(b)];
+  }
+  ReferencePlace place_of(int32_t reference, const BlockRecord* b) const {
+    const InsertRecord& r = t_.inserts[static_cast<size_t>(reference)];
+    if (b == nullptr) return {r.x, r.y, r.z, r.scale_x, r.scale_y, r.scale_z};
+    return {r.x, r.y, r.z, r.scale_x, r.scale_y, r.scale_z, b->base_x, b->base_y, b->base_z};
+  }
+  // A reference whose block is unknown still shows its attribute values.
+  void place_members(int32_t reference, const BlockRecord*, const Placement& at, int depth) {
+    const InsertRecord& r = t_.inserts[static_cast<size_t>(reference)];
+    emit_attributes(r, depth == 0 ? nullptr : &at);
+    place_block(r.block_index, at, top_space_, r.is_table);
+  }
+  template <class F>
+  void for_each_nested(int32_t reference, const BlockRecord& b, F&& f) {
+    std::vector<int32_t> nested;
+    members_of(b.entities, by_handle_, nested);
+    for (int32_t m : nested) {
+      if (m == reference) continue;
+      f(m);
+      t_.inserts[static_cast<size_t>(m)].top_level = false;
+    }
+  }
+  bool exhausted() const { return false; }  // the output list has its own cap
+
+ private:
   // The references whose handles a block's entity set holds, in table order.
   static void members_of(const HandleSet& set, const std::vector<std::pair<uint32_t, int32_t>>& by_handle,
                          std::vector<int32_t>& out) {
@@ -299,22 +324,8 @@ class Resolver {
     }
   }
 
-  // Top to bottom, then left to right. A stable sort keeps the order of equal positions; positions
-  // that are not numbers sort last so that the order stays well defined.
-  template <class T, class Pos>
-  static void sort_by_position(std::vector<T>& v, Pos pos) {
-    std::stable_sort(v.begin(), v.end(), [&pos](const T& a, const T& b) {
-      double ay = pos(a).second, by = pos(b).second, ax = pos(a).first, bx = pos(b).first;
-      if (std::isnan(ay)) ay = -INFINITY;
-      if (std::isnan(by)) by = -INFINITY;
-      if (ay != by) return ay > by;
-      if (std::isnan(ax)) ax = INFINITY;
-      if (std::isnan(bx)) bx = INFINITY;
-      return ax < bx;
-    });
-  }
   static void sort_entries(std::vector<OutEntry>& v) {
-    sort_by_position(v, [](const OutEntry& e) { return std::pair<double, double>(e.x, e.y); });
+    sort_reading_order(v, [](const OutEntry& e) { return std::pair<double, double>(e.x, e.y); });
   }
 
   // The anonymous blocks that dimensions and tables draw, by block-record handle, with the kind of
@@ -394,7 +405,7 @@ class Resolver {
     for (size_t j = 0; j < t_.texts.size(); ++j)
       if (t_.texts[j].index != -1) order.push_back(static_cast<int32_t>(j));
     const auto& texts = t_.texts;
-    sort_by_position(order, [&texts](int32_t j) {
+    sort_reading_order(order, [&texts](int32_t j) {
       const TextItem& t = texts[static_cast<size_t>(j)];
       return std::pair<double, double>(t.x, t.y);
     });
@@ -418,6 +429,8 @@ class Resolver {
     EntitySpace space;
   };
   std::unordered_map<uint32_t, DrawnBlock> drawn_blocks_;  // only with the structured channel
+  std::vector<std::pair<uint32_t, int32_t>> by_handle_;  // references by handle
+  EntitySpace top_space_;  // where the top-level reference being placed stands
 };
 
 }  // namespace

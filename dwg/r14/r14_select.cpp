@@ -1,12 +1,11 @@
 #include "dwg/r14/r14_select.h"
 
 #include <algorithm>
-#include <cmath>
-#include <limits>
 #include <unordered_map>
 #include <unordered_set>
 
 #include "common/text_items.h"
+#include "dwg/block_placement.h"
 
 namespace vx::dwg::r14 {
 namespace {
@@ -28,24 +27,6 @@ struct ByHandle {
     auto lo = std::lower_bound(order.begin(), order.end(), first, [&](uint32_t i, uint32_t h) { return r[i].handle < h; });
     auto hi = std::upper_bound(lo, order.end(), last, [&](uint32_t h, uint32_t i) { return h < r[i].handle; });
     return {order.data() + (lo - order.begin()), order.data() + (hi - order.begin())};
-  }
-};
-
-// Block coordinates to drawing coordinates: p -> offset + scale * p, per axis.
-struct Transform {
-  double ox = 0, oy = 0, oz = 0;
-  double kx = 1, ky = 1, kz = 1;
-
-  // The transform of a reference placed in this transform's space.
-  Transform then(const InsertRecord& ins, const BlockRecord& b) const {
-    Transform t;
-    t.kx = kx * ins.sx;
-    t.ky = ky * ins.sy;
-    t.kz = kz * ins.sz;
-    t.ox = ox + kx * (ins.x - ins.sx * b.bx);
-    t.oy = oy + ky * (ins.y - ins.sy * b.by);
-    t.oz = oz + kz * (ins.z - ins.sz * b.bz);
-    return t;
   }
 };
 
@@ -257,16 +238,50 @@ class Selector {
       auto e = end_offset_.find(b.endblk_entity);
       if (e != end_offset_.end()) b.endblk_offset = static_cast<int64_t>(e->second);
     }
+    BlockExpansion<Selector, size_t, BlockRecord> expansion(*this, kR14Placement);
     for (size_t i = 0; i < t_.inserts.size(); ++i) {
       const InsertRecord& ins = t_.inserts[i];
       if (ins.suppressed == -1 || !ins.owned_by_code3) continue;
-      BlockRecord* b = block(ins.block);
-      // Anonymous blocks are placed by what made them (dimensions), except a table's cells.
-      if (!b || (b->anonymous && !ins.is_table) || b->xref) continue;
-      stack_.clear();
       top_mode_ = ins.entity_mode;
       top_kind_ = ins.is_table ? OVK_ITEM_TABLE_CELL : 0;
-      expand(*b, Transform{}.then(ins, *b), i, 0);
+      expansion.place(i);
+    }
+  }
+
+ public:
+  // The expansion's view of the tables (see BlockExpansion).
+  // The block a reference places: anonymous blocks are placed by what made them (dimensions),
+  // except a table's cells; external references have no texts here.
+  const BlockRecord* block_of(size_t reference) {
+    const InsertRecord& ins = t_.inserts[reference];
+    const BlockRecord* b = block(ins.block);
+    if (b == nullptr || (b->anonymous && !ins.is_table) || b->xref) return nullptr;
+    return b;
+  }
+  ReferencePlace place_of(size_t reference, const BlockRecord* b) const {
+    const InsertRecord& ins = t_.inserts[reference];
+    if (b == nullptr) return {ins.x, ins.y, ins.z, ins.sx, ins.sy, ins.sz};
+    return {ins.x, ins.y, ins.z, ins.sx, ins.sy, ins.sz, b->bx, b->by, b->bz};
+  }
+  // The attribute values of a reference stay where they are: only its block's texts are placed.
+  void place_members(size_t, const BlockRecord* b, const Placement& at, int depth) {
+    if (b != nullptr) place_members_of(*b, at, depth);
+  }
+  template <class F>
+  void for_each_nested(size_t reference, const BlockRecord& b, F&& f) {
+    if (b.first_entity > b.last_entity) return;
+    auto [lo, hi] = inserts_.range(b.first_entity, b.last_entity);
+    for (auto p = lo; p != hi && !exhausted(); ++p) {
+      ++work_;
+      if (*p == reference) continue;
+      const InsertRecord& n = t_.inserts[*p];
+      if (n.suppressed == -1) continue;
+      // A reference outside the block's BLOCK and ENDBLK entities is not one of its members.
+      if (b.block_offset >= 0 && b.endblk_offset >= 0 &&
+          (static_cast<int64_t>(n.file_offset) <= b.block_offset ||
+           static_cast<int64_t>(n.file_offset) >= b.endblk_offset))
+        continue;
+      f(static_cast<size_t>(*p));
     }
   }
 
@@ -274,14 +289,16 @@ class Selector {
     return copies_.size() >= limits_.max_copies || visits_ >= limits_.max_visits || work_ >= limits_.max_work;
   }
 
+ private:
+
   // `b`: the block that shows the text; `kind`: what the text is there (0: its own kind).
-  void place(const Transform& tr, double x, double y, double z, uint32_t item, const BlockRecord& b,
+  void place(const Placement& tr, double x, double y, double z, uint32_t item, const BlockRecord& b,
              uint8_t kind = 0) {
     if (copies_.size() >= limits_.max_copies) return;
     PlacedText p;
-    p.x = tr.ox + tr.kx * x;
-    p.y = tr.oy + tr.ky * y;
-    p.z = tr.oz + tr.kz * z;
+    p.x = tr.x(x);
+    p.y = tr.y(y);
+    p.z = tr.z(z);
     p.item = item;
     p.kind = kind;
     p.entity_mode = top_mode_;
@@ -289,10 +306,8 @@ class Selector {
     copies_.push_back(p);
   }
 
-  void expand(const BlockRecord& b, const Transform& tr, size_t outer, int depth) {
-    if (exhausted()) return;
+  void place_members_of(const BlockRecord& b, const Placement& tr, int depth) {
     ++visits_;
-    stack_.push_back(&b);
     const auto place_member = [&](TextItem& x, uint32_t i) {
       if (++work_ > limits_.max_work || x.frozen || x.tag) return;
       place(tr, x.x, x.y, x.z, i, b, depth == 0 ? top_kind_ : 0);
@@ -308,38 +323,19 @@ class Selector {
         if (!b.holds(x.handle)) place_member(x, it->second);
       }
     }
-    if (b.first_entity <= b.last_entity) {
-      auto [dlo, dhi] = dims_.range(b.first_entity, b.last_entity);
-      for (auto p = dlo; p != dhi && !exhausted(); ++p) {
-        ++work_;
-        const DimensionRecord& d = t_.dimensions[*p];
-        if (d.index == -1) continue;
-        const BlockRecord* own = block(d.block);
-        uint32_t index = 0;
-        TextItem* first = own ? first_item_of(*own, &index) : nullptr;
-        if (!first || first->frozen) continue;
-        first->state = -1;
-        place(tr, d.x, d.y, 0, index, b, OVK_ITEM_DIMENSION);
-      }
-      auto [ilo, ihi] = inserts_.range(b.first_entity, b.last_entity);
-      for (auto p = ilo; p != ihi && !exhausted(); ++p) {
-        ++work_;
-        if (*p == outer) continue;
-        const InsertRecord& n = t_.inserts[*p];
-        if (n.suppressed == -1) continue;
-        if (b.block_offset >= 0 && b.endblk_offset >= 0 &&
-            (static_cast<int64_t>(n.file_offset) <= b.block_offset ||
-             static_cast<int64_t>(n.file_offset) >= b.endblk_offset))
-          continue;
-        BlockRecord* nb = block(n.block);
-        if (!nb || nb->anonymous || nb->xref) continue;
-        // A block that (directly or not) places itself would never end: such a reference is left out.
-        if (std::find(stack_.begin(), stack_.end(), nb) != stack_.end()) continue;
-        if (depth + 1 >= limits_.max_depth) continue;
-        expand(*nb, tr.then(n, *nb), *p, depth + 1);
-      }
+    if (b.first_entity > b.last_entity) return;
+    auto [dlo, dhi] = dims_.range(b.first_entity, b.last_entity);
+    for (auto p = dlo; p != dhi && !exhausted(); ++p) {
+      ++work_;
+      const DimensionRecord& d = t_.dimensions[*p];
+      if (d.index == -1) continue;
+      const BlockRecord* own = block(d.block);
+      uint32_t index = 0;
+      TextItem* first = own ? first_item_of(*own, &index) : nullptr;
+      if (!first || first->frozen) continue;
+      first->state = -1;
+      place(tr, d.x, d.y, 0, index, b, OVK_ITEM_DIMENSION);
     }
-    stack_.pop_back();
   }
 
   // Texts owned by a block (entity mode 0), by the owner's handle.
@@ -369,15 +365,7 @@ class Selector {
       out.push_back(p);
     }
     out.insert(out.end(), copies_.begin(), copies_.end());
-    // Top to bottom, then left to right. A position that is not a number sorts last, so that the
-    // order stays a strict weak order whatever the drawing holds.
-    auto key_y = [](double v) { return std::isnan(v) ? -std::numeric_limits<double>::infinity() : v; };
-    auto key_x = [](double v) { return std::isnan(v) ? std::numeric_limits<double>::infinity() : v; };
-    std::stable_sort(out.begin(), out.end(), [&](const PlacedText& a, const PlacedText& b) {
-      double ay = key_y(a.y), by = key_y(b.y);
-      if (ay != by) return ay > by;
-      return key_x(a.x) < key_x(b.x);
-    });
+    sort_reading_order(out, [](const PlacedText& p) { return std::pair<double, double>(p.x, p.y); });
   }
 
   Tables& t_;
@@ -392,7 +380,6 @@ class Selector {
   std::vector<uint8_t> in_dimension_block_;  // per item: inside a block that a dimension draws
   std::unordered_map<uint32_t, uint64_t> start_offset_;
   std::unordered_map<uint32_t, uint64_t> end_offset_;
-  std::vector<const BlockRecord*> stack_;
   std::vector<PlacedText> copies_;
   std::unordered_multimap<uint32_t, uint32_t> owned_texts_;  // owner handle -> text index
   size_t visits_ = 0;

@@ -46,6 +46,28 @@ TEST(ObjectLayer, BlockTextsAreWrittenOncePerReference) {
   }
 }
 
+// References nested in blocks are followed to any depth, and a block holding a reference is placed
+// wherever it is placed, each time from its own placement.
+TEST(ObjectLayer, NestedReferencesAtEveryPlacement) {
+  for (int v : kVersions) {
+    SCOPED_TRACE(v);
+    Objects o = {{0x30, block_header(v, 0x30, "OUTER", {0x31})},
+                 {0x31, insert(v, 0x31, 0, 10, 0x40)},
+                 {0x40, block_header(v, 0x40, "MIDDLE", {0x41, 0x42})},
+                 {0x41, text(v, 0x41, 0, 0, "middle")},
+                 {0x42, insert(v, 0x42, 0, -1, 0x50)},
+                 {0x50, block_header(v, 0x50, "INNER", {0x51})},
+                 {0x51, text(v, 0x51, 0, 0, "inner")},
+                 {0x60, insert(v, 0x60, 0, 50, 0x30)},
+                 {0x61, insert(v, 0x61, 0, -100, 0x30)},
+                 {0x70, text(v, 0x70, 0, -60, "mid-page")}};
+    Result r = run(v, o);
+    EXPECT_EQ(r.rc, 0);
+    // OUTER at y 50 and -100: its reference to MIDDLE at 60 and -90, MIDDLE's to INNER one below.
+    EXPECT_EQ(r.text, "middle|inner|mid-page|middle|inner|");
+  }
+}
+
 TEST(ObjectLayer, UnplacedBlockTextsComeThroughTheFallback) {
   for (int v : kVersions) {
     SCOPED_TRACE(v);
