@@ -28,7 +28,7 @@ using vx::test::SummaryInfo;
 // The plug-ins whose versions a case accepts (2000 to 2010 by default).
 constexpr uint32_t kAll = vx::dwg::kOvkDwg15 | vx::dwg::kOvkDwg24;
 
-vx::dwg::DwgVariant reading(uint32_t plugins) { return {"OvkDwg", plugins, "dwg", false, false}; }
+vx::dwg::DwgVariant reading(uint32_t plugins) { return {"OvkDwg", plugins, "dwg", false}; }
 
 ExtractOptions utf8_options() {
   ExtractOptions o{};
