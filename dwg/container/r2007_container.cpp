@@ -117,7 +117,8 @@ constexpr uint64_t kNameLengthField = 32;
 constexpr uint64_t kPageCountField = 56;
 constexpr uint64_t kPageRecordSize = 56;
 
-uint64_t load_le64(const uint8_t* p) { return load_le32(p) | (uint64_t{load_le32(p + 4)} << 32); }
+// One 8-byte little-endian field.
+uint64_t field64(const uint8_t* p) { return load_le32(p) | (uint64_t{load_le32(p + 4)} << 32); }
 
 // A name field equal to the ASCII name as UTF-16LE, followed by nothing but zeros (the terminator).
 bool name_matches(const uint8_t* field, uint64_t length, const char* name) {
@@ -143,8 +144,8 @@ bool find_description(const ByteBuffer& map, const char* name, Description& foun
   const uint64_t end = map.size();
   uint64_t at = 0;
   while (inside(at, kDescriptionFields, end)) {
-    const uint64_t name_length = load_le64(map.data() + at + kNameLengthField);
-    const uint64_t page_count = load_le64(map.data() + at + kPageCountField);
+    const uint64_t name_length = field64(map.data() + at + kNameLengthField);
+    const uint64_t page_count = field64(map.data() + at + kPageCountField);
     const uint64_t name_at = at + kDescriptionFields;
     if (name_length > end - name_at) return false;
     const uint64_t pages_at = name_at + name_length;
@@ -174,7 +175,7 @@ int load_section(const FileImage& file, const std::vector<PageRecord>& table, co
   for (uint64_t i = 0; i < count; ++i) {
     // A page record: offset, size, page id, decoded size, coded size, checksum, CRC.
     const uint8_t* entry = map.data() + description.pages_at + kPageRecordSize * i;
-    const PageRecord* page = find_page(table, load_le64(entry + 16));
+    const PageRecord* page = find_page(table, field64(entry + 16));
     const uint64_t decompressed = load_le32(entry + 24);
     const uint64_t compressed = load_le32(entry + 32);
     if (page == nullptr || decompressed > kMaxDataPage) return OVK_ERR_INVALID_DRAWING;
