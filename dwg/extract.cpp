@@ -38,8 +38,7 @@ int read_r2000_drawing(DwgContext& ctx) {
 
 // The 2004 format and later: the container leaves the sections as images.
 int read_paged_drawing(DwgContext& ctx) {
-  const NameSearch search = ctx.variant->section_search_first_match ? NameSearch::kFirstMatch : NameSearch::kSkipQuoted;
-  int rc = ctx.format->layout == FileLayout::kR2007Pages ? load_r2007_sections(*ctx.source, ctx.images, search)
+  int rc = ctx.format->layout == FileLayout::kR2007Pages ? load_r2007_sections(*ctx.source, ctx.images)
                                                          : load_r2004_sections(*ctx.source, ctx.images);
   if (rc) return rc;
   return read_section_images(ctx);

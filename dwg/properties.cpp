@@ -119,6 +119,7 @@ int read_summary(Source& source, bool utf16, const ExtractOptions* options, cons
   put_property_text(converted, record->revision, sizeof record->revision, utf8);
   if (int rc = read_text(reader, kind, options, nullptr); rc != OVK_OK) return rc;  // hyperlink base
 
+  // The editing time, then the creation and update dates in universal time, as the header keeps them.
   uint32_t days = 0, ms = 0;
   if (!reader.u32(days) || !reader.u32(ms)) return OVK_ERR_CANT_READ;
   if (int rc = store_dwg_time_text(format_dwg_editing_time(days, ms), options, record->editing_time, kTimeField))

@@ -27,9 +27,8 @@ struct PropertyLog {
 int read_dwg_properties(Source& source, const ExtractOptions* options, const SourceInfo* info,
                         PropertyRecord* record, const DwgVariant& variant, PropertyLog log = {});
 
-// The texts of a total editing time (days, milliseconds) and of a date (Julian day, milliseconds;
-// eight hours are added first), as one-byte text before conversion: "49 hours 0 minutes ",
-// "2010-1-1 8:0:0 ".
+// The texts of a total editing time (days, milliseconds) and of a date (Julian day, milliseconds,
+// shown as stored), as one-byte text before conversion: "49 hours 0 minutes ", "2010-1-1 8:0:0 ".
 std::string format_dwg_editing_time(uint32_t days, uint32_t milliseconds);
 std::string format_dwg_date(uint32_t julian_day, uint32_t milliseconds);
 

@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   info.language_code = OVK_LANG_JAPANESE;
   PropertyRecord record;
   constexpr vx::dwg::DwgVariant kEveryVersion{"OvkDwg", vx::dwg::kOvkDwg15 | vx::dwg::kOvkDwg24 | vx::dwg::kOvkDwg32,
-                                             "dwg2007", false, true};
+                                             "dwg2007", true};
   vx::dwg::read_dwg_properties(source, &options, &info, &record, kEveryVersion);
   return 0;
 }

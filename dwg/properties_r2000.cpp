@@ -66,6 +66,7 @@ int read_header_dates(Source& source, const ExtractOptions* options, PropertyRec
   for (int i = 0; i < 21; ++i) cursor.skip_bd();
   skip_tv(cursor);
 
+  // From the 2000 format on the header keeps its dates in universal time only.
   std::memset(record, 0, sizeof *record);
   uint32_t day = cursor.read_bl();
   uint32_t ms = cursor.read_bl();

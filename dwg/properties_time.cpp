@@ -10,7 +10,6 @@ namespace {
 constexpr uint64_t kMsPerDay = 86400000;
 constexpr uint64_t kMsPerHour = 3600000;
 constexpr uint64_t kMsPerMinute = 60000;
-constexpr uint64_t kDateOffsetMs = 28800000;  // eight hours
 constexpr uint32_t kJulianDay1900 = 2415021;  // 1 January 1900
 constexpr int kMonthDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
 
@@ -52,12 +51,10 @@ std::string format_dwg_editing_time(uint32_t days, uint32_t milliseconds) {
 }
 
 std::string format_dwg_date(uint32_t julian_day, uint32_t milliseconds) {
-  uint64_t j = julian_day;
-  uint64_t m = uint64_t{milliseconds} + kDateOffsetMs;
-  if (m > kMsPerDay) {
-    m -= kMsPerDay;
-    j += 1;
-  }
+  // The time is shown as the drawing stored it. Milliseconds of a whole day or more (only a
+  // damaged field holds them) move on to the following days, so the clock never reads 24:00.
+  const uint64_t j = uint64_t{julian_day} + milliseconds / kMsPerDay;
+  const uint64_t m = milliseconds % kMsPerDay;
   const long long hours = static_cast<long long>(m / kMsPerHour);
   const long long minutes = static_cast<long long>((m / kMsPerMinute) % 60);
   const long long seconds = static_cast<long long>((m / 1000) % 60);

@@ -16,7 +16,6 @@ struct DwgVariant {
   const char* name;         // the plug-in's name in its log lines: "OvkDwg15"
   uint32_t plugins;         // its DwgPlugin bit: the version rows that name it are read (tests may join bits)
   const char* engine_word;  // "dwg", "dwg2004" or "dwg2007" in error records
-  bool section_search_first_match;  // 2007 container: accept the first full match of a section name
   bool stores_count_back;  // GetText5: the final byte count goes back into the EmbedContext
   // A reader with a text path of its own (the R13/R14 and the older lines): when set, it replaces the
   // version test and the stages of this layer, and `read_properties` replaces the property reader.

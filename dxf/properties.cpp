@@ -153,6 +153,19 @@ void PropertyWalker::store_ascii(const std::string& text, char* field, size_t si
   (void)store_text(text, field, size);
 }
 
+// The universal time, which a DWG drawing of the 2000 format and later stores as its only time;
+// the local time where the drawing has no universal one, or one that cannot be the same moment
+// (time zones lie within 14 hours of universal time; some writers leave a template's universal
+// time unchanged).
+void PropertyWalker::store_date(const DateVariables& date, char* field, size_t size) {
+  constexpr double kMaxZoneOffsetDays = (14 * 60 + 1) / 1440.0;
+  const bool universal_fits =
+      date.universal && (!date.local || std::fabs(*date.universal - *date.local) <= kMaxZoneOffsetDays);
+  std::string text = universal_fits ? format_date(*date.universal, language_) : std::string();
+  if (text.empty() && date.local) text = format_date(*date.local, language_);
+  store_ascii(text, field, size);
+}
+
 int PropertyWalker::on_pair(const Pair& pair) {
   std::string_view v = pair.value;
   if (pair.code == 0 && v == "ENDSEC" && section_ != Section::none) {
@@ -182,7 +195,9 @@ int PropertyWalker::on_pair(const Pair& pair) {
         // A tag names only the "$CUSTOMPROPERTY" right after it.
         if (v != "$CUSTOMPROPERTY") custom_tag_.clear();
         if (v == "$TDCREATE") mark_ = Mark::created;
+        else if (v == "$TDUCREATE") mark_ = Mark::created_universal;
         else if (v == "$TDUPDATE") mark_ = Mark::updated;
+        else if (v == "$TDUUPDATE") mark_ = Mark::updated_universal;
         else if (v == "$TDINDWG") mark_ = Mark::editing;
         else if (v_.newer_rules) {
           if (v == "$TITLE") mark_ = Mark::title;
@@ -194,13 +209,22 @@ int PropertyWalker::on_pair(const Pair& pair) {
           else if (v == "$CUSTOMPROPERTY") mark_ = Mark::custom_value;
         }
       } else if (pair.code == 40) {
-        Mark m = mark_;
-        if (m == Mark::created || m == Mark::updated || m == Mark::editing) mark_ = Mark::none;
-        double value = pair.as_real();
-        if (m == Mark::created) store_ascii(format_date(value, language_), record_.created, sizeof record_.created);
-        else if (m == Mark::updated)
-          store_ascii(format_date(value, language_), record_.texts_15444[OVK_PROP_UPDATED_INDEX], 256);
-        else if (m == Mark::editing)
+        const Mark m = mark_;
+        const double value = pair.as_real();
+        switch (m) {
+          case Mark::created: created_.local = value; break;
+          case Mark::created_universal: created_.universal = value; break;
+          case Mark::updated: updated_.local = value; break;
+          case Mark::updated_universal: updated_.universal = value; break;
+          case Mark::editing: break;
+          default: return OVK_OK;
+        }
+        mark_ = Mark::none;
+        if (m == Mark::created || m == Mark::created_universal)
+          store_date(created_, record_.created, sizeof record_.created);
+        else if (m == Mark::updated || m == Mark::updated_universal)
+          store_date(updated_, record_.texts_15444[OVK_PROP_UPDATED_INDEX], 256);
+        else
           store_ascii(format_editing_time(value, v_.hours_editing_time), record_.editing_time, sizeof record_.editing_time);
       } else if (pair.code == 1 && v_.newer_rules) {
         Mark m = mark_;

@@ -4,6 +4,7 @@
 // the first XRECORD.
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "common/contract.h"
@@ -36,7 +37,15 @@ class PropertyWalker final : public PairSink {
 
  private:
   enum class Mark : uint8_t {
-    none, created, updated, editing, title, author, keywords, subject, comments, custom_tag, custom_value
+    none, created, created_universal, updated, updated_universal, editing, title, author, keywords, subject, comments,
+    custom_tag, custom_value
+  };
+
+  // A date the header may give twice: in the local time of the machine that saved the drawing and
+  // in universal time.
+  struct DateVariables {
+    std::optional<double> local;
+    std::optional<double> universal;
   };
 
   // Converts a text value (its first 255 bytes, "^M" and "^J" as line breaks in the 2000-era
@@ -46,6 +55,7 @@ class PropertyWalker final : public PairSink {
   // "$CUSTOMPROPERTY" after its "$CUSTOMPROPERTYTAG", and the "name=value" texts of the XRECORD.
   int add_custom(std::string_view name, std::string_view value);
   void store_ascii(const std::string& text, char* field, size_t size);
+  void store_date(const DateVariables& date, char* field, size_t size);
 
   const DxfVariant& v_;
   uint16_t language_;
@@ -59,6 +69,8 @@ class PropertyWalker final : public PairSink {
   bool is_xrecord_ = false;
   bool xrecord_confirmed_ = false;
   bool utf8_target_;
+  DateVariables created_;
+  DateVariables updated_;
   std::string custom_tag_;  // the raw name of the "$CUSTOMPROPERTY" to come
   std::string converted_;
   std::string converted_name_;

@@ -60,10 +60,7 @@ std::string IsoDate(const std::string& shown) {
   when.tm_hour = static_cast<int>(t[3].number);
   when.tm_min = static_cast<int>(t[4].number);
   when.tm_sec = static_cast<int>(t[5].number);
-  std::time_t seconds = timegm(&when);
-  // The DWG readers show their dates eight hours later than stored; the ISO form gives the time
-  // the drawing recorded, like the DXF readers.
-  if (dwg) seconds -= 8 * 3600;
+  const std::time_t seconds = timegm(&when);  // normalised: 24:00:00 is midnight of the next day
   if (gmtime_r(&seconds, &when) == nullptr) return "";
   char buffer[32];
   std::strftime(buffer, sizeof buffer, "%Y-%m-%dT%H:%M:%S", &when);

@@ -19,8 +19,7 @@ struct DocumentProperties {
 DocumentProperties UnifiedProperties(const PropertyRecord& record);
 
 // The ISO 8601 form of a shown date: "02/21/2022 11:23:03" and "2022/02/21 11:23:03" (DXF) as
-// "2022-02-21T11:23:03"; "2022-2-21 18:23:3" (DWG, shown eight hours after the stored time) as
-// "2022-02-21T10:23:03". "" for anything else.
+// "2022-02-21T11:23:03"; "2022-2-21 10:23:3" (DWG) as "2022-02-21T10:23:03". "" for anything else.
 std::string IsoDate(const std::string& shown);
 // "9 hours 39 minutes", "9 hours,39 minutes", "1 days 2 hours 3 minutes 4 seconds" as "PT9H39M",
 // "P1DT2H3M4S"; "" for anything else.

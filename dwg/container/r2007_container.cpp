@@ -40,7 +40,7 @@ struct PageRecord {
 
 struct WantedSection {
   SectionIndex index;
-  const char* name;  // ASCII; searched as UTF-16LE
+  const char* name;  // ASCII; stored in the map as UTF-16LE
 };
 
 constexpr WantedSection kSections[] = {
@@ -109,23 +109,61 @@ struct PageRef {
   uint64_t compressed;
 };
 
-int load_section(const FileImage& file, const std::vector<PageRecord>& table,
-                 const ByteBuffer& map, const WantedSection& wanted, NameSearch search,
-                 ByteBuffer& scratch, SectionImage& image) {
-  uint8_t name[64];
-  const size_t chars = std::strlen(wanted.name);
+// The section map is a list of descriptions, each eight 8-byte fields (data size, largest size,
+// encryption, hash code, name length in bytes, unknown, encoding, page count), the UTF-16LE name of
+// that length (its terminator included), then one 56-byte record per page.
+constexpr uint64_t kDescriptionFields = 64;
+constexpr uint64_t kNameLengthField = 32;
+constexpr uint64_t kPageCountField = 56;
+constexpr uint64_t kPageRecordSize = 56;
+
+// One 8-byte little-endian field.
+uint64_t field64(const uint8_t* p) { return load_le32(p) | (uint64_t{load_le32(p + 4)} << 32); }
+
+// A name field equal to the ASCII name as UTF-16LE, followed by nothing but zeros (the terminator).
+bool name_matches(const uint8_t* field, uint64_t length, const char* name) {
+  const size_t chars = std::strlen(name);
+  if (length < 2 * chars) return false;
   for (size_t i = 0; i < chars; ++i) {
-    name[2 * i] = static_cast<uint8_t>(wanted.name[i]);
-    name[2 * i + 1] = 0;
+    if (field[2 * i] != static_cast<uint8_t>(name[i]) || field[2 * i + 1] != 0) return false;
   }
-  const size_t name_length = 2 * chars;
-  const int64_t found = find_section_name(map.data(), map.size(), name, name_length, search);
-  if (found < 8) return OVK_ERR_INVALID_DRAWING;
-  const uint64_t o = static_cast<uint64_t>(found);
-  const uint64_t count = load_le32(map.data() + o - 8);
-  const uint64_t first_entry = o + name_length + 2;
-  // Each page entry is 56 bytes of the map; a count the map cannot hold is damage.
-  if (first_entry > map.size() || count > (map.size() - first_entry) / 56) return OVK_ERR_INVALID_DRAWING;
+  for (uint64_t i = 2 * chars; i < length; ++i) {
+    if (field[i] != 0) return false;
+  }
+  return true;
+}
+
+struct Description {
+  uint64_t pages_at;  // offset in the map of the first page record
+  uint64_t page_count;
+};
+
+// Walks the descriptions from the start of the map to the first one of the given name. False when
+// there is none, or when a description before it runs past the map (the rest cannot be placed).
+bool find_description(const ByteBuffer& map, const char* name, Description& found) {
+  const uint64_t end = map.size();
+  uint64_t at = 0;
+  while (inside(at, kDescriptionFields, end)) {
+    const uint64_t name_length = field64(map.data() + at + kNameLengthField);
+    const uint64_t page_count = field64(map.data() + at + kPageCountField);
+    const uint64_t name_at = at + kDescriptionFields;
+    if (name_length > end - name_at) return false;
+    const uint64_t pages_at = name_at + name_length;
+    if (page_count > (end - pages_at) / kPageRecordSize) return false;
+    if (name_matches(map.data() + name_at, name_length, name)) {
+      found = {pages_at, page_count};
+      return true;
+    }
+    at = pages_at + page_count * kPageRecordSize;
+  }
+  return false;
+}
+
+int load_section(const FileImage& file, const std::vector<PageRecord>& table, const ByteBuffer& map,
+                 const WantedSection& wanted, ByteBuffer& scratch, SectionImage& image) {
+  Description description;
+  if (!find_description(map, wanted.name, description)) return OVK_ERR_INVALID_DRAWING;
+  const uint64_t count = description.page_count;
 
   std::vector<PageRef> refs;
   try {
@@ -135,8 +173,9 @@ int load_section(const FileImage& file, const std::vector<PageRecord>& table,
   }
   uint64_t total = 0;
   for (uint64_t i = 0; i < count; ++i) {
-    const uint8_t* entry = map.data() + first_entry + 56 * i;
-    const PageRecord* page = find_page(table, load_le32(entry + 16) | (uint64_t{load_le32(entry + 20)} << 32));
+    // A page record: offset, size, page id, decoded size, coded size, checksum, CRC.
+    const uint8_t* entry = map.data() + description.pages_at + kPageRecordSize * i;
+    const PageRecord* page = find_page(table, field64(entry + 16));
     const uint64_t decompressed = load_le32(entry + 24);
     const uint64_t compressed = load_le32(entry + 32);
     if (page == nullptr || decompressed > kMaxDataPage) return OVK_ERR_INVALID_DRAWING;
@@ -175,7 +214,7 @@ int load_section(const FileImage& file, const std::vector<PageRecord>& table,
 
 }  // namespace
 
-int load_r2007_sections(Source& source, SectionImages& images, NameSearch search) {
+int load_r2007_sections(Source& source, SectionImages& images) {
   uint8_t flags = 0;
   if (source.read_at(kSecurityFlagsOffset, &flags, 1) != 1 || flags != 0) return OVK_ERR_CANT_READ;
 
@@ -215,7 +254,7 @@ int load_r2007_sections(Source& source, SectionImages& images, NameSearch search
 
   ByteBuffer scratch;
   for (const WantedSection& wanted : kSections) {
-    if (int rc = load_section(file, table, section_map, wanted, search, scratch, images[wanted.index]); rc != OVK_OK)
+    if (int rc = load_section(file, table, section_map, wanted, scratch, images[wanted.index]); rc != OVK_OK)
       return rc;
   }
   return OVK_OK;

@@ -6,16 +6,15 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "dwg/container/section_search.h"
 #include "dwg/base/section_images.h"
 #include "dwg/base/source.h"
 
 namespace vx::dwg {
 
 // Returns 0, or: 25 the input cannot be read or the drawing is protected (security flags at 0x18),
-// 3000 the input length is unknown, 12 an allocation failed, 3002 the container is damaged.
-// `search`: kSkipQuoted for the plug-in that also reads "AC1024", kFirstMatch for the other.
-int load_r2007_sections(Source& source, SectionImages& images, NameSearch search = NameSearch::kSkipQuoted);
+// 3000 the input length is unknown, 12 an allocation failed, 3002 the container is damaged. Sections
+// are found by walking the section map's descriptions.
+int load_r2007_sections(Source& source, SectionImages& images);
 
 // Decodes one compressed stream of the 2007 format. Never reads past the source nor writes past
 // the destination; returns the number of bytes written.

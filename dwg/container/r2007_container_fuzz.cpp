@@ -7,6 +7,6 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   vx::dwg::MemorySource source(data, size);
   vx::dwg::SectionImages images;
-  vx::dwg::load_r2007_sections(source, images, vx::dwg::NameSearch::kSkipQuoted);
+  vx::dwg::load_r2007_sections(source, images);
   return 0;
 }

@@ -62,7 +62,8 @@ struct Header {
   TableDescriptor tables[kTableKinds];
   uint16_t code_page = 0;  // code-page index of the drawing; 0 when it declares none
   bool has_dates = false;
-  uint32_t dates[6] = {};  // creation, update (Julian day, ms) and total editing time (days, ms)
+  // Creation and update (Julian day, ms; local time, the only one kept) and total editing time (days, ms).
+  uint32_t dates[6] = {};
 
   bool crc_tail() const { return version->release == Release::r11; }
 };

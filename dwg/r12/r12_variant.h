@@ -10,7 +10,6 @@ inline constexpr DwgVariant kOvkDwg12Variant = {
     .name = "OvkDwg12",
     .plugins = 0,
     .engine_word = "dwg",
-    .section_search_first_match = true,
     .stores_count_back = false,
     .extract = &extract_r12,
     .read_properties = &read_r12_properties,

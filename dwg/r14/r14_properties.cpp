@@ -17,7 +17,8 @@ void skip_tv(BitCursor& c) {
   c.skip_bytes(n);
 }
 
-// The header variables up to the three dates: creation, last update and total editing time.
+// The header variables up to the three dates: creation and last update (in the local time of the
+// machine that saved the drawing: the format keeps no universal time) and total editing time.
 int read_dates(Source& source, uint32_t dates[6]) {
   Locators loc;
   if (read_locators(source, loc) != 0) return OVK_ERR_INVALID_DRAWING;

@@ -10,7 +10,6 @@ inline constexpr DwgVariant kOvkDwg14Variant = {
     .name = "OvkDwg14",
     .plugins = kOvkDwg14,
     .engine_word = "dwg",
-    .section_search_first_match = true,
     .stores_count_back = false,
     .extract = &extract_r14,
     .read_properties = &read_r14_properties,

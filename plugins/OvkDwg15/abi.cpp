@@ -7,7 +7,6 @@ constexpr vx::dwg::DwgVariant kVariant = {
     .name = "OvkDwg15",
     .plugins = vx::dwg::kOvkDwg15,
     .engine_word = "dwg2004",
-    .section_search_first_match = true,
     .stores_count_back = false,
 };
 }  // namespace

@@ -6,7 +6,6 @@ constexpr vx::dwg::DwgVariant kVariant = {
     .name = "OvkDwg21",
     .plugins = vx::dwg::kOvkDwg21,
     .engine_word = "dwg2007",
-    .section_search_first_match = true,
     .stores_count_back = true,
 };
 }  // namespace

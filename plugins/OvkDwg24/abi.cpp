@@ -7,7 +7,6 @@ constexpr vx::dwg::DwgVariant kVariant = {
     .name = "OvkDwg24",
     .plugins = vx::dwg::kOvkDwg24,
     .engine_word = "dwg2007",
-    .section_search_first_match = false,
     .stores_count_back = true,
 };
 }  // namespace

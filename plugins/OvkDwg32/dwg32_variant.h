@@ -9,7 +9,6 @@ inline constexpr DwgVariant kOvkDwg32Variant = {
     .name = "OvkDwg32",
     .plugins = kOvkDwg32,
     .engine_word = "dwg2007",
-    .section_search_first_match = false,
     .stores_count_back = true,
 };
 

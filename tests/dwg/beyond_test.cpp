@@ -92,7 +92,7 @@ struct Decoded {
 };
 
 Decoded decode(int version, const Built& b) {
-  static const vx::dwg::DwgVariant variant{"OvkDwg24", vx::dwg::kOvkDwg15 | vx::dwg::kOvkDwg24, "dwg2007", false, true};
+  static const vx::dwg::DwgVariant variant{"OvkDwg24", vx::dwg::kOvkDwg15 | vx::dwg::kOvkDwg24, "dwg2007", true};
   vx::dwg::DwgContext ctx;
   ctx.variant = &variant;
   ctx.set_format(*vx::dwg::dwg_version_numbered(version));
@@ -186,7 +186,7 @@ std::vector<uint8_t> class_section(bool with_multileader) {
 }
 
 TEST(ClassScan2004, MultileaderAndTableFoundPastAnOddRecord) {
-  static const vx::dwg::DwgVariant variant{"OvkDwg24", vx::dwg::kOvkDwg15 | vx::dwg::kOvkDwg24, "dwg2004", false, true};
+  static const vx::dwg::DwgVariant variant{"OvkDwg24", vx::dwg::kOvkDwg15 | vx::dwg::kOvkDwg24, "dwg2004", true};
   for (bool present : {true, false}) {
     vx::dwg::DwgContext ctx;
     ctx.variant = &variant;
@@ -231,7 +231,7 @@ int append(void* context, const void* data, size_t length) {
 
 // The corpus drawing saved in each format: multileader labels and the cells of its tables come out.
 TEST(BeyondCorpus, MultileaderAndTableTextsPerVersion) {
-  static const vx::dwg::DwgVariant variant{"OvkDwg24", vx::dwg::kOvkDwg15 | vx::dwg::kOvkDwg24, "dwg2007", false, true};
+  static const vx::dwg::DwgVariant variant{"OvkDwg24", vx::dwg::kOvkDwg15 | vx::dwg::kOvkDwg24, "dwg2007", true};
   for (const char* version : {"AC1015", "AC1018", "AC1021", "AC1024"}) {
     std::string path = std::string(VX_SHARED_DIR) + "/corpus/acadsharp/sample_" + version + ".dwg";
     if (!std::ifstream(path)) GTEST_SKIP() << "corpus drawing not found: " << path;

@@ -22,7 +22,7 @@ using vx::test::CodePageSample;
 using vx::test::kCodePageSamples;
 namespace fx = vx::test::dwgfx;
 
-constexpr vx::dwg::DwgVariant kR2004Variant{"OvkDwg15", vx::dwg::kOvkDwg15, "dwg2004", true, false};
+constexpr vx::dwg::DwgVariant kR2004Variant{"OvkDwg15", vx::dwg::kOvkDwg15, "dwg2004", false};
 
 struct Form {
   const char* name;

@@ -98,7 +98,7 @@ TEST(DwgCorpus, CutAndDamagedDrawingsEndWithACode) {
   fs::path src = corpus::shared_dir() / "corpus/libredwg/2000/Text.dwg";
   if (!fs::exists(src)) GTEST_SKIP() << "no corpus drawing " << src;
   std::vector<uint8_t> whole = slurp(src);
-  constexpr vx::dwg::DwgVariant kVariant{"OvkDwg15", vx::dwg::kOvkDwg15, "dwg2004", true, false};
+  constexpr vx::dwg::DwgVariant kVariant{"OvkDwg15", vx::dwg::kOvkDwg15, "dwg2004", false};
   ExtractOptions o{};
   std::strcpy(o.target_charset, "UTF-8");
   o.flags = OVK_FLAG_LOOP_GUARD;

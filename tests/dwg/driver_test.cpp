@@ -22,8 +22,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr vx::dwg::DwgVariant kDwg15Like{"OvkDwg15", vx::dwg::kOvkDwg15, "dwg2004", true, false};
-constexpr vx::dwg::DwgVariant kCountingBack{"OvkDwg15", vx::dwg::kOvkDwg15, "dwg2007", true, true};
+constexpr vx::dwg::DwgVariant kDwg15Like{"OvkDwg15", vx::dwg::kOvkDwg15, "dwg2004", false};
+constexpr vx::dwg::DwgVariant kCountingBack{"OvkDwg15", vx::dwg::kOvkDwg15, "dwg2007", true};
 
 class DwgDriver : public ::testing::Test {
  protected:

@@ -201,7 +201,7 @@ inline ExtractOptions utf8_options(uint32_t flags = OVK_FLAG_SEPARATOR, uint16_t
 // The 2004-format and later path: objects as section images, then resolution and writing.
 inline Result run_images(int version, const Objects& objects, const ExtractOptions& options = utf8_options(),
                          uint16_t language = OVK_LANG_WESTERN, std::vector<uint8_t> classes = {}) {
-  static const vx::dwg::DwgVariant variant{"OvkDwg24", vx::dwg::kOvkDwg15 | vx::dwg::kOvkDwg24, "dwg2007", false, true};
+  static const vx::dwg::DwgVariant variant{"OvkDwg24", vx::dwg::kOvkDwg15 | vx::dwg::kOvkDwg24, "dwg2007", true};
   vx::dwg::DwgContext ctx;
   Result r;
   OvkOutStream stream{collect, &r.text};
@@ -228,7 +228,7 @@ inline Result run_images(int version, const Objects& objects, const ExtractOptio
 // A whole 2000-format file through the driver's stream path.
 inline Result run_file_bytes(const std::vector<uint8_t>& file, const ExtractOptions& options = utf8_options(),
                              uint16_t language = OVK_LANG_WESTERN, const vx::EmbedHost* host = nullptr) {
-  static const vx::dwg::DwgVariant variant{"OvkDwg15", vx::dwg::kOvkDwg15, "dwg2004", true, false};
+  static const vx::dwg::DwgVariant variant{"OvkDwg15", vx::dwg::kOvkDwg15, "dwg2004", false};
   Result r;
   OvkOutStream stream{collect, &r.text};
   SourceInfo info{};

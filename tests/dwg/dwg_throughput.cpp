@@ -14,8 +14,8 @@
 
 namespace {
 int discard(void*, const void*, size_t) { return 0; }
-constexpr vx::dwg::DwgVariant kEightBit{"OvkDwg15", vx::dwg::kOvkDwg15, "dwg2004", true, false};
-constexpr vx::dwg::DwgVariant kUtf16{"OvkDwg24", vx::dwg::kOvkDwg24, "dwg2007", false, true};
+constexpr vx::dwg::DwgVariant kEightBit{"OvkDwg15", vx::dwg::kOvkDwg15, "dwg2004", false};
+constexpr vx::dwg::DwgVariant kUtf16{"OvkDwg24", vx::dwg::kOvkDwg24, "dwg2007", true};
 }  // namespace
 
 int main(int argc, char** argv) {

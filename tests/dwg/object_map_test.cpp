@@ -23,7 +23,7 @@ MapRun run_map(const std::vector<std::vector<uint8_t>>& sections, uint64_t limit
     image.push_back(0);
   }
   image.insert(image.end(), {0, 2, 0, 0});
-  static const vx::dwg::DwgVariant variant{"OvkDwg24", vx::dwg::kOvkDwg15 | vx::dwg::kOvkDwg24, "dwg2007", false, true};
+  static const vx::dwg::DwgVariant variant{"OvkDwg24", vx::dwg::kOvkDwg15 | vx::dwg::kOvkDwg24, "dwg2007", true};
   vx::dwg::DwgContext ctx;
   ctx.variant = &variant;
   ctx.set_format(*vx::dwg::dwg_version_numbered(21));

@@ -77,6 +77,46 @@ TEST(Properties, ByPlugin) {
   EXPECT_STREQ(r.author, "");
 }
 
+TEST(Properties, DatesInUniversalTimeWhereTheDrawingHasIt) {
+  // 21 February 2022 10:23:03 universal time, 11:23:03 local time; a universal time of another
+  // day than the local one cannot be the same moment (a writer's stale template value).
+  constexpr double kLocal = 2459632.474340278;
+  constexpr double kUniversal = 2459632.432673611;
+  constexpr double kStale = 2458532.153996898;
+  struct Case {
+    const char* what;
+    std::vector<std::pair<const char*, double>> variables;
+    const char* created;
+    const char* updated;
+  };
+  const Case cases[] = {
+      {"local time only (R12 to R14)", {{"$TDCREATE", kLocal}, {"$TDUPDATE", kLocal + 1}},
+       "02/21/2022 11:23:03", "02/22/2022 11:23:03"},
+      {"both: the universal time",
+       {{"$TDCREATE", kLocal}, {"$TDUCREATE", kUniversal}, {"$TDUPDATE", kLocal + 1}, {"$TDUUPDATE", kUniversal + 1}},
+       "02/21/2022 10:23:03", "02/22/2022 10:23:03"},
+      {"the universal time before the local one", {{"$TDUCREATE", kUniversal}, {"$TDCREATE", kLocal}},
+       "02/21/2022 10:23:03", ""},
+      {"a universal time that cannot be the local time's moment",
+       {{"$TDCREATE", kLocal}, {"$TDUCREATE", kStale}, {"$TDUPDATE", kLocal}, {"$TDUUPDATE", kLocal - 0.6}},
+       "02/21/2022 11:23:03", "02/21/2022 11:23:03"},
+      {"a universal time before the base date", {{"$TDCREATE", kLocal}, {"$TDUCREATE", 0.0}}, "02/21/2022 11:23:03", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (DxfForm form : {DxfForm::ascii_crlf, DxfForm::binary}) {
+      DxfWriter w(form);
+      w.section("HEADER").str(9, "$ACADVER").str(1, "AC1015");
+      for (const auto& [name, value] : c.variables) w.str(9, name).real(40, value);
+      w.endsec().eof();
+      PropertyRecord r;
+      ASSERT_EQ(properties_of(form == DxfForm::binary ? kOvkDxf15B : kOvkDxf15, w.bytes(), r), 0);
+      EXPECT_STREQ(r.created, c.created);
+      EXPECT_STREQ(r.texts_15444[OVK_PROP_UPDATED_INDEX], c.updated);
+    }
+  }
+}
+
 TEST(Properties, DrawingWithoutPropertiesIsAllZero) {
   PropertyRecord r;
   std::memset(&r, 0x55, sizeof r);

@@ -64,8 +64,8 @@ TEST(CliOutput, DatesAndDurationsInIso8601) {
   const std::pair<const char*, const char*> dates[] = {
       {"02/21/2022 11:23:03", "2022-02-21T11:23:03"},
       {"2022/02/21 11:23:03", "2022-02-21T11:23:03"},
-      {"2022-2-21 18:23:3 ", "2022-02-21T10:23:03"},
-      {"2022-1-1 3:0:0 ", "2021-12-31T19:00:00"},  // back over the turn of the year
+      {"2022-2-21 10:23:3 ", "2022-02-21T10:23:03"},  // DWG dates are shown as stored
+      {"2021-12-31 24:0:0 ", "2022-01-01T00:00:00"},  // on over the turn of the year
       {"", ""},
       {"13 months 2 days", ""},
   };

@@ -200,6 +200,30 @@ TEST_F(CliProcess, PropertiesAsLinesAndJson) {
   EXPECT_EQ(bad.status, 1);
 }
 
+TEST_F(CliProcess, OneDrawingHasOneCreationDateInEveryFormat) {
+  // One drawing saved in every version. From the 2000 format on, DWG keeps only the universal
+  // time and DXF both times: all give the universal one. R12 DXF and R14 DWG keep only the local
+  // time, one hour later here.
+  const std::pair<const char*, const char*> drawings[] = {
+      {"acadsharp/sample_AC1015.dwg", "2022-02-21T10:23:03"},
+      {"acadsharp/sample_AC1018.dwg", "2022-02-21T10:23:03"},
+      {"acadsharp/sample_AC1021.dwg", "2022-02-21T10:23:03"},
+      {"acadsharp/sample_AC1024.dwg", "2022-02-21T10:23:03"},
+      {"acadsharp/sample_AC1027.dwg", "2022-02-21T10:23:03"},
+      {"acadsharp/sample_AC1032.dwg", "2022-02-21T10:23:03"},
+      {"acadsharp/sample_AC1015_ascii.dxf", "2022-02-21T10:23:03"},
+      {"acadsharp/sample_AC1018_binary.dxf", "2022-02-21T10:23:03"},
+      {"acadsharp/sample_AC1032_ascii.dxf", "2022-02-21T10:23:03"},
+      {"acadsharp/sample_AC1014.dwg", "2022-02-21T11:23:03"},
+      {"acadsharp/sample_AC1009_ascii.dxf", "2022-02-21T11:23:03"},
+  };
+  for (const auto& [path, created] : drawings) {
+    Result r = run({"--properties", corpus(path).string()});
+    EXPECT_EQ(r.status, 0) << path << r.err;
+    EXPECT_NE(r.out.find(std::string("\ncreated: ") + created + "\n"), std::string::npos) << path << "\n" << r.out;
+  }
+}
+
 TEST_F(CliProcess, TextsFollowTheLocale) {
   fs::path drawing = copy("acadsharp/sample_AC1015_ascii.dxf", "plan.dxf");
   Result ja = run({"-o", dir_.string() + "/", drawing.string()}, "", "ja_JP.UTF-8");

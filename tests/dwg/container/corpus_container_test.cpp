@@ -105,22 +105,18 @@ TEST(CorpusContainers, EveryPagedDrawingLoadsSoundImages) {
     ++seen;
     vx::dwg::MemorySource source(bytes.data(), bytes.size());
     SectionImages images;
-    for (vx::dwg::NameSearch search : {vx::dwg::NameSearch::kSkipQuoted, vx::dwg::NameSearch::kFirstMatch}) {
-      images = {};
-      ASSERT_EQ(d.r2007 ? vx::dwg::load_r2007_sections(source, images, search) : vx::dwg::load_r2004_sections(source, images),
-                0);
-      if (d.r2007) {
-        EXPECT_TRUE(images[vx::dwg::kSectionHeader].bytes.empty());
-      } else {
-        EXPECT_TRUE(starts_with(images[vx::dwg::kSectionHeader].bytes, kHeaderSentinel));
-        EXPECT_FALSE(images[vx::dwg::kSectionAuxHeader].bytes.empty());
-      }
-      EXPECT_TRUE(starts_with(images[vx::dwg::kSectionClasses].bytes, kClassesSentinel));
-      const auto& objects = images[vx::dwg::kSectionObjects].bytes;
-      ASSERT_GE(objects.size(), 4u);
-      EXPECT_EQ(objects[0] | (objects[1] << 8), 0x0DCA);
-      EXPECT_GT(check_object_map(images[vx::dwg::kSectionHandles].bytes, objects.size()), 10);
+    ASSERT_EQ(d.r2007 ? vx::dwg::load_r2007_sections(source, images) : vx::dwg::load_r2004_sections(source, images), 0);
+    if (d.r2007) {
+      EXPECT_TRUE(images[vx::dwg::kSectionHeader].bytes.empty());
+    } else {
+      EXPECT_TRUE(starts_with(images[vx::dwg::kSectionHeader].bytes, kHeaderSentinel));
+      EXPECT_FALSE(images[vx::dwg::kSectionAuxHeader].bytes.empty());
     }
+    EXPECT_TRUE(starts_with(images[vx::dwg::kSectionClasses].bytes, kClassesSentinel));
+    const auto& objects = images[vx::dwg::kSectionObjects].bytes;
+    ASSERT_GE(objects.size(), 4u);
+    EXPECT_EQ(objects[0] | (objects[1] << 8), 0x0DCA);
+    EXPECT_GT(check_object_map(images[vx::dwg::kSectionHandles].bytes, objects.size()), 10);
   }
   if (seen == 0) GTEST_SKIP() << "no paged drawing in " << kCorpus;
 }

@@ -28,7 +28,7 @@ using vx::test::SummaryInfo;
 // The plug-ins whose versions a case accepts (2000 to 2010 by default).
 constexpr uint32_t kAll = vx::dwg::kOvkDwg15 | vx::dwg::kOvkDwg24;
 
-vx::dwg::DwgVariant reading(uint32_t plugins) { return {"OvkDwg", plugins, "dwg", false, false}; }
+vx::dwg::DwgVariant reading(uint32_t plugins) { return {"OvkDwg", plugins, "dwg", false}; }
 
 ExtractOptions utf8_options() {
   ExtractOptions o{};
@@ -49,20 +49,25 @@ TEST(DwgPropertyTimes, FormatsEditingTimesAndDates) {
       {"minutes only", false, 0, 5 * 60000 + 59999, "5 minutes "},
       {"a full day of milliseconds is not carried", false, 0, 86400000, "24 hours 0 minutes "},
       {"more than a day of milliseconds carries one day", false, 1, 86400000 + 61000, "48 hours 1 minutes "},
-      {"eight hours are added to a date", true, 2455198, 0, "2010-1-1 8:0:0 "},
-      {"the first day of 1900", true, 2415021, 0, "1900-1-1 8:0:0 "},
-      {"a time after the added hours passes midnight", true, 2455198, 16 * 3600000 + 1500, "2010-1-2 0:0:1 "},
-      {"seconds and minutes", true, 2455198, 3 * 3600000 + 25 * 60000 + 7000, "2010-1-1 11:25:7 "},
-      {"the last day of a year", true, 2455197, 0, "2009-12-31 8:0:0 "},
-      {"the last day of a leap year", true, 2454832, 0, "2008-12-31 8:0:0 "},
-      {"29 February of a leap year", true, 2454526, 0, "2008-2-29 8:0:0 "},
-      {"the last day of a century leap year", true, 2451910, 0, "2000-12-31 8:0:0 "},
-      {"1900 is not a leap year", true, 2415021 + 59, 0, "1900-3-1 8:0:0 "},
-      {"the last day of 1900", true, 2415021 + 364, 0, "1900-12-31 8:0:0 "},
-      {"before 1900: a span of months and days", true, 40, 0, "1 months 9 days 8 hours 0 minutes 0 seconds "},
-      {"before 1900: days only", true, 5, 1000, "5 days 8 hours 0 minutes 1 seconds "},
-      {"before 1900: a whole non-leap year is 12 months", true, 365, 0, "12 months 0 days 8 hours 0 minutes 0 seconds "},
-      {"before 1900: the time alone", true, 0, 0, "8 hours 0 minutes 0 seconds "},
+      {"a date is shown as stored, without any added hours", true, 2459632, 37383000, "2022-2-21 10:23:3 "},
+      {"midnight", true, 2455198, 0, "2010-1-1 0:0:0 "},
+      {"the first day of 1900", true, 2415021, 0, "1900-1-1 0:0:0 "},
+      {"the last millisecond of a day", true, 2455198, 86400000 - 1, "2010-1-1 23:59:59 "},
+      {"a whole day of milliseconds is the next midnight", true, 2455198, 86400000, "2010-1-2 0:0:0 "},
+      {"milliseconds of several days move on as many days", true, 2455198, 2 * 86400000 + 61000, "2010-1-3 0:1:1 "},
+      {"seconds and minutes", true, 2455198, 3 * 3600000 + 25 * 60000 + 7000, "2010-1-1 3:25:7 "},
+      {"the last day of a year", true, 2455197, 0, "2009-12-31 0:0:0 "},
+      {"the last day of a leap year", true, 2454832, 0, "2008-12-31 0:0:0 "},
+      {"29 February of a leap year", true, 2454526, 0, "2008-2-29 0:0:0 "},
+      {"the last day of a century leap year", true, 2451910, 0, "2000-12-31 0:0:0 "},
+      {"1900 is not a leap year", true, 2415021 + 59, 0, "1900-3-1 0:0:0 "},
+      {"the last day of 1900", true, 2415021 + 364, 0, "1900-12-31 0:0:0 "},
+      {"before 1900: a span of months and days", true, 40, 0, "1 months 9 days 0 hours 0 minutes 0 seconds "},
+      {"before 1900: days only", true, 5, 1000, "5 days 0 hours 0 minutes 1 seconds "},
+      {"before 1900: a whole non-leap year is 12 months", true, 365, 0, "12 months 0 days 0 hours 0 minutes 0 seconds "},
+      {"before 1900: the time alone", true, 0, 8 * 3600000, "8 hours 0 minutes 0 seconds "},
+      {"before 1900: minutes and seconds", true, 0, 61000, "1 minutes 1 seconds "},
+      {"before 1900: seconds alone", true, 0, 0, "0 seconds "},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(c.date ? format_dwg_date(c.day, c.ms) : format_dwg_editing_time(c.day, c.ms), c.expected) << c.what;
@@ -113,8 +118,8 @@ TEST(ReadDwgProperties, StoresTheSummaryTextsAndDates) {
     EXPECT_STREQ(record.comments, "Comments");
     EXPECT_STREQ(record.manager, "Saver");
     EXPECT_STREQ(record.editing_time, "49 hours 0 minutes ");
-    EXPECT_STREQ(record.created, "2010-1-1 8:0:0 ");
-    EXPECT_STREQ(record.texts_15444[OVK_PROP_MODIFIED_INDEX], "2009-12-31 9:0:0 ");
+    EXPECT_STREQ(record.created, "2010-1-1 0:0:0 ");
+    EXPECT_STREQ(record.texts_15444[OVK_PROP_MODIFIED_INDEX], "2009-12-31 1:0:0 ");
     EXPECT_EQ(record.company[0], 0);
     EXPECT_EQ(record.text_11304[0], 0);
   }
@@ -227,7 +232,7 @@ TEST(ReadDwgProperties, KeepsTheRevisionAndTheCustomPropertiesInOrder) {
       ASSERT_EQ(read(summary_file(version, vx::test::summary_block(s, utf16)), record), 0);
       EXPECT_STREQ(record.revision, c.revision.c_str());
       EXPECT_EQ(custom_of(record), c.expected);
-      EXPECT_STREQ(record.texts_15444[OVK_PROP_MODIFIED_INDEX], "2009-12-31 9:0:0 ");
+      EXPECT_STREQ(record.texts_15444[OVK_PROP_MODIFIED_INDEX], "2009-12-31 1:0:0 ");
       EXPECT_EQ(record.texts_15444[OVK_PROP_UPDATED_INDEX][0], 0);
     }
   }
@@ -310,12 +315,12 @@ TEST(ReadDwgProperties, ReadsTheHeaderDatesAndSummaryBlockOfR2000Drawings) {
   for (const std::string& menu : {std::string(), std::string("acad"), std::string(300, 'm')}) {
     PropertyRecord record;
     ASSERT_EQ(read(r2000_file({"T", "", "", "", "", "S"}, 13, menu), record), 0) << menu.size();
-    EXPECT_STREQ(record.created, "2010-1-1 8:0:0 ") << "menu name of " << menu.size() << " bytes";
+    EXPECT_STREQ(record.created, "2010-1-1 0:0:0 ") << "menu name of " << menu.size() << " bytes";
   }
   PropertyRecord record;
   ASSERT_EQ(read(r2000_file({"Title", "Subject", "Author", "Comments", "Keys", "Saver"}), record), 0);
-  EXPECT_STREQ(record.created, "2010-1-1 8:0:0 ");
-  EXPECT_STREQ(record.texts_15444[OVK_PROP_MODIFIED_INDEX], "2009-12-31 9:0:0 ");
+  EXPECT_STREQ(record.created, "2010-1-1 0:0:0 ");
+  EXPECT_STREQ(record.texts_15444[OVK_PROP_MODIFIED_INDEX], "2009-12-31 1:0:0 ");
   EXPECT_STREQ(record.editing_time, "49 hours 0 minutes ");
   EXPECT_STREQ(record.title, "Title");
   EXPECT_STREQ(record.subject, "Subject");
@@ -463,7 +468,7 @@ TEST(ReadDwgProperties, FindsTheR2000SummaryMarkerWithinTenBytes) {
     vx::test::put_le32(f, 0x6C, position);
     PropertyRecord record;
     EXPECT_EQ(read(f, record), 0);
-    EXPECT_STREQ(record.created, "2010-1-1 8:0:0 ");
+    EXPECT_STREQ(record.created, "2010-1-1 0:0:0 ");
     EXPECT_EQ(record.title[0], 0);
   }
 }

@@ -75,6 +75,55 @@ TEST(LoadR2007Sections, LoadsTheThreeSectionsInEveryPageForm) {
   }
 }
 
+// Offset in the decoded section map of the first page entry of the named section.
+size_t first_page_entry(const Bytes& map, const std::string& name) {
+  std::string utf16;
+  for (char c : name) utf16 += {c, '\0'};
+  utf16 += {'\0', '\0'};
+  auto it = std::search(map.begin(), map.end(), utf16.begin(), utf16.end());
+  return static_cast<size_t>(it - map.begin()) + utf16.size();
+}
+
+TEST(LoadR2007Sections, FindsEachSectionByItsDescriptionWhateverTheBytesBesideItsName) {
+  // The description fields before a name (here encryption and encoding, 48 and 16 bytes before
+  // it) may hold bytes equal to the name's own; and a section whose name starts with a wanted name
+  // is another section. The walk over the descriptions finds the right one in both cases.
+  struct Case {
+    const char* what;
+    bool longer_name_first;
+    uint8_t field_byte;
+  };
+  const Case cases[] = {
+      {"description fields equal to the name's first letters", false, 'A'},
+      {"description fields equal to the name's second letters", false, 'c'},
+      {"a section named with a wanted name and more, listed first", true, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    R2007Writer w;
+    w.add_section({"AcDb:AppInfo", pattern(50, 1)});
+    if (c.longer_name_first) {
+      w.add_section({"AcDb:HandlesBackup", pattern(90, 9)});
+      w.add_section({"AcDb:AcDbObjectsOld", pattern(80, 11)});
+    }
+    w.add_section({"AcDb:Classes", pattern(100, 3)});
+    w.add_section({"AcDb:Handles", pattern(110, 5)});
+    w.add_section({"AcDb:AcDbObjects", pattern(120, 7)});
+    w.set_section_map_edit([&c](Bytes& map) {
+      for (const char* name : {"AcDb:Handles", "AcDb:AcDbObjects"}) {
+        const size_t name_at = first_page_entry(map, name) - 2 * std::strlen(name) - 2;
+        map[name_at - 48 + 2] = c.field_byte;  // encryption
+        map[name_at - 16] = c.field_byte;      // encoding
+      }
+    });
+    SectionImages images;
+    ASSERT_EQ(load(w.build(), images), 0);
+    EXPECT_EQ(bytes_of(images[vx::dwg::kSectionClasses]), pattern(100, 3));
+    EXPECT_EQ(bytes_of(images[vx::dwg::kSectionHandles]), pattern(110, 5));
+    EXPECT_EQ(bytes_of(images[vx::dwg::kSectionObjects]), pattern(120, 7));
+  }
+}
+
 // Replaces the coded header with one whose decoded fields are patched.
 Bytes with_header(const Bytes& file, size_t field, uint64_t value, bool compressed_length = false) {
   Bytes data(717, 0);
@@ -138,14 +187,6 @@ TEST(LoadR2007Sections, EndsCleanlyOnDamagedOrProtectedFiles) {
     SectionImages images;
     EXPECT_EQ(load(c.file, images), c.expected) << c.what;
   }
-}
-
-// Offset in the decoded section map of the first page entry of the named section.
-size_t first_page_entry(const Bytes& map, const std::string& name) {
-  std::string utf16;
-  for (char c : name) utf16 += {c, '\0'};
-  auto it = std::search(map.begin(), map.end(), utf16.begin(), utf16.end());
-  return static_cast<size_t>(it - map.begin()) + utf16.size() + 2;
 }
 
 TEST(LoadR2007Sections, RefusesSectionDescriptionsTheFileCannotBack) {

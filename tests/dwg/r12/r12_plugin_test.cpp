@@ -70,8 +70,8 @@ TEST(R12Plugin, PropertiesAreTheHeaderDates) {
   const Bytes r11 = drawing_with("X");
   vx::dwg::MemorySource with_dates(r11.data(), r11.size());
   ASSERT_EQ(variant.read_properties(with_dates, &options, &info, &record, 0), 0);
-  EXPECT_STREQ(record.created, "2022-5-14 18:30:53 ");
-  EXPECT_STREQ(record.texts_15444[OVK_PROP_MODIFIED_INDEX], "2022-5-15 9:0:0 ");
+  EXPECT_STREQ(record.created, "2022-5-14 10:30:53 ");
+  EXPECT_STREQ(record.texts_15444[OVK_PROP_MODIFIED_INDEX], "2022-5-15 1:0:0 ");
   EXPECT_STREQ(record.editing_time, "26 hours 0 minutes ");
 
   const Bytes first_release = drawing_with("X", 0, "AC2.10");  // no dates in its header

@@ -238,7 +238,7 @@ TEST(OvkDwg14, PropertiesOfTheSummaryRecord) {
   SourceInfo info = western();
   PropertyRecord record;
   ASSERT_EQ(GetProperty(drawing.c_str(), &o, &record, &info), 0);
-  EXPECT_STREQ(record.created, "2010-1-1 8:0:0 ");
+  EXPECT_STREQ(record.created, "2010-1-1 0:0:0 ");
   EXPECT_STREQ(record.title, "R14 title");
   EXPECT_STREQ(record.text_11304, "saver");
   EXPECT_STREQ(record.revision, "4");
@@ -266,8 +266,8 @@ TEST(OvkDwg14, PropertiesFromTheHeaderDates) {
   PropertyRecord record;
   std::memset(&record, 0x5A, sizeof record);
   ASSERT_EQ(GetProperty(drawing.c_str(), &o, &record, &info), 0);
-  EXPECT_STREQ(record.created, "2010-1-1 8:0:0 ");
-  EXPECT_STREQ(record.texts_15444[OVK_PROP_MODIFIED_INDEX], "2010-12-31 9:2:3 ");
+  EXPECT_STREQ(record.created, "2010-1-1 0:0:0 ");
+  EXPECT_STREQ(record.texts_15444[OVK_PROP_MODIFIED_INDEX], "2010-12-31 1:2:3 ");
   EXPECT_STREQ(record.editing_time, "49 hours 0 minutes ");
   EXPECT_EQ(record.title[0], 0);
 

@@ -214,7 +214,7 @@ TEST_F(OvkDwg32, PropertiesOfBothVersions) {
     EXPECT_STREQ(record.keywords, "plan, floor");
     EXPECT_STREQ(record.comments, "first issue");
     EXPECT_STREQ(record.editing_time, "49 hours 0 minutes ");
-    EXPECT_STREQ(record.created, "2010-1-1 8:0:0 ");
+    EXPECT_STREQ(record.created, "2010-1-1 0:0:0 ");
   }
 }
 
