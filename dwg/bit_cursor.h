@@ -15,6 +15,18 @@ struct HandleRef {
   uint32_t value = 0;
 };
 
+// The handle a reference points at, with the relative codes resolved against the handle of the
+// object that holds it.
+inline uint32_t absolute_handle(const HandleRef& h, uint32_t own) {
+  switch (h.code) {
+    case 0x6: return own + 1;
+    case 0x8: return own - 1;
+    case 0xA: return own + h.value;
+    case 0xC: return own - h.value;
+    default: return h.value;
+  }
+}
+
 class BitCursor {
  public:
   BitCursor() = default;

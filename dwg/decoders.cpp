@@ -28,18 +28,6 @@ bool too_short(const FramedObject& o, bool text_kind) {
 
 bool at_end(const DwgContext& ctx, const FramedObject& o) { return ctx.cursor.consumed() >= o.size; }
 
-// The value a handle reference points at, with the relative codes resolved against the object's
-// own handle.
-uint32_t absolute_handle(const HandleRef& h, uint32_t own) {
-  switch (h.code) {
-    case 0x6: return own + 1;
-    case 0x8: return own - 1;
-    case 0xA: return own + h.value;
-    case 0xC: return own - h.value;
-    default: return h.value;
-  }
-}
-
 // Positions the cursor at the start of the string stream (2007 format on); false when the object
 // has no room for one.
 bool seek_string_stream(DwgContext& ctx, const FramedObject& o) {

@@ -153,10 +153,13 @@ int read_object_fields(Object& o, FieldLayout layout, FieldValues& fields, Objec
 
 // The handles every R13/R14 entity's handle stream opens with: its owner (entity mode 0 only), its
 // reactors, its extension dictionary, its layer, its linetype unless by layer, and the previous and
-// next entity unless it has no links. Returns the layer.
-HandleRef read_common_handles(Object& o, const EntityPrefix& p) {
+// next entity unless it has no links. Returns the layer; `owner` gets the owner's handle, 0 for none.
+HandleRef read_common_handles(Object& o, const EntityPrefix& p, uint32_t* owner = nullptr) {
   const EntityCommon& e = p.common;
-  if (e.mode == 0) read_handle(o);  // owner
+  if (e.mode == 0) {
+    const HandleRef h = read_handle(o);
+    if (owner != nullptr) *owner = absolute_handle(h, p.handle);
+  }
   for (uint32_t i = 0; i < e.reactors && !o.at_end(); ++i) read_handle(o);
   read_handle(o);  // extension dictionary
   const HandleRef layer = read_handle(o);
@@ -263,7 +266,7 @@ int decode_insert(Object& o) {
   // Without the common data the handles cannot be told apart: the reference is given up.
   if (!p.complete) return OVK_OK;
   r.owned_by_code3 = p.common.mode != 0 ? 1 : 0;  // a reference of model or paper space
-  r.layer = read_common_handles(o, p).value;
+  r.layer = read_common_handles(o, p, &r.owner).value;
   const HandleRef block = read_handle(o);
   if (block.code != 5 || o.c.overran()) return OVK_OK;
   r.block = block.value;
@@ -295,7 +298,7 @@ int decode_table(Object& o) {
   r.sy = f.number[kSlotScaleY];
   r.sz = f.number[kSlotScaleZ];
   o.c.seek_bit(p.common.bit_size);
-  r.layer = read_common_handles(o, p).value;
+  r.layer = read_common_handles(o, p, &r.owner).value;
   const HandleRef block = read_handle(o);
   if (block.code != 5 || o.c.overran()) return OVK_OK;
   r.block = block.value;

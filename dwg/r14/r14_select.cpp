@@ -250,12 +250,11 @@ class Selector {
 
  public:
   // The expansion's view of the tables (see BlockExpansion).
-  // The block a reference places: anonymous blocks are placed by what made them (dimensions),
-  // except a table's cells; external references have no texts here.
+  // The block a reference places, anonymous ones (dynamic blocks, table cells) included; external
+  // references have no texts here.
   const BlockRecord* block_of(size_t reference) {
-    const InsertRecord& ins = t_.inserts[reference];
-    const BlockRecord* b = block(ins.block);
-    if (b == nullptr || (b->anonymous && !ins.is_table) || b->xref) return nullptr;
+    const BlockRecord* b = block(t_.inserts[reference].block);
+    if (b == nullptr || b->xref) return nullptr;
     return b;
   }
   ReferencePlace place_of(size_t reference, const BlockRecord* b) const {
@@ -269,20 +268,37 @@ class Selector {
   }
   template <class F>
   void for_each_nested(size_t reference, const BlockRecord& b, F&& f) {
-    if (b.first_entity > b.last_entity) return;
-    auto [lo, hi] = inserts_.range(b.first_entity, b.last_entity);
-    for (auto p = lo; p != hi && !exhausted(); ++p) {
-      ++work_;
-      if (*p == reference) continue;
-      const InsertRecord& n = t_.inserts[*p];
-      if (n.suppressed == -1) continue;
-      // A reference outside the block's BLOCK and ENDBLK entities is not one of its members.
-      if (b.block_offset >= 0 && b.endblk_offset >= 0 &&
-          (static_cast<int64_t>(n.file_offset) <= b.block_offset ||
-           static_cast<int64_t>(n.file_offset) >= b.endblk_offset))
-        continue;
-      f(static_cast<size_t>(*p));
+    if (b.first_entity <= b.last_entity) {
+      auto [lo, hi] = inserts_.range(b.first_entity, b.last_entity);
+      for (auto p = lo; p != hi && !exhausted(); ++p) {
+        ++work_;
+        if (*p != reference && t_.inserts[*p].suppressed != -1 && between_boundaries(b, t_.inserts[*p]))
+          f(static_cast<size_t>(*p));
+      }
     }
+    // References the block owns that its entity range misses: its entities need not come in the
+    // order of their handles, nor lie between its BLOCK and ENDBLK entities in the file.
+    if (owned_inserts_.empty()) {
+      for (uint32_t i = 0; i < t_.inserts.size(); ++i)
+        if (t_.inserts[i].owner != 0) owned_inserts_.emplace(t_.inserts[i].owner, i);
+      if (owned_inserts_.empty()) owned_inserts_.emplace(0, UINT32_MAX);  // indexed: nothing is owned
+    }
+    auto [lo, hi] = owned_inserts_.equal_range(b.handle);
+    for (auto it = lo; it != hi && !exhausted(); ++it) {
+      ++work_;
+      const InsertRecord& n = t_.inserts[it->second];
+      if (it->second == reference || n.suppressed == -1) continue;
+      if (b.holds(n.handle) && between_boundaries(b, n)) continue;  // offered above
+      f(static_cast<size_t>(it->second));
+    }
+  }
+
+  // A reference in a block's entity range is one of its members when it lies between the block's
+  // BLOCK and ENDBLK entities in the file (where those are known and in that order).
+  static bool between_boundaries(const BlockRecord& b, const InsertRecord& n) {
+    if (b.block_offset < 0 || b.endblk_offset < 0 || b.block_offset >= b.endblk_offset) return true;
+    const int64_t at = static_cast<int64_t>(n.file_offset);
+    return at > b.block_offset && at < b.endblk_offset;
   }
 
   bool exhausted() const {
@@ -382,6 +398,7 @@ class Selector {
   std::unordered_map<uint32_t, uint64_t> end_offset_;
   std::vector<PlacedText> copies_;
   std::unordered_multimap<uint32_t, uint32_t> owned_texts_;  // owner handle -> text index
+  std::unordered_multimap<uint32_t, uint32_t> owned_inserts_;  // owner handle -> reference index
   size_t visits_ = 0;
   size_t work_ = 0;  // members examined by the expansion
   std::vector<HandleRange> named_;  // entity ranges of the named blocks, merged

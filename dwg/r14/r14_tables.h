@@ -46,6 +46,7 @@ struct InsertRecord {
   uint32_t handle = 0;
   uint32_t layer = 0;
   uint32_t block = 0;  // handle of the block record it places
+  uint32_t owner = 0;  // the block record that owns it (entity mode 0), 0 when not read
   double x = 0, y = 0, z = 0;
   double sx = 1, sy = 1, sz = 1;
   uint64_t file_offset = 0;

@@ -84,6 +84,7 @@ void add_block(R14FileWriter& w, const BlockDef& d, const std::vector<std::pair<
   R14BlockHeader h;
   h.handle = d.header;
   h.name = name + std::string(1, '\0');
+  h.anonymous = name.starts_with("*");
   h.bx = d.bx;
   h.by = d.by;
   h.block_entity = d.block;
@@ -314,6 +315,17 @@ TEST(R14Reader, ReferenceWithReactorsIsPlacedToo) {
   i.handles = {{4, 0x99}, {3, 0}, {5, kLayer}, {5, 0x40}};
   w.add_object(0x50, r14_insert(i));
   EXPECT_EQ(run(w.build()).texts, (std::vector<std::string>{"in block"}));
+}
+
+// A reference to an anonymous block (a dynamic block's "*U") places its texts like any other.
+TEST(R14Reader, AnonymousBlockOfAReferenceIsPlaced) {
+  R14FileWriter w;
+  add_layers(w);
+  BlockDef d{0x40, 0x41, 0x43};
+  add_block(w, d, {{0x42, r14_text(block_text(0x42, 0x40, 0, 0, "in dynamic block"))}}, 0x42, 0x42, "*U3");
+  w.add_object(0x50, r14_insert(insert_of(0x50, 0x40, 0, 0)));
+  w.add_object(0x51, r14_insert(insert_of(0x51, 0x40, 0, -10)));
+  EXPECT_EQ(run(w.build()).texts, (std::vector<std::string>{"in dynamic block", "in dynamic block"}));
 }
 
 // The handles a reference's own flags say are present come before its block: a linetype, the
