@@ -132,7 +132,7 @@ class ObjectTexts final : public TextFieldReader {
     if (!seek_string_stream(ctx, o)) return false;
     uint8_t slots[16];
     const size_t n = text_slots(layout, static_cast<uint8_t>(ctx.version), slots, std::size(slots));
-    for (size_t i = 0; i < n && rc == 0; ++i) rc = text(ctx.cursor, slots[i], FieldValues{});
+    for (size_t i = 0; i < n && rc == 0; ++i) rc = text(ctx.cursor, slots[i], kNoFieldValues);
     return true;
   }
 

@@ -133,7 +133,7 @@ int read_multileader(BitCursor& c, uint8_t version, uint64_t bit_size, uint32_t 
   c.skip_bd();  // landing gap
   for (int i = 0; i < 4; ++i) c.skip_bs();  // attachment kinds and text alignment
   if (m.past_data() || c.read_b() == 0) return 0;  // no text content
-  if (int rc = label.text(string_stream ? strings : c, kTextValue, FieldValues{}); rc != 0) return rc;
+  if (int rc = label.text(string_stream ? strings : c, kTextValue, kNoFieldValues); rc != 0) return rc;
   skip_3bd(c);  // normal
   at = {true, bx, by, bz};
   double lx, ly, lz;

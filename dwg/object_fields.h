@@ -77,6 +77,9 @@ struct FieldValues {
   double z() const { return number[kSlotZ]; }
 };
 
+// The values of no field, for text values read apart from their object's fields (string streams).
+inline constexpr FieldValues kNoFieldValues{};
+
 // What reads a text value where the layout has one: the rules of the two lines of files differ
 // (R13/R14 values end at their first zero byte; later ones at three zeros, with a length escape),
 // and from the 2007 format on the values are not in the data at all. `slot` is the TextSlot, or
