@@ -150,12 +150,14 @@ class ObjectTexts final : public TextFieldReader {
 // the string stream (`have_strings` false when it has none). 0 or the text cleaning's code.
 int read_object_fields(DwgContext& ctx, const FramedObject& o, FieldLayout layout, FieldValues& fields,
                        ObjectTexts& texts, bool* have_strings = nullptr) {
+  // The handles are found by the object's bit size: the fields after the last one kept are not read.
   const uint8_t version = static_cast<uint8_t>(ctx.version);
+  constexpr FieldExtent kExtent = FieldExtent::kToLastKept;
   if (!ctx.utf16()) {
     if (have_strings) *have_strings = true;
-    return read_fields(ctx.cursor, layout, version, fields, &texts);
+    return read_fields(ctx.cursor, layout, version, fields, &texts, kExtent);
   }
-  if (int rc = read_fields(ctx.cursor, layout, version, fields, nullptr); rc != 0) return rc;
+  if (int rc = read_fields(ctx.cursor, layout, version, fields, nullptr, kExtent); rc != 0) return rc;
   int rc = 0;
   const bool found = texts.read_string_stream(ctx, o, layout, rc);
   if (have_strings) *have_strings = found;
@@ -219,7 +221,8 @@ int decode_attribute(DwgContext& ctx, const FramedObject& o, bool is_attrib) {
     take_single_line();
   } else {
     // A 2018 attribute says in its data whether its strings are those of a multi-line text.
-    if ((rc = read_fields(c, layout, static_cast<uint8_t>(ctx.version), f, nullptr)) != 0) return rc;
+    if ((rc = read_fields(c, layout, static_cast<uint8_t>(ctx.version), f, nullptr, FieldExtent::kToLastKept)) != 0)
+      return rc;
     if (!is_multiline_attribute(static_cast<uint8_t>(f.whole[kSlotAttributeType]))) {
       have_strings = texts.read_string_stream(ctx, o, layout, rc);
       if (rc != 0) return rc;
@@ -271,7 +274,7 @@ int decode_insert(DwgContext& ctx, const FramedObject& o) {
   read_entity_prefix(ctx, o, p);
   BitCursor& c = ctx.cursor;
   FieldValues f;
-  read_fields(c, kInsertLayout, static_cast<uint8_t>(ctx.version), f, nullptr);
+  read_fields(c, kInsertLayout, static_cast<uint8_t>(ctx.version), f, nullptr, FieldExtent::kToLastKept);
   InsertRecord r;
   r.handle = p.handle;
   r.x = f.x();

@@ -32,9 +32,21 @@ void read_insert_scale(BitCursor& c, FieldValues& v) {
   if (z == 0.0) z = x;
 }
 
+// One past the last step of `layout` that keeps a value or reads a text.
+size_t kept_extent(FieldLayout layout, uint8_t version, bool texts) {
+  for (size_t i = layout.size(); i > 0; --i) {
+    const FieldStep& step = layout[i - 1];
+    if (version < step.first || version > step.last) continue;
+    if (step.type == FieldType::kText ? texts : step.slot != kSlotNone) return i;
+  }
+  return 0;
+}
+
 }  // namespace
 
-int read_fields(BitCursor& c, FieldLayout layout, uint8_t version, FieldValues& v, TextFieldReader* texts) {
+int read_fields(BitCursor& c, FieldLayout layout, uint8_t version, FieldValues& v, TextFieldReader* texts,
+                FieldExtent extent) {
+  if (extent == FieldExtent::kToLastKept) layout = layout.first(kept_extent(layout, version, texts != nullptr));
   for (const FieldStep& step : layout) {
     if (!present(step, version, v)) continue;
     for (uint8_t i = 0; i < step.count; ++i) {

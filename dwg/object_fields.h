@@ -91,11 +91,17 @@ class TextFieldReader {
   virtual int text(BitCursor& cursor, uint8_t slot, const FieldValues& values) = 0;
 };
 
+// How much of a layout to read: all of it (the cursor must end after the last field: R13/R14
+// objects, whose handles follow their data, or a layout read on by another), or up to the last
+// field whose value is kept or whose text is read (the caller finds what follows by the object's
+// bit size).
+enum class FieldExtent : uint8_t { kWhole, kToLastKept };
+
 // Reads the fields of `layout` that `version` has, from the cursor on. Text values go to `texts`
 // when they are in the data (`texts` null: the data hold no texts, they are in the string stream).
 // 0, or the first nonzero code of the text reader.
 int read_fields(BitCursor& cursor, FieldLayout layout, uint8_t version, FieldValues& values,
-                TextFieldReader* texts);
+                TextFieldReader* texts, FieldExtent extent = FieldExtent::kWhole);
 
 // The texts of a layout in its order, for the string stream: their slots, how many.
 size_t text_slots(FieldLayout layout, uint8_t version, uint8_t* slots, size_t capacity);
