@@ -278,10 +278,10 @@ class Selector {
     }
     // References the block owns that its entity range misses: its entities need not come in the
     // order of their handles, nor lie between its BLOCK and ENDBLK entities in the file.
-    if (owned_inserts_.empty()) {
+    if (!owned_inserts_indexed_) {
+      owned_inserts_indexed_ = true;
       for (uint32_t i = 0; i < t_.inserts.size(); ++i)
         if (t_.inserts[i].owner != 0) owned_inserts_.emplace(t_.inserts[i].owner, i);
-      if (owned_inserts_.empty()) owned_inserts_.emplace(0, UINT32_MAX);  // indexed: nothing is owned
     }
     auto [lo, hi] = owned_inserts_.equal_range(b.handle);
     for (auto it = lo; it != hi && !exhausted(); ++it) {
@@ -332,7 +332,7 @@ class Selector {
     // A table's block lists its cells in the order it made them, which need not be the order of
     // their handles: the cells its entity range misses are found by their owner.
     if (depth == 0 && top_kind_ == OVK_ITEM_TABLE_CELL) {
-      if (owned_texts_.empty()) index_owned_texts();
+      if (!owned_texts_indexed_) index_owned_texts();
       auto [lo, hi] = owned_texts_.equal_range(b.handle);
       for (auto it = lo; it != hi; ++it) {
         TextItem& x = t_.texts[it->second];
@@ -360,7 +360,7 @@ class Selector {
       const TextItem& x = t_.texts[i];
       if (x.entity_mode == kModeOwned && x.parent != 0) owned_texts_.emplace(x.parent, i);
     }
-    if (owned_texts_.empty()) owned_texts_.emplace(0, UINT32_MAX);  // indexed: nothing is owned
+    owned_texts_indexed_ = true;
   }
 
   void order(std::vector<PlacedText>& out) {
@@ -399,6 +399,8 @@ class Selector {
   std::vector<PlacedText> copies_;
   std::unordered_multimap<uint32_t, uint32_t> owned_texts_;  // owner handle -> text index
   std::unordered_multimap<uint32_t, uint32_t> owned_inserts_;  // owner handle -> reference index
+  bool owned_texts_indexed_ = false;
+  bool owned_inserts_indexed_ = false;
   size_t visits_ = 0;
   size_t work_ = 0;  // members examined by the expansion
   std::vector<HandleRange> named_;  // entity ranges of the named blocks, merged

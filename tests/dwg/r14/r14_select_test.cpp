@@ -59,6 +59,34 @@ std::vector<Placed> select(Tables& t, const SelectLimits& limits = {}) {
   return r;
 }
 
+// A table's cells and a block's nested references are also found by their owner when the block's
+// entity range misses them; a damaged drawing whose block has handle 0 and owns nothing is safe.
+TEST(R14Select, MembersFoundByTheirOwner) {
+  Tables t;
+  t.blocks.push_back(block(0x40, 0x60, 0x50));  // a range in the wrong order
+  add_text(t, 0x58, 1, 1, "cell", 0x40);
+  t.texts.back().entity_mode = kModeOwned;
+  t.blocks.push_back(block(0x70, 0x71, 0x71));
+  add_text(t, 0x71, 0, 0, "nested", 0x70);
+  InsertRecord nested = insert(0x59, 0x70, 5, 5, 1, false);
+  nested.owner = 0x40;
+  t.inserts.push_back(nested);
+  InsertRecord table = insert(0x30, 0x40, 0, 0);
+  table.is_table = 1;
+  t.inserts.push_back(table);
+  std::vector<Placed> r = select(t);
+  ASSERT_EQ(r.size(), 2u);
+  EXPECT_EQ(r[0].text, "nested");  // at (5, 5)
+  EXPECT_EQ(r[1].text, "cell");
+
+  Tables damaged;
+  damaged.blocks.push_back(block(0, 1, 0));
+  InsertRecord zero = insert(0x30, 0, 0, 0);
+  zero.is_table = 1;
+  damaged.inserts.push_back(zero);
+  EXPECT_TRUE(select(damaged).empty());
+}
+
 TEST(R14Select, BlockTextsPlacedWithScaleAndBasePoint) {
   Tables t;
   t.blocks.push_back(block(0x40, 0x42, 0x42, 10, 20));
