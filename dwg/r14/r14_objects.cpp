@@ -248,14 +248,13 @@ int decode_attribute(Object& o, bool definition) {
 }
 
 
-int decode_insert(Object& o) {
-  EntityPrefix p;
-  if (!read_entity_prefix(o, p)) return OVK_OK;
+// The head of a block reference (or of a table, which opens like one): where it stands and its
+// fields up to the attributes flag, which `f` keeps.
+InsertRecord read_reference_head(Object& o, const EntityPrefix& p, FieldValues& f) {
   InsertRecord r;
   r.handle = p.handle;
   r.entity_mode = entity_mode(p);
   r.file_offset = o.file_offset;
-  FieldValues f;
   read_fields(o.c, kInsertLayout, kVersion, f, nullptr);
   r.x = f.x();
   r.y = f.y();
@@ -263,6 +262,14 @@ int decode_insert(Object& o) {
   r.sx = f.number[kSlotScaleX];
   r.sy = f.number[kSlotScaleY];
   r.sz = f.number[kSlotScaleZ];
+  return r;
+}
+
+int decode_insert(Object& o) {
+  EntityPrefix p;
+  if (!read_entity_prefix(o, p)) return OVK_OK;
+  FieldValues f;
+  InsertRecord r = read_reference_head(o, p, f);
   // Without the common data the handles cannot be told apart: the reference is given up.
   if (!p.complete) return OVK_OK;
   r.owned_by_code3 = p.common.mode != 0 ? 1 : 0;  // a reference of model or paper space
@@ -283,20 +290,10 @@ int decode_insert(Object& o) {
 int decode_table(Object& o) {
   EntityPrefix p;
   if (!read_entity_prefix(o, p) || !p.complete || p.common.bit_size >= o.end_bit()) return OVK_OK;
-  InsertRecord r;
-  r.handle = p.handle;
-  r.entity_mode = entity_mode(p);
-  r.file_offset = o.file_offset;
+  FieldValues f;
+  InsertRecord r = read_reference_head(o, p, f);
   r.owned_by_code3 = p.common.mode != 0 ? 1 : 0;
   r.is_table = 1;
-  FieldValues f;
-  read_fields(o.c, kInsertLayout, kVersion, f, nullptr);
-  r.x = f.x();
-  r.y = f.y();
-  r.z = f.z();
-  r.sx = f.number[kSlotScaleX];
-  r.sy = f.number[kSlotScaleY];
-  r.sz = f.number[kSlotScaleZ];
   o.c.seek_bit(p.common.bit_size);
   r.layer = read_common_handles(o, p, &r.owner).value;
   const HandleRef block = read_handle(o);
