@@ -31,6 +31,21 @@ OVK_EXPORT size_t OvkFileWrite(const void* buffer, size_t item_size, size_t coun
 OVK_EXPORT int OvkFileSeek(OvkFile* file, int64_t offset, int origin);  // origin 0 start, 1 current, 2 end; 0 on success
 OVK_EXPORT int64_t OvkFileTell(OvkFile* file);
 OVK_EXPORT int64_t OvkFileSize(OvkFile* file);  // -1 on failure
+
+// ---- an open file lent to a plug-in ----
+// The engine opens a drawing once: it detects the format from the file's first bytes and lends the
+// open descriptor, with those bytes and the file's length, to the plug-in it calls on the same
+// thread. While the loan lasts, the first OvkFileOpen(path, "rb") of the same path on this thread
+// duplicates the lent descriptor instead of opening the path again, and answers reads within
+// `head` and OvkFileSize from what the engine read. Loans nest (a drawing embedded in the one being
+// read is lent in turn); OvkFileLendEnd takes back the loan OvkFileLendBegin gave, the latest
+// first. The descriptor and `head` stay the lender's and must stay valid until the loan ends; a
+// handle opened on the loan keeps its own copies. Begin returns null (and lends nothing) when out of memory or given no descriptor.
+typedef struct OvkFileLoan OvkFileLoan;
+OVK_EXPORT OvkFileLoan* OvkFileLendBegin(const char* path, int fd, const void* head, size_t head_size,
+                                         int64_t size);
+OVK_EXPORT void OvkFileLendEnd(OvkFileLoan* loan);
+
 // New temporary file, created exclusively (owner-only) in the system temporary folder; its path
 // is written to buffer (OVK_PATH_MAX bytes). 0 on success. The caller opens it "wb+" and deletes it.
 OVK_EXPORT int OvkTempName(char* buffer);

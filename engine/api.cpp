@@ -6,10 +6,12 @@
 #include "common/ovkcore.h"
 #include "common/plugin_abi.h"
 #include "engine/dispatch.hpp"
+#include "engine/file_loan_scope.hpp"
 #include "engine/item_channel.hpp"
 #include "engine/plugin_loader.hpp"
 
 using vx::engine::entry_point;
+using vx::engine::FileLoanScope;
 using vx::engine::make_source_info;
 using vx::engine::Route;
 using vx::engine::Request;
@@ -81,6 +83,7 @@ int GetText_V4(const char* source_path, const char* output_path, const ExtractOp
     auto fn = entry_point<GetTextWithErrCallbackFn>(route.plugin, "GetTextWithErrCallback", code);
     if (fn == nullptr) return code;
     const SourceInfo info = make_source_info(route.detection, *options);
+    const FileLoanScope loan(route.file, source_path);
     return fn(source_path, output_path, options, &info, callback);
   });
 }
@@ -97,6 +100,7 @@ int GetTextStream_V4(const char* source_path, OvkOutStream* stream, const Extrac
     auto fn = entry_point<GetTextStreamWithErrCallbackFn>(route.plugin, "GetTextStreamWithErrCallback", code);
     if (fn == nullptr) return code;
     const SourceInfo info = make_source_info(route.detection, *options);
+    const FileLoanScope loan(route.file, source_path);
     return fn(source_path, stream, options, &info, callback);
   });
 }
@@ -117,6 +121,7 @@ int GetTextItems_V4(const char* source_path, OvkOutStream* stream, const OvkItem
     if (fn == nullptr) return code;
     const SourceInfo info = make_source_info(route.detection, *options);
     vx::engine::ItemChannel channel(stream, items);
+    const FileLoanScope loan(route.file, source_path);
     return fn(source_path, channel.stream(), channel.sink(), options, &info, callback);
   });
 }
@@ -132,6 +137,7 @@ int GetProperty_V4(const char* source_path, const ExtractOptions* options, Prope
     auto fn = entry_point<GetPropertyFn>(route.plugin, "GetProperty", code);
     if (fn == nullptr) return code;
     const SourceInfo info = make_source_info(route.detection, *options);
+    const FileLoanScope loan(route.file, source_path);
     return fn(source_path, options, record, &info);
   });
 }

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/dxf_header_scan.hpp"
@@ -113,12 +114,14 @@ Detection detect_bytes(const uint8_t* data, size_t size, bool complete) {
 
 namespace {
 
-// Reads up to `want` bytes from fd at its current position into buffer (which is grown).
+// Reads up to `want` bytes into buffer (which is grown), from the file offset that equals the
+// buffer's size. Positioned reads leave the descriptor's offset at the start of the file for the
+// plug-in that reads it next.
 bool read_more(int fd, std::vector<uint8_t>& buffer, size_t want) {
   size_t have = buffer.size();
   buffer.resize(want);
   while (have < want) {
-    const ssize_t n = ::read(fd, buffer.data() + have, want - have);
+    const ssize_t n = ::pread(fd, buffer.data() + have, want - have, static_cast<off_t>(have));
     if (n < 0) {
       if (errno == EINTR) continue;
       buffer.resize(have);
@@ -131,33 +134,39 @@ bool read_more(int fd, std::vector<uint8_t>& buffer, size_t want) {
   return true;
 }
 
-class FdGuard {
- public:
-  explicit FdGuard(int fd) : fd_(fd) {}
-  ~FdGuard() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  FdGuard(const FdGuard&) = delete;
-  FdGuard& operator=(const FdGuard&) = delete;
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
-
 }  // namespace
+
+OpenFile::~OpenFile() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+OpenFile::OpenFile(OpenFile&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)), size_(other.size_), head_(std::move(other.head_)) {}
+
+OpenFile& OpenFile::operator=(OpenFile&& other) noexcept {
+  if (this != &other) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = std::exchange(other.fd_, -1);
+    size_ = other.size_;
+    head_ = std::move(other.head_);
+  }
+  return *this;
+}
 
 FileDetection detect_file(const char* path) {
   FileDetection result;
   if (path == nullptr || path[0] == '\0') return result;
-  int raw;
+  OpenFile& open = result.open;
   do {
-    raw = ::open(path, O_RDONLY | O_CLOEXEC);
-  } while (raw < 0 && errno == EINTR);
-  FdGuard fd(raw);
-  if (fd.get() < 0) return result;
+    open.fd_ = ::open(path, O_RDONLY | O_CLOEXEC);
+  } while (open.fd_ < 0 && errno == EINTR);
+  if (open.fd_ < 0) return result;
   struct stat st {};
-  if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return result;
+  if (::fstat(open.fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
+    result.open = OpenFile();
+    return result;
+  }
+  open.size_ = static_cast<int64_t>(st.st_size);
   if (st.st_size == 0) {
     result.file = FileStatus::empty;
     return result;
@@ -166,11 +175,14 @@ FileDetection detect_file(const char* path) {
 
   // A DWG drawing is known from its first bytes; a DXF drawing's header may need more. Each step
   // reads on from where the last stopped, so no byte is read twice.
-  std::vector<uint8_t> buffer;
+  std::vector<uint8_t>& buffer = open.head_;
   for (size_t step : {kDetectHeadRead, kDetectFirstRead, kDetectMaxRead}) {
     const size_t want = file_size < step ? file_size : step;
-    if (want > buffer.size() && !read_more(fd.get(), buffer, want)) {
-      if (buffer.empty()) return result;
+    if (want > buffer.size() && !read_more(open.fd_, buffer, want)) {
+      if (buffer.empty()) {
+        result.open = OpenFile();
+        return result;
+      }
       break;
     }
     result.file = FileStatus::ok;

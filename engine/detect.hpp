@@ -4,6 +4,7 @@
 // HEADER section is read up to $ACADVER and $DWGCODEPAGE.
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "common/code_page.h"
 #include "engine/format_table.hpp"
@@ -41,12 +42,38 @@ inline constexpr size_t kDetectMaxRead = 1024 * 1024;
 
 enum class FileStatus { ok, cant_open, empty };
 
+struct FileDetection;
+
+// A drawing file kept open after detection, so that the plug-in reads it through the same open
+// file (the engine lends it, see OvkFileLendBegin) rather than opening the path again.
+class OpenFile {
+ public:
+  OpenFile() = default;
+  ~OpenFile();
+  OpenFile(OpenFile&& other) noexcept;
+  OpenFile& operator=(OpenFile&& other) noexcept;
+  OpenFile(const OpenFile&) = delete;
+  OpenFile& operator=(const OpenFile&) = delete;
+
+  int fd() const { return fd_; }  // -1 when nothing is open
+  int64_t size() const { return size_; }
+  // The file's first bytes, as detection read them.
+  const std::vector<uint8_t>& head() const { return head_; }
+
+ private:
+  friend FileDetection detect_file(const char* path);
+  int fd_ = -1;
+  int64_t size_ = 0;
+  std::vector<uint8_t> head_;
+};
+
 struct FileDetection {
   FileStatus file = FileStatus::cant_open;
   Detection detection;
+  OpenFile open;  // the open regular file (FileStatus::ok and empty), read with positioned reads only
 };
 
-// Reads the start of the file at path (a directory never opens) and detects its format.
+// Opens the file at path (a directory never opens), reads its start and detects its format.
 FileDetection detect_file(const char* path);
 
 }  // namespace vx::engine

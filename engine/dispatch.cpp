@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <string_view>
+#include <utility>
 
 #include "common/ovkcore.h"
 #include "engine/language.hpp"
@@ -24,9 +25,10 @@ bool ends_with_nocase(std::string_view text, std::string_view suffix) {
 
 Route route_source(const char* path) {
   Route route;
-  const FileDetection found = detect_file(path);
+  FileDetection found = detect_file(path);
   const std::string_view name = path != nullptr ? std::string_view(path) : std::string_view();
   route.detection = found.detection;
+  route.file = std::move(found.open);
   switch (found.file) {
     case FileStatus::cant_open:
       if (ends_with_nocase(name, ".dwg")) route.plugin = find_dwg_row("AC1015")->plugin;

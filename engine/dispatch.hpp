@@ -9,6 +9,7 @@ struct Route {
   int code = OVK_OK;             // nonzero: the request ends here with this code
   const char* plugin = nullptr;  // plug-in to call when code is 0
   Detection detection;           // what was found in the file (for SourceInfo)
+  OpenFile file;                 // the drawing as detection opened it, lent to the plug-in
 };
 
 // Plug-in for the drawing at path. A source that cannot be opened still goes to a plug-in when its

@@ -11,10 +11,7 @@
 #include <new>
 
 #include "common/ovkbase.h"
-
-struct OvkFile {
-  FILE* stream;
-};
+#include "runtime/file_handle.h"
 
 namespace {
 
@@ -62,6 +59,9 @@ extern "C" {
 OvkFile* OvkFileOpen(const char* path, const char* mode) {
   ModeFlags flags{};
   if (path == nullptr || path[0] == '\0' || !parse_mode(mode, &flags)) return nullptr;
+  if (flags.open_flags == O_RDONLY) {
+    if (OvkFile* lent = vx::runtime::open_lent_file(path)) return lent;
+  }
   int fd;
   do {
     fd = ::open(path, flags.open_flags | O_CLOEXEC, 0666);
@@ -77,8 +77,12 @@ OvkFile* OvkFileOpen(const char* path, const char* mode) {
     ::close(fd);
     return nullptr;
   }
-  auto* file = new (std::nothrow) OvkFile{stream};
-  if (file == nullptr) std::fclose(stream);
+  auto* file = new (std::nothrow) OvkFile;
+  if (file == nullptr) {
+    std::fclose(stream);
+    return nullptr;
+  }
+  file->stream = stream;
   return file;
 }
 
@@ -96,6 +100,11 @@ size_t OvkFileRead(void* buffer, size_t item_size, size_t count, OvkFile* file) 
 
 size_t OvkFileReadAt(OvkFile* file, int64_t offset, void* buffer, size_t count) {
   if (file == nullptr || buffer == nullptr || offset < 0) return 0;
+  if (file->head != nullptr && static_cast<uint64_t>(offset) <= file->head_size &&
+      count <= file->head_size - static_cast<size_t>(offset)) {
+    std::memcpy(buffer, file->head.get() + offset, count);
+    return count;
+  }
   // Bytes still in the write buffer are handed to the file first, so that they are read too.
   if (__fpending(file->stream) != 0 && std::fflush(file->stream) != 0) return 0;
   const int fd = ::fileno(file->stream);
@@ -139,6 +148,7 @@ int64_t OvkFileTell(OvkFile* file) {
 // otherwise the length is measured through the stream, so that bytes still buffered count.
 int64_t OvkFileSize(OvkFile* file) {
   if (file == nullptr) return -1;
+  if (file->lent_size >= 0) return file->lent_size;
   struct stat st {};
   if (__fpending(file->stream) == 0 && ::fstat(::fileno(file->stream), &st) == 0 && S_ISREG(st.st_mode))
     return static_cast<int64_t>(st.st_size);

@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -7,6 +8,8 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "common/ovkbase.h"
@@ -120,6 +123,56 @@ void expect_private_file(const std::string& p) {
   EXPECT_TRUE(S_ISREG(st.st_mode));
   EXPECT_EQ(st.st_mode & 0777, 0600u);
   EXPECT_EQ(st.st_size, 0);
+}
+
+// A loan hands the lender's descriptor to the first read-only open of its path on its thread: the
+// loan below lends the descriptor of "other.bin" for "data.bin", so what an open reads shows
+// whether it took the loan or opened the path.
+TEST_F(FileApi, LentFileServesTheFirstReadOnlyOpenOfItsPathOnItsThread) {
+  const std::string data = path("data.bin"), other = path("other.bin");
+  for (const auto& [p, text] : {std::pair{data, "path bytes"}, std::pair{other, "lent bytes"}}) {
+    OvkFile* f = OvkFileOpen(p.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    OvkFileWrite(text, 1, std::strlen(text), f);
+    OvkFileClose(f);
+  }
+  const int fd = ::open(other.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  const auto read_all = [](OvkFile* f) {
+    char buf[32] = {};
+    const size_t n = OvkFileRead(buf, 1, sizeof buf, f);
+    OvkFileClose(f);
+    return std::string(buf, n);
+  };
+  // The head answers positioned reads within it (here it differs from the file to show that it
+  // does); the length is the lender's.
+  OvkFileLoan* loan = OvkFileLendBegin(data.c_str(), fd, "HEAD", 4, 10);
+  ASSERT_NE(loan, nullptr);
+  EXPECT_EQ(read_all(OvkFileOpen(path("third.bin").c_str(), "wb")), "");  // other paths open as ever
+  std::string seen_elsewhere;
+  std::thread([&] { seen_elsewhere = read_all(OvkFileOpen(data.c_str(), "rb")); }).join();
+  EXPECT_EQ(seen_elsewhere, "path bytes");
+  OvkFile* lent = OvkFileOpen(data.c_str(), "rb");
+  ASSERT_NE(lent, nullptr);
+  char head[4] = {};
+  EXPECT_EQ(OvkFileReadAt(lent, 1, head, 3), 3u);
+  EXPECT_EQ(std::string(head, 3), "EAD");
+  EXPECT_EQ(OvkFileReadAt(lent, 2, head, 4), 4u);  // beyond the head: from the file
+  EXPECT_EQ(std::string(head, 4), "nt b");
+  EXPECT_EQ(OvkFileSize(lent), 10);
+  EXPECT_EQ(read_all(lent), "lent bytes");
+  EXPECT_EQ(read_all(OvkFileOpen(data.c_str(), "rb")), "path bytes");  // taken once
+
+  // Nested loans: the inner one serves while it lasts; ending the outer one ends both.
+  OvkFileLoan* outer = OvkFileLendBegin(data.c_str(), fd, nullptr, 0, -1);
+  OvkFileLoan* inner = OvkFileLendBegin(data.c_str(), fd, nullptr, 0, -1);
+  EXPECT_EQ(read_all(OvkFileOpen(data.c_str(), "rb")), "lent bytes");
+  EXPECT_EQ(read_all(OvkFileOpen(data.c_str(), "rb")), "path bytes");
+  OvkFileLendEnd(outer);
+  OvkFileLendEnd(inner);  // already ended with the outer loan: nothing happens
+  EXPECT_EQ(read_all(OvkFileOpen(data.c_str(), "rb")), "path bytes");
+  OvkFileLendEnd(loan);
+  EXPECT_EQ(::close(fd), 0);  // the lender's descriptor stays open and the lender's
 }
 
 TEST_F(TempName, CreatesAPrivateFileInTheTemporaryFolder) {
