@@ -1,6 +1,7 @@
 #pragma once
 // Records that the section walk collects from a drawing; the output stage turns them into text.
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <string>
@@ -8,6 +9,8 @@
 #include <algorithm>
 #include <unordered_map>
 #include <vector>
+
+#include "dxf/large_block.h"
 
 namespace vx::dxf {
 
@@ -42,42 +45,45 @@ class NameTable {
   std::unordered_map<std::string, uint32_t> index_;
 };
 
-// A growing list whose elements never move: they are kept in blocks of a fixed count, so growth
-// neither copies what is stored nor touches its memory a second time (a drawing can hold
-// millions of texts). A block's memory is written only when an element is stored in it.
-template <class T, size_t kBlock = 8192>
+// A growing list whose elements never move: they are kept in blocks of 2 MiB, so growth neither
+// copies what is stored nor touches its memory a second time (a drawing can hold millions of
+// texts). A block's memory is written only when an element is stored in it; blocks after the
+// first are huge-page blocks.
+template <class T>
 class BlockList {
  public:
+  static constexpr size_t kBlock = kLargeBlockBytes / sizeof(T);  // elements per block
+
   BlockList() = default;
   BlockList(const BlockList&) = delete;
   BlockList& operator=(const BlockList&) = delete;
   ~BlockList() {
     for (size_t i = 0; i < size_; ++i) std::destroy_at(&(*this)[i]);
-    for (T* block : blocks_) std::allocator<T>().deallocate(block, kBlock);
   }
 
   size_t size() const { return size_; }
   bool empty() const { return size_ == 0; }
-  T& operator[](size_t i) { return blocks_[i / kBlock][i % kBlock]; }
-  const T& operator[](size_t i) const { return blocks_[i / kBlock][i % kBlock]; }
+  T& operator[](size_t i) { return *slot(i); }
+  const T& operator[](size_t i) const { return *slot(i); }
   T& back() { return (*this)[size_ - 1]; }
   void push_back(const T& value) {
     if (size_ == blocks_.size() * kBlock) {
       blocks_.reserve(blocks_.size() + 1);
-      blocks_.push_back(std::allocator<T>().allocate(kBlock));
+      blocks_.emplace_back(kLargeBlockBytes, !blocks_.empty());
     }
-    std::construct_at(&blocks_[size_ / kBlock][size_ % kBlock], value);
+    std::construct_at(slot(size_), value);
     ++size_;
   }
   void pop_back() { std::destroy_at(&(*this)[--size_]); }
 
  private:
-  std::vector<T*> blocks_;
+  T* slot(size_t i) const { return reinterpret_cast<T*>(blocks_[i / kBlock].data()) + i % kBlock; }
+  std::vector<LargeBlock> blocks_;
   size_t size_ = 0;
 };
 
-// The bytes of all collected texts, back to back in blocks of 1 MiB; a longer text has a block of
-// its own. Stored bytes never move.
+// The bytes of all collected texts, back to back in blocks of 2 MiB (huge-page blocks after the
+// first); a longer text has a block of its own. Stored bytes never move.
 class TextStore {
  public:
   struct Place {
@@ -88,22 +94,25 @@ class TextStore {
   bool add(std::string_view text, Place& place) {
     if (text.size() > std::numeric_limits<uint32_t>::max() - total_) return false;
     total_ += static_cast<uint32_t>(text.size());
-    if (blocks_.empty() || blocks_.back().capacity() - blocks_.back().size() < text.size()) {
-      blocks_.emplace_back();
-      blocks_.back().reserve(std::max(kBlockBytes, text.size()));
+    if (blocks_.empty() || blocks_.back().size() - used_ < text.size()) {
+      const bool own = text.size() > kLargeBlockBytes;
+      blocks_.reserve(blocks_.size() + 1);
+      blocks_.emplace_back(own ? text.size() : kLargeBlockBytes, !own && !blocks_.empty());
+      used_ = 0;
     }
     place.block = static_cast<uint32_t>(blocks_.size() - 1);
-    place.offset = static_cast<uint32_t>(blocks_.back().size());
-    blocks_.back().append(text);
+    place.offset = static_cast<uint32_t>(used_);
+    if (!text.empty()) std::memcpy(blocks_.back().data() + used_, text.data(), text.size());
+    used_ += text.size();
     return true;
   }
   std::string_view get(Place place, uint32_t length) const {
-    return std::string_view(blocks_[place.block]).substr(place.offset, length);
+    return std::string_view(blocks_[place.block].data() + place.offset, length);
   }
 
  private:
-  static constexpr size_t kBlockBytes = 1 << 20;
-  std::vector<std::string> blocks_;
+  std::vector<LargeBlock> blocks_;
+  size_t used_ = 0;  // bytes taken in the last block
   uint32_t total_ = 0;
 };
 
