@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "app/run/cleanup_on_signal.h"
+#include "app/run/memory_reuse.h"
 #include "app/run/ovkcore_engine.h"
 #include "app/ui/app_shell.h"
 #include "app/ui/platform/system.h"
@@ -13,6 +14,7 @@ int main(int argc, char** argv) {
   // process, and the signals that end a session (SIGTERM at logout, SIGHUP, SIGINT) are taken by a
   // thread that removes that folder and the unfinished output before the program ends. The
   // settings are written as they change, so nothing is lost.
+  vx::app::KeepFreedMemoryForNextDrawing();
   vx::app::PrivateTempDir temp;
   vx::app::WatchSignals([](int signal) { vx::app::CleanupAndExit(signal); });
   QApplication app(argc, argv);
