@@ -255,8 +255,13 @@ class ConsoleRun {
   bool headers_ = false;
   enum class AllAnswer { ask, yes, no } all_answer_ = AllAnswer::ask;
 
+  // One mutex guards the run's state; each kind of waiter has its own condition, so that a change
+  // wakes only a thread that can act on it (a batch of small drawings made thousands of needless
+  // wake-ups, and with them context switches and migrations between cores).
   std::mutex mutex_;
-  std::condition_variable changed_;
+  std::condition_variable work_ready_;    // workers: a job is queued, the scan ended, or stop
+  std::condition_variable result_ready_;  // reporting thread: the next result is in, or the scan ended
+  std::condition_variable room_;          // scanner: a result was reported (room in the window), or stop
   std::deque<Job> queue_;                                  // waiting for a worker
   std::map<uint64_t, std::pair<Job, Result>> finished_;    // waiting to be reported
   std::map<uint64_t, Job> running_;                        // jobs handed out, by sequence number
@@ -289,7 +294,7 @@ int ConsoleRun::run() {
   bool output_ok = true;
   for (;;) {
     std::unique_lock<std::mutex> lock(mutex_);
-    changed_.wait(lock, [&] { return finished_.count(reported_) != 0 || (scan_done_ && reported_ == next_seq_); });
+    result_ready_.wait(lock, [&] { return finished_.count(reported_) != 0 || (scan_done_ && reported_ == next_seq_); });
     if (finished_.count(reported_) == 0) break;
     auto node = finished_.extract(reported_);
     lock.unlock();
@@ -297,13 +302,15 @@ int ConsoleRun::run() {
     lock.lock();
     ++reported_;
     if (!output_ok) stop_ = true;
-    changed_.notify_all();
+    if (stop_) work_ready_.notify_all();
+    room_.notify_one();
   }
   {
     std::lock_guard<std::mutex> lock(mutex_);
     stop_ = true;
   }
-  changed_.notify_all();
+  work_ready_.notify_all();
+  room_.notify_all();
   scanner.join();
   for (std::thread& t : workers) t.join();
   close_progress();
@@ -345,7 +352,8 @@ void ConsoleRun::scan() {
   }
   std::lock_guard<std::mutex> lock(mutex_);
   scan_done_ = true;
-  changed_.notify_all();
+  work_ready_.notify_all();
+  result_ready_.notify_one();
 }
 
 // Takes one scanned item in input order: names its output, decides what happens to an existing
@@ -354,7 +362,7 @@ void ConsoleRun::scan() {
 bool ConsoleRun::take(ScanItem&& item) {
   {
     std::unique_lock<std::mutex> lock(mutex_);
-    changed_.wait(lock, [&] { return stop_ || g_interrupted || next_seq_ - reported_ < window_; });
+    room_.wait(lock, [&] { return stop_ || g_interrupted || next_seq_ - reported_ < window_; });
     if (stop_ || g_interrupted) return false;
   }
   Job job;
@@ -380,9 +388,14 @@ bool ConsoleRun::take(ScanItem&& item) {
   }
   std::lock_guard<std::mutex> lock(mutex_);
   job.seq = next_seq_++;
-  if (job.convert) queue_.push_back(std::move(job));
-  else finished_.emplace(job.seq, std::make_pair(std::move(job), std::move(early)));
-  changed_.notify_all();
+  if (job.convert) {
+    queue_.push_back(std::move(job));
+    work_ready_.notify_one();
+  } else {
+    const uint64_t seq = job.seq;
+    finished_.emplace(seq, std::make_pair(std::move(job), std::move(early)));
+    if (seq == reported_) result_ready_.notify_one();
+  }
   return true;
 }
 
@@ -489,7 +502,7 @@ void ConsoleRun::work() {
     bool skip = false;
     {
       std::unique_lock<std::mutex> lock(mutex_);
-      changed_.wait(lock, [&] { return !queue_.empty() || stop_ || scan_done_; });
+      work_ready_.wait(lock, [&] { return !queue_.empty() || stop_ || scan_done_; });
       if (queue_.empty()) return;
       job = std::move(queue_.front());
       queue_.pop_front();
@@ -503,8 +516,10 @@ void ConsoleRun::work() {
       result = convert(job);
     }
     std::lock_guard<std::mutex> lock(mutex_);
-    finished_.emplace(job.seq, std::make_pair(std::move(job), std::move(result)));
-    changed_.notify_all();
+    const uint64_t seq = job.seq;
+    finished_.emplace(seq, std::make_pair(std::move(job), std::move(result)));
+    // The reporting thread waits for the next result in input order only.
+    if (seq == reported_) result_ready_.notify_one();
   }
 }
 
