@@ -70,11 +70,32 @@ bool AsciiReader::refill() {
 // its second byte, not cut at kLineKept) is a view into the buffer; any other is assembled in
 // `line`. The view lasts until the next call.
 bool AsciiReader::next_line(std::string& line, std::string_view& view) {
+  // The common case, kept small so that it is inlined into the pair loop: a line that lies whole
+  // in the buffer, without NUL, lone CR or (under the any-trail rule) a byte above 0x7F.
   const bool* stop = options_.rule == ByteRule::any_trail ? kStopBytesAnyTrail.stop : kStopBytes.stop;
   const char* data = buffer_.get() + position_;
   const size_t left = valid_ - position_;
   size_t i = 0;
   while (i < left && !stop[static_cast<uint8_t>(data[i])]) ++i;
+  if (i < left && i <= kLineKept) {
+    size_t length = SIZE_MAX;
+    if (data[i] == '\n') length = i;
+    else if (data[i] == '\r' && i + 1 < left && data[i + 1] == '\n') length = i + 1;
+    if (length != SIZE_MAX) {
+      view = std::string_view(data, i);
+      position_ += length + 1;
+      ++line_count_;
+      return true;
+    }
+  }
+  return next_line_slow(line, view, i);
+}
+
+// The other lines: `stopped` is where the scan of the buffered bytes stopped.
+bool AsciiReader::next_line_slow(std::string& line, std::string_view& view, size_t stopped) {
+  const char* data = buffer_.get() + position_;
+  const size_t left = valid_ - position_;
+  size_t i = stopped;
   const size_t nul = i < left && data[i] == '\0' ? i : SIZE_MAX;
   // What follows a NUL is not kept: only the line end is looked for (two-byte characters that
   // may swallow a line-end byte are left to the byte-by-byte path).

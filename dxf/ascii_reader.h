@@ -33,7 +33,8 @@ class AsciiReader {
   static size_t read_file(void* file, char* buffer, size_t size);
 
  private:
-  bool next_line(std::string& line, std::string_view& view);
+  inline bool next_line(std::string& line, std::string_view& view);
+  bool next_line_slow(std::string& line, std::string_view& view, size_t stopped);
   bool assemble_line(std::string& line);
   bool refill();
 
