@@ -1,5 +1,7 @@
 #include "app/cli/line_ends.h"
 
+#include <cstring>
+
 #include "app/run/text_compare.h"
 
 namespace vx::cli {
@@ -77,6 +79,13 @@ void LineEnds::put(const char* data, size_t length, std::string& out) {
     partial_.clear();
   }
   if (form_.size == 1) {
+    // Line feeds kept as they are and no carriage return in sight: the bytes pass unchanged.
+    if (!crlf_ && !pending_cr_ && i < length && std::memchr(data + i, '\r', length - i) == nullptr) {
+      out.append(data + i, length - i);
+      any_text_ = true;
+      at_line_end_ = data[length - 1] == '\n';
+      return;
+    }
     // The common case, byte by byte without the unit helpers; runs without CR or LF are copied.
     while (i < length) {
       size_t j = i;

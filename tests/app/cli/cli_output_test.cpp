@@ -36,6 +36,8 @@ TEST(CliOutput, LineEndsOnCodeUnitsAcrossPieces) {
       {{1, false}, true, {"a\nb\r\nc"}, "a\r\nb\r\nc\r\n"},
       {{1, false}, false, {"a\rb"}, "a\rb\n"},  // a CR of its own stays
       {{1, false}, false, {""}, ""},            // no text, no line end
+      {{1, false}, false, {"a\n", "b"}, "a\nb\n"},     // pieces without CR pass as they are
+      {{1, false}, false, {"a\nb\n", ""}, "a\nb\n"},  // a text that ends its last line gets no other
       {{2, false}, false, {bom_le + Utf16("a\r\nb", false)}, bom_le + Utf16("a\nb\n", false)},
       {{2, false}, false, {bom_le}, bom_le},  // a byte-order mark alone is no text
       {{2, true}, true, {Utf16("a", true).substr(0, 1), Utf16("a", true).substr(1) + Utf16("\nb", true)},
