@@ -55,6 +55,8 @@ bool read_table(iconv_t cd, ByteTable& table) {
   if (decode(cd, pairs.data(), pairs.size(), code_points) != static_cast<long>(pairs.size())) return false;
   for (size_t i = 0; i < pairs.size(); ++i)
     if (code_points[i] != table.code_point[pairs[i]]) return false;
+  table.ascii_as_is = true;
+  for (unsigned b = 0; b < 0x80; ++b) table.ascii_as_is = table.ascii_as_is && table.code_point[b] == b;
   return true;
 }
 

@@ -11,6 +11,7 @@ namespace vx::runtime {
 struct ByteTable {
   static constexpr char32_t kNotACharacter = 0xFFFFFFFF;  // iconv refuses the byte
   char32_t code_point[256];
+  bool ascii_as_is = false;  // bytes below 0x80 are their own code points (most pages)
 };
 
 // The table of a one-byte charset by its iconv name, or nullptr when it cannot be used.

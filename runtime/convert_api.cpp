@@ -112,7 +112,20 @@ class UnitConversion {
   bool run_through_table(const unsigned char* input, size_t length) {
     const char32_t* table = byte_table_->code_point;
     if (encode_utf8_) {
+      const bool ascii_as_is = byte_table_->ascii_as_is;
       for (size_t i = 0; i < length; ++i) {
+        if (ascii_as_is && input[i] < 0x80) {
+          // A run of ASCII bytes is its own UTF-8: copied at once.
+          size_t end = i + 1;
+          while (end < length && input[end] < 0x80) ++end;
+          const size_t run = std::min(end - i, room_);
+          std::memcpy(out_, input + i, run);
+          out_ += run;
+          room_ -= run;
+          if (run < end - i) return false;
+          i = end - 1;
+          continue;
+        }
         const char32_t c = table[input[i]];
         if (c < 0x80 && room_ > 0) {  // the common case, written in place
           *out_++ = static_cast<char>(c);

@@ -234,6 +234,10 @@ TEST(Conversion, OutputNeverPassesTheCapacity) {
   // The final escape back to ASCII needs room too.
   EXPECT_FALSE(convert({.source_charset = "WINDOWS31J", .target_charset = "ISO-2022-JP", .input = kNihonCp932, .capacity = 8}).has_value());
   EXPECT_FALSE(convert({.source_charset = "ISO-8859-1", .target_charset = "UTF-16", .input = "A", .start_of_output = 1, .capacity = 3}).has_value());
+  // A one-byte page's ASCII runs are copied at once, up to the capacity and not past it.
+  EXPECT_FALSE(convert({.source_charset = "CP1252", .target_charset = "UTF-8", .input = "abcdef", .capacity = 5}).has_value());
+  EXPECT_FALSE(convert({.source_charset = "CP1252", .target_charset = "UTF-8", .input = "abc\xE9", .capacity = 4}).has_value());
+  EXPECT_EQ(convert({.source_charset = "CP1252", .target_charset = "UTF-8", .input = "abc\xE9z", .capacity = 6}), "abc\xC3\xA9z");
   // Empty input converts to nothing (or just the mark).
   EXPECT_EQ(convert({.source_charset = "WINDOWS31J", .target_charset = "UTF-8", .input = ""}), std::string());
 }
