@@ -1,6 +1,12 @@
 #include "dxf/ascii_reader.h"
 
+#include <algorithm>
+#include <bit>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "common/contract.h"
 
@@ -8,6 +14,8 @@ namespace vx::dxf {
 namespace {
 
 constexpr size_t kBufferSize = 1 << 16;
+// Bytes readable past the buffer's end, so that the line scan may always look at 16 bytes at once.
+constexpr size_t kScanPadding = 16;
 constexpr int kNotRecognised = 10000;
 constexpr int kHighestCode = 1071;
 
@@ -47,6 +55,29 @@ struct StopBytes {
 constexpr StopBytes kStopBytes(false);
 constexpr StopBytes kStopBytesAnyTrail(true);
 
+// Index of the first byte in data[0, left) that the line scan stops at, or left. data[0, left + 16)
+// must be readable: with SSE2, 16 bytes are compared at once (a line of a drawing is mostly
+// shorter than that, so the scan takes one step and no mispredicted loop exit per byte).
+size_t find_stop(const char* data, size_t left, bool high, const bool* stop) {
+#if defined(__SSE2__)
+  (void)stop;
+  const __m128i lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r'), nul = _mm_setzero_si128();
+  for (size_t i = 0; i < left; i += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+    const __m128i hits = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr)), _mm_cmpeq_epi8(v, nul));
+    unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hits));
+    if (high) mask |= static_cast<unsigned>(_mm_movemask_epi8(v));
+    if (mask != 0) return std::min(left, i + static_cast<size_t>(std::countr_zero(mask)));
+  }
+  return left;
+#else
+  (void)high;
+  size_t i = 0;
+  while (i < left && !stop[static_cast<uint8_t>(data[i])]) ++i;
+  return i;
+#endif
+}
+
 }  // namespace
 
 size_t AsciiReader::read_file(void* file, char* buffer, size_t size) {
@@ -54,7 +85,7 @@ size_t AsciiReader::read_file(void* file, char* buffer, size_t size) {
 }
 
 AsciiReader::AsciiReader(ReadFn read, void* context, const AsciiReaderOptions& options)
-    : read_(read), context_(context), options_(options), buffer_(new char[kBufferSize]) {}
+    : read_(read), context_(context), options_(options), buffer_(new char[kBufferSize + kScanPadding]()) {}
 
 bool AsciiReader::refill() {
   if (at_end_) return false;
@@ -72,11 +103,10 @@ bool AsciiReader::refill() {
 bool AsciiReader::next_line(std::string& line, std::string_view& view) {
   // The common case, kept small so that it is inlined into the pair loop: a line that lies whole
   // in the buffer, without NUL, lone CR or (under the any-trail rule) a byte above 0x7F.
-  const bool* stop = options_.rule == ByteRule::any_trail ? kStopBytesAnyTrail.stop : kStopBytes.stop;
+  const bool any_trail = options_.rule == ByteRule::any_trail;
   const char* data = buffer_.get() + position_;
   const size_t left = valid_ - position_;
-  size_t i = 0;
-  while (i < left && !stop[static_cast<uint8_t>(data[i])]) ++i;
+  const size_t i = find_stop(data, left, any_trail, any_trail ? kStopBytesAnyTrail.stop : kStopBytes.stop);
   if (i < left && i <= kLineKept) {
     size_t length = SIZE_MAX;
     if (data[i] == '\n') length = i;

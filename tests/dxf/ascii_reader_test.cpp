@@ -69,14 +69,19 @@ TEST(AsciiReader, LongValueReachesHandlersAsFirst1024Bytes) {
 
 TEST(AsciiReader, LeadByteBeforeLineEndJoinsTheCarriageReturnUnderGbk) {
   // "\xB0" ends the value: under the GBK rule it pairs with the CR, the LF alone then ends the line.
-  std::string d = entities_of().text("ab\xB0", 0, 0).text("next", 0, -10).endsec().eof().bytes();
-  Result r = extract(kOvkDxf14, d, OVK_LANG_SIMPLIFIED_CHINESE);
-  EXPECT_EQ(r.code, 0);
-  // The Western rule reads the same file with both texts intact.
-  Result western = extract(kOvkDxf14, d, OVK_LANG_WESTERN);
-  EXPECT_EQ(western.text, "ab\xC2\xB0\nnext");
-  // Under GBK the CR became part of the value; the line still ended at the LF.
-  EXPECT_NE(r.text.find("\r\nnext"), std::string::npos) << r.text;
+  // Values of every length up to 20 put the lead byte at every place of the line scan's 16-byte step.
+  const std::string letters = "abcdefghijklmnopqrst";
+  for (size_t length = 0; length <= letters.size(); ++length) {
+    const std::string value = letters.substr(0, length) + "\xB0";
+    std::string d = entities_of().text(value, 0, 0).text("next", 0, -10).endsec().eof().bytes();
+    Result r = extract(kOvkDxf14, d, OVK_LANG_SIMPLIFIED_CHINESE);
+    EXPECT_EQ(r.code, 0) << length;
+    // The Western rule reads the same file with both texts intact.
+    Result western = extract(kOvkDxf14, d, OVK_LANG_WESTERN);
+    EXPECT_EQ(western.text, letters.substr(0, length) + "\xC2\xB0\nnext") << length;
+    // Under GBK the CR became part of the value; the line still ended at the LF.
+    EXPECT_NE(r.text.find("\r\nnext"), std::string::npos) << length << " " << r.text;
+  }
 }
 
 // A lone CR or a NUL is found at every place in a value, also where the value straddles the end
