@@ -95,12 +95,11 @@ bool AsciiReader::refill() {
   return valid_ > 0;
 }
 
-// The next line, without its line end; true when it ended with a line end, false at the end of
-// the file. A line that lies whole in the read buffer, ends with LF or CR LF and needs none of
+// The next line. A line that lies whole in the read buffer, ends with LF or CR LF and needs none of
 // the byte-by-byte rules (no lone CR, no two-byte character that could take a line-end byte as
 // its second byte, not cut at kLineKept) is a view into the buffer; any other is assembled in
 // `line`. The view lasts until the next call.
-bool AsciiReader::next_line(std::string& line, std::string_view& view) {
+AsciiReader::Line AsciiReader::next_line(std::string& line) {
   // The common case, kept small so that it is inlined into the pair loop: a line that lies whole
   // in the buffer, without NUL, lone CR or (under the any-trail rule) a byte above 0x7F.
   const bool any_trail = options_.rule == ByteRule::any_trail;
@@ -112,17 +111,16 @@ bool AsciiReader::next_line(std::string& line, std::string_view& view) {
     if (data[i] == '\n') length = i;
     else if (data[i] == '\r' && i + 1 < left && data[i + 1] == '\n') length = i + 1;
     if (length != SIZE_MAX) {
-      view = std::string_view(data, i);
       position_ += length + 1;
       ++line_count_;
-      return true;
+      return {data, static_cast<uint32_t>(i), true};
     }
   }
-  return next_line_slow(line, view, i);
+  return next_line_slow(line, i);
 }
 
 // The other lines: `stopped` is where the scan of the buffered bytes stopped.
-bool AsciiReader::next_line_slow(std::string& line, std::string_view& view, size_t stopped) {
+AsciiReader::Line AsciiReader::next_line_slow(std::string& line, size_t stopped) {
   const char* data = buffer_.get() + position_;
   const size_t left = valid_ - position_;
   size_t i = stopped;
@@ -137,17 +135,16 @@ bool AsciiReader::next_line_slow(std::string& line, std::string_view& view, size
   if (i < left && data[i] == '\n') length = i;
   else if (i + 1 < left && data[i] == '\r' && data[i + 1] == '\n') length = i + 1;
   if (length != SIZE_MAX && body <= kLineKept) {
-    view = std::string_view(data, nul != SIZE_MAX ? nul : body);
     position_ += length + 1;
     ++line_count_;
-    return true;
+    return {data, static_cast<uint32_t>(nul != SIZE_MAX ? nul : body), true};
   }
   const bool ended = assemble_line(line);
-  view = line;
+  std::string_view view = line;
   // A line reaches the handlers as a C string would: up to its first NUL.
   if (const auto* at = static_cast<const char*>(std::memchr(view.data(), '\0', view.size())))
     view = view.substr(0, static_cast<size_t>(at - view.data()));
-  return ended;
+  return {view.data(), static_cast<uint32_t>(view.size()), ended};
 }
 
 // Assembles the next line byte by byte; true when it ended with a line end, false at the end of
@@ -221,8 +218,9 @@ int AsciiReader::run(PairSink& sink) {
   const bool logging = (options_.flags & OVK_FLAG_LOG) != 0 && options_.log != 0;
   int code = kNotRecognised;
   for (;;) {
-    std::string_view view;
-    const bool ended = next_line(line, view);
+    const Line next = next_line(line);
+    const std::string_view view(next.data, next.size);
+    const bool ended = next.ended;
     if (!ended) sink.physical_end();
     if (logging) {
       OvkLogWrite(options_.flags, options_.log, std::string(view).c_str(), 0);

@@ -33,8 +33,15 @@ class AsciiReader {
   static size_t read_file(void* file, char* buffer, size_t size);
 
  private:
-  inline bool next_line(std::string& line, std::string_view& view);
-  bool next_line_slow(std::string& line, std::string_view& view, size_t stopped);
+  // A line without its line end, and whether a line end ended it (false at the end of the file).
+  // Sixteen bytes, so that it is returned in registers (lines are at most kLineKept bytes long).
+  struct Line {
+    const char* data;
+    uint32_t size;
+    bool ended;
+  };
+  inline Line next_line(std::string& line);
+  Line next_line_slow(std::string& line, size_t stopped);
   bool assemble_line(std::string& line);
   bool refill();
 
