@@ -45,14 +45,15 @@ class NameTable {
   std::unordered_map<std::string, uint32_t> index_;
 };
 
-// A growing list whose elements never move: they are kept in blocks of 2 MiB, so growth neither
-// copies what is stored nor touches its memory a second time (a drawing can hold millions of
-// texts). A block's memory is written only when an element is stored in it; blocks after the
-// first are huge-page blocks.
+// A growing list whose elements never move: they are kept in blocks, so growth neither copies
+// what is stored nor touches its memory a second time (a drawing can hold millions of texts). A
+// block's memory is written only when an element is stored in it. The first block is small and
+// ordinary (most drawings hold a few hundred texts); the others are huge-page blocks of 2 MiB.
 template <class T>
 class BlockList {
  public:
-  static constexpr size_t kBlock = kLargeBlockBytes / sizeof(T);  // elements per block
+  static constexpr size_t kFirst = kFirstBlockBytes / sizeof(T);  // elements of the first block
+  static constexpr size_t kBlock = kLargeBlockBytes / sizeof(T);  // elements of each later block
 
   BlockList() = default;
   BlockList(const BlockList&) = delete;
@@ -67,9 +68,10 @@ class BlockList {
   const T& operator[](size_t i) const { return *slot(i); }
   T& back() { return (*this)[size_ - 1]; }
   void push_back(const T& value) {
-    if (size_ == blocks_.size() * kBlock) {
+    if (size_ == capacity()) {
       blocks_.reserve(blocks_.size() + 1);
-      blocks_.emplace_back(kLargeBlockBytes, !blocks_.empty());
+      if (blocks_.empty()) blocks_.emplace_back(kFirst * sizeof(T), false);
+      else blocks_.emplace_back(kLargeBlockBytes, true);
     }
     std::construct_at(slot(size_), value);
     ++size_;
@@ -77,13 +79,19 @@ class BlockList {
   void pop_back() { std::destroy_at(&(*this)[--size_]); }
 
  private:
-  T* slot(size_t i) const { return reinterpret_cast<T*>(blocks_[i / kBlock].data()) + i % kBlock; }
+  size_t capacity() const { return blocks_.empty() ? 0 : kFirst + (blocks_.size() - 1) * kBlock; }
+  T* slot(size_t i) const {
+    if (i < kFirst) return reinterpret_cast<T*>(blocks_[0].data()) + i;
+    i -= kFirst;
+    return reinterpret_cast<T*>(blocks_[1 + i / kBlock].data()) + i % kBlock;
+  }
   std::vector<LargeBlock> blocks_;
   size_t size_ = 0;
 };
 
-// The bytes of all collected texts, back to back in blocks of 2 MiB (huge-page blocks after the
-// first); a longer text has a block of its own. Stored bytes never move.
+// The bytes of all collected texts, back to back in blocks: a small ordinary one first, then
+// huge-page blocks of 2 MiB; a text longer than a block has a block of its own. Stored bytes never
+// move.
 class TextStore {
  public:
   struct Place {
@@ -95,9 +103,10 @@ class TextStore {
     if (text.size() > std::numeric_limits<uint32_t>::max() - total_) return false;
     total_ += static_cast<uint32_t>(text.size());
     if (blocks_.empty() || blocks_.back().size() - used_ < text.size()) {
-      const bool own = text.size() > kLargeBlockBytes;
+      const size_t standard = blocks_.empty() ? kFirstBlockBytes : kLargeBlockBytes;
+      const bool own = text.size() > standard;
       blocks_.reserve(blocks_.size() + 1);
-      blocks_.emplace_back(own ? text.size() : kLargeBlockBytes, !own && !blocks_.empty());
+      blocks_.emplace_back(own ? text.size() : standard, !own && standard == kLargeBlockBytes);
       used_ = 0;
     }
     place.block = static_cast<uint32_t>(blocks_.size() - 1);

@@ -6,6 +6,7 @@
 namespace vx::dxf {
 
 inline constexpr size_t kLargeBlockBytes = size_t{2} << 20;  // one transparent huge page
+inline constexpr size_t kFirstBlockBytes = size_t{256} << 10;  // a store's first, ordinary block
 
 // A block of memory that is written only where something is stored in it. A huge block is mapped
 // on its own, aligned to 2 MiB and advised for transparent huge pages, so that filling it takes
