@@ -3,8 +3,10 @@
 #include "app/ui/platform/system.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QThread>
 #include <QStandardPaths>
 #include <QUrl>
 #include <memory>
@@ -14,6 +16,7 @@ namespace {
 // One request: a header line, one percent-encoded path per line, then an empty line.
 constexpr char kHeader[] = "VELLUMEX-FILES 1";
 constexpr char kConfirm[] = "OK\n";
+constexpr int kRetryMs = 50;  // between attempts to reach an instance that is starting
 }  // namespace
 
 InstanceChannel::InstanceChannel(const QString& name, QObject* parent) : QObject(parent), name_(name) {}
@@ -63,9 +66,19 @@ bool InstanceChannel::listen() {
 }
 
 bool InstanceChannel::send(const QString& name, const QStringList& paths, int timeout_ms) {
+  // The running instance takes its lock at once but listens only once its window is up: a start
+  // that comes in between keeps trying until the time is up.
+  QElapsedTimer waited;
+  waited.start();
   QLocalSocket socket;
-  socket.connectToServer(socket_path(name));
-  if (!socket.waitForConnected(timeout_ms)) return false;
+  for (;;) {
+    socket.connectToServer(socket_path(name));
+    if (socket.waitForConnected(timeout_ms)) break;
+    const bool not_yet = socket.error() == QLocalSocket::ServerNotFoundError ||
+                         socket.error() == QLocalSocket::ConnectionRefusedError;
+    if (!not_yet || waited.elapsed() + kRetryMs >= timeout_ms) return false;
+    QThread::msleep(kRetryMs);
+  }
   QByteArray request = QByteArray(kHeader) + "\n";
   for (const QString& path : paths) request += QUrl::toPercentEncoding(path) + "\n";
   request += "\n";

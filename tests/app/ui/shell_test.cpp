@@ -1,6 +1,7 @@
 // Start-up pieces: the locale's skin and language, the single-instance lock, the temporary
 // folder removed at exit, and the texts of message boxes.
 #include <QDir>
+#include <chrono>
 #include <thread>
 
 #include "app/ui/app_shell.h"
@@ -106,6 +107,25 @@ TEST(Startup, ALaterStartHandsItsFilesToTheRunningWindow) {
   EXPECT_EQ(received[0], files);
   // Nothing listens under another name.
   EXPECT_FALSE(platform::InstanceChannel::send(name + "_none", files, 500));
+}
+
+// The running window takes its lock at once but listens only once it is up: a start that comes in
+// between still hands its files over.
+TEST(Startup, ALaterStartReachesAWindowThatIsStillStarting) {
+  const QString name = QString("vx_channel_late_%1").arg(::getpid());
+  const QStringList files = {"/drawings/plan.dwg"};
+  bool sent = false;
+  std::thread sender([&] { sent = platform::InstanceChannel::send(name, files, 5000); });
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  platform::InstanceChannel channel(name);
+  QList<QStringList> received;
+  QObject::connect(&channel, &platform::InstanceChannel::received, [&](const QStringList& paths) { received << paths; });
+  const bool listening = channel.listen();
+  const bool arrived = listening && WaitUntil([&] { return received.size() == 1; });
+  sender.join();
+  ASSERT_TRUE(arrived);
+  EXPECT_TRUE(sent);
+  EXPECT_EQ(received[0], files);
 }
 
 TEST(Startup, CommandLineFilesAreMadeAbsolute) {
