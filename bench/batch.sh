@@ -2,7 +2,8 @@
 # Batch figures of the console program, as an indexing pipeline runs it:
 #  - `vellumex-cli -r` over the corpus (copied --copies times, so that a run lasts long enough to
 #    measure) into a fresh folder with -j 1 and -j 2: drawings per second and megabytes of drawings
-#    per second (wall time, median of several runs), processor seconds, and the speed-up;
+#    per second (wall time, median of several runs), processor seconds, and the speed-up; beside
+#    them two separate -j 1 processes over the two halves of the copies, the most two cores give;
 #  - the scan of a folder of 100 000 small files that are no drawings (-r --json, so that every
 #    file is looked at and reported): wall time, and the time to the first line of output, which
 #    shows that conversions start while the scan goes on.
@@ -45,22 +46,53 @@ bytes=$(find "$drawings" -type f \( -iname '*.dwg' -o -iname '*.dxf' -o -iname '
 echo "corpus x $copies: $count drawings, $(awk -v b="$bytes" 'BEGIN {printf "%.1f", b / 1e6}') MB;" \
      "wall time, median of $runs runs; load average $(cut -d' ' -f1 /proc/loadavg)"
 
-# "WALL CPU": median wall seconds and median processor seconds of `runs` batches into a fresh
-# folder each time.
-batch_seconds() {
-  rm -rf "$work/out" && mkdir "$work/out"
-  "$python" "$here/run_measured.py" --any-status "$runs" "$cli" -q -r --overwrite -o "$work/out" "$@" "$drawings" |
-    awk '{print $2, $1}'
-}
-
-declare -A seconds
-for jobs in 1 2; do
-  read -r wall cpu < <(batch_seconds -j "$jobs")
-  seconds[$jobs]=$wall
-  awk -v j="$jobs" -v s="$wall" -v c="$cpu" -v n="$count" -v b="$bytes" \
-    'BEGIN {printf "  -j %d  %7.3f s (processor %6.3f s)  %8.1f drawings/s  %7.2f MB/s\n", j, s, c, n / s, b / 1e6 / s}'
+# Two halves of the copies, for the ceiling: two separate -j 1 processes, one per half, share
+# nothing, so no batch over two cores can beat them by more than chance.
+mkdir "$work/half1" "$work/half2"
+for i in $(seq "$copies"); do
+  if [ $((i % 2)) -eq 1 ]; then ln -s "$drawings/$i" "$work/half1/$i"; else ln -s "$drawings/$i" "$work/half2/$i"; fi
 done
-awk -v a="${seconds[1]}" -v b="${seconds[2]}" 'BEGIN {printf "  -j 2 / -j 1 speed-up: %.2fx\n", a / b}'
+
+# The three kinds of batch run in turn in every round, so that a change of the machine's pace (a
+# shared host, a core that speeds up while the other idles) touches all three alike; each figure is
+# the median of its runs, and the speed-up also the median of the rounds' own ratios.
+"$python" - "$runs" "$cli" "$work" "$count" "$bytes" <<'PY'
+import os, shutil, statistics, subprocess, sys, time
+runs, cli, work, count, size = int(sys.argv[1]), sys.argv[2], sys.argv[3], int(sys.argv[4]), int(sys.argv[5])
+
+def batch(*jobs):
+    """Runs the (jobs, input, output) batches at once; wall and processor seconds of them all."""
+    children = []
+    start = time.perf_counter()
+    for j, source, out in jobs:
+        shutil.rmtree(out, ignore_errors=True)
+        os.mkdir(out)
+        children.append(subprocess.Popen([cli, "-q", "-r", "--overwrite", "-j", str(j), "-o", out, source],
+                                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
+    cpu = 0.0
+    for child in children:
+        _, _, usage = os.wait4(child.pid, 0)
+        cpu += usage.ru_utime + usage.ru_stime
+    return time.perf_counter() - start, cpu
+
+figures = {"-j 1": [], "-j 2": [], "halves": []}
+drawings = os.path.join(work, "drawings")
+for _ in range(runs):
+    figures["-j 1"].append(batch((1, drawings, os.path.join(work, "out"))))
+    figures["-j 2"].append(batch((2, drawings, os.path.join(work, "out"))))
+    figures["halves"].append(batch((1, os.path.join(work, "half1"), os.path.join(work, "out1")),
+                                   (1, os.path.join(work, "half2"), os.path.join(work, "out2"))))
+median = {name: (statistics.median(w for w, _ in f), statistics.median(c for _, c in f)) for name, f in figures.items()}
+for name in ("-j 1", "-j 2"):
+    wall, cpu = median[name]
+    print("  %s  %7.3f s (processor %6.3f s)  %8.1f drawings/s  %7.2f MB/s" % (name, wall, cpu, count / wall, size / 1e6 / wall))
+wall, cpu = median["halves"]
+print("  two -j 1 processes, one per half  %7.3f s (processor %6.3f s)" % (wall, cpu))
+ratios = [a[0] / b[0] for a, b in zip(figures["-j 1"], figures["-j 2"])]
+print("  -j 2 / -j 1 speed-up: %.2fx (median of the rounds' ratios %.2fx, from %.2fx to %.2fx)" %
+      (median["-j 1"][0] / median["-j 2"][0], statistics.median(ratios), min(ratios), max(ratios)))
+print("  two processes / -j 1 (what two cores give here without any sharing): %.2fx" % (median["-j 1"][0] / wall))
+PY
 
 echo "scan of a folder of $files small files"
 mkdir -p "$work/many"
