@@ -40,7 +40,8 @@ OVK_EXPORT int64_t OvkFileSize(OvkFile* file);  // -1 on failure
 // `head` and OvkFileSize from what the engine read. Loans nest (a drawing embedded in the one being
 // read is lent in turn); OvkFileLendEnd takes back the loan OvkFileLendBegin gave, the latest
 // first. The descriptor and `head` stay the lender's and must stay valid until the loan ends; a
-// handle opened on the loan keeps its own copies. Begin returns null (and lends nothing) when out of memory or given no descriptor.
+// handle opened on the loan keeps its own copies. Begin returns null (and lends nothing) when out
+// of memory or given no descriptor.
 typedef struct OvkFileLoan OvkFileLoan;
 OVK_EXPORT OvkFileLoan* OvkFileLendBegin(const char* path, int fd, const void* head, size_t head_size,
                                          int64_t size);

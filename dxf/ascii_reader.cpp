@@ -43,24 +43,13 @@ int parse_code(std::string_view line, bool& exact) {
   return static_cast<int>(negative ? -value : value);
 }
 
-// Bytes the line scan stops at: the line feed, the carriage return, NUL, and for the rule whose
-// two-byte characters may take any second byte, every byte above 0x7F.
-struct StopBytes {
-  bool stop[256] = {};
-  constexpr explicit StopBytes(bool high) {
-    stop[static_cast<uint8_t>('\n')] = stop[static_cast<uint8_t>('\r')] = stop[0] = true;
-    for (int b = 0x80; b < 256; ++b) stop[b] = high;
-  }
-};
-constexpr StopBytes kStopBytes(false);
-constexpr StopBytes kStopBytesAnyTrail(true);
-
-// Index of the first byte in data[0, left) that the line scan stops at, or left. data[0, left + 16)
-// must be readable: with SSE2, 16 bytes are compared at once (a line of a drawing is mostly
-// shorter than that, so the scan takes one step and no mispredicted loop exit per byte).
-size_t find_stop(const char* data, size_t left, bool high, const bool* stop) {
+// Index of the first byte in data[0, left) that the line scan stops at: the line feed, the
+// carriage return, NUL, and with `high` (the rule whose two-byte characters may take any second
+// byte) every byte above 0x7F; left when there is none. data[0, left + 16) must be readable: with
+// SSE2, 16 bytes are compared at once (a line of a drawing is mostly shorter than that, so the scan
+// takes one step and no mispredicted loop exit per byte).
+size_t find_stop(const char* data, size_t left, bool high) {
 #if defined(__SSE2__)
-  (void)stop;
   const __m128i lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r'), nul = _mm_setzero_si128();
   for (size_t i = 0; i < left; i += 16) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
@@ -71,10 +60,11 @@ size_t find_stop(const char* data, size_t left, bool high, const bool* stop) {
   }
   return left;
 #else
-  (void)high;
-  size_t i = 0;
-  while (i < left && !stop[static_cast<uint8_t>(data[i])]) ++i;
-  return i;
+  for (size_t i = 0; i < left; ++i) {
+    const auto b = static_cast<uint8_t>(data[i]);
+    if (b == '\n' || b == '\r' || b == 0 || (high && b >= 0x80)) return i;
+  }
+  return left;
 #endif
 }
 
@@ -102,10 +92,9 @@ bool AsciiReader::refill() {
 AsciiReader::Line AsciiReader::next_line(std::string& line) {
   // The common case, kept small so that it is inlined into the pair loop: a line that lies whole
   // in the buffer, without NUL, lone CR or (under the any-trail rule) a byte above 0x7F.
-  const bool any_trail = options_.rule == ByteRule::any_trail;
   const char* data = buffer_.get() + position_;
   const size_t left = valid_ - position_;
-  const size_t i = find_stop(data, left, any_trail, any_trail ? kStopBytesAnyTrail.stop : kStopBytes.stop);
+  const size_t i = find_stop(data, left, options_.rule == ByteRule::any_trail);
   if (i < left && i <= kLineKept) {
     size_t length = SIZE_MAX;
     if (data[i] == '\n') length = i;

@@ -10,11 +10,11 @@
 #include "app/ui/platform/message_box.h"
 
 int main(int argc, char** argv) {
+  vx::app::KeepFreedMemoryForNextDrawing();
   // Before any thread starts: the engine's and plug-ins' temporary files go to a folder of this
   // process, and the signals that end a session (SIGTERM at logout, SIGHUP, SIGINT) are taken by a
   // thread that removes that folder and the unfinished output before the program ends. The
   // settings are written as they change, so nothing is lost.
-  vx::app::KeepFreedMemoryForNextDrawing();
   vx::app::PrivateTempDir temp;
   vx::app::WatchSignals([](int signal) { vx::app::CleanupAndExit(signal); });
   QApplication app(argc, argv);

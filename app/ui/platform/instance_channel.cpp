@@ -6,8 +6,8 @@
 #include <QElapsedTimer>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QThread>
 #include <QStandardPaths>
+#include <QThread>
 #include <QUrl>
 #include <memory>
 
