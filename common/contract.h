@@ -139,6 +139,7 @@ enum {
   OVK_ERR_OLE_UNKNOWN = 4000,         // engine: an embedded document of a kind it does not read
   OVK_ERR_OLE_NOT_SUPPORTED = 4001,
   OVK_ERR_OLE_INVALID_FILE = 4003,
+  OVK_ERR_OLE_NO_TEXT = 4004,         // engine: an embedded document no plug-in reads, passed over
   OVK_ERR_OLE_OUT_OF_LIMIT = 4005,
 };
 

@@ -12,7 +12,7 @@ class EmbedHost {
   virtual ~EmbedHost() = default;
   // Extracts the text of the document in `storage` one embedding level below `level` into the
   // caller's output (the stream when given, else the open file, at its position). Afterwards
-  // `level.written` holds the output's byte count. 0, 4004 (a kind no plug-in reads) or the code
+  // `level.written` holds the output's byte count. 0, OVK_ERR_OLE_NO_TEXT (a kind no plug-in reads) or the code
   // of the extraction.
   virtual int extract(OvkStorage* storage, OvkOutStream* stream, OvkFile* file, const ExtractOptions* options,
                       EmbedContext& level, ErrCallback callback) const = 0;

@@ -1,12 +1,9 @@
 #pragma once
-// Block placement shared by the object layers: where a block reference puts the texts of its block
-// (and of the references nested in it), and the reading order of the placed texts. The layers'
-// rules differ in what the published behaviour of their plug-ins fixes, and those differences are
-// switches here:
-//   - scale and base point: R13/R14 drawings place a block text at insertion + scale * (p - base);
-//     later ones, like the DXF readers, move it by the insertion point only;
-//   - nesting: how many levels of references inside blocks are followed.
-// What a block holds and which texts a layer writes stay with the layer (its `Members`).
+// Block placement of the object layer: where a block reference puts the texts of its block (and of
+// the references nested in it), and the reading order of the placed texts. Like the DXF readers, a
+// block's texts move by the insertion point of each reference that places them; references inside
+// blocks are followed to `max_depth` levels, each block at most once on the way down.
+// What a block holds and which texts are written stay with the resolver (its `Members`).
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -15,55 +12,31 @@
 
 namespace vx::dwg {
 
-struct PlacementRules {
-  bool scale_and_base_point = false;
-  int max_depth = 2;  // 1: only the block of a top-level reference; 2: one level of nesting; ...
-};
+// How many levels of references are followed: 1, only the block of a top-level reference; 2, one
+// level of nesting; ...
+inline constexpr int kMaxPlacementDepth = 32;
 
-inline constexpr PlacementRules kR14Placement{true, 32};
-inline constexpr PlacementRules kR2000Placement{false, 32};
-
-// What a reference contributes to a placement: its insertion point and scale, and its block's base
-// point.
+// What a reference contributes to a placement: its insertion point.
 struct ReferencePlace {
   double x = 0, y = 0, z = 0;
-  double sx = 1, sy = 1, sz = 1;
-  double bx = 0, by = 0, bz = 0;
 };
 
-// Block coordinates to drawing coordinates: p -> offset + scale * p, per axis.
+// Block coordinates to drawing coordinates: p -> p + offset.
 struct Placement {
   double ox = 0, oy = 0, oz = 0;
-  double kx = 1, ky = 1, kz = 1;
 
   // The placement of a reference that stands in this placement's block.
-  Placement then(const ReferencePlace& r, const PlacementRules& rules) const {
-    Placement t;
-    if (!rules.scale_and_base_point) {
-      t = *this;
-      t.ox += kx * r.x;
-      t.oy += ky * r.y;
-      t.oz += kz * r.z;
-      return t;
-    }
-    t.kx = kx * r.sx;
-    t.ky = ky * r.sy;
-    t.kz = kz * r.sz;
-    t.ox = ox + kx * (r.x - r.sx * r.bx);
-    t.oy = oy + ky * (r.y - r.sy * r.by);
-    t.oz = oz + kz * (r.z - r.sz * r.bz);
-    return t;
-  }
-  double x(double v) const { return ox + kx * v; }
-  double y(double v) const { return oy + ky * v; }
-  double z(double v) const { return oz + kz * v; }
+  Placement then(const ReferencePlace& r) const { return {ox + r.x, oy + r.y, oz + r.z}; }
+  double x(double v) const { return ox + v; }
+  double y(double v) const { return oy + v; }
+  double z(double v) const { return oz + v; }
 };
 
 // Places a top-level reference and, depth first, the references nested in its block, each block at
 // most once on the way down (a block that places itself, directly or not, is not followed again).
 // `Members` is the layer's view of its tables:
 //   const Block* block_of(Ref)                          the block a reference places, or null
-//   ReferencePlace place_of(Ref, const Block*)          (no base point without a block)
+//   ReferencePlace place_of(Ref)                         its insertion point
 //   void place_members(Ref, const Block*, const Placement&, int depth)   writes what the reference
 //                                                        shows: its block's texts, its own values
 //   template <class F> void for_each_nested(Ref, const Block&, F&&)      calls F(Ref) per reference
@@ -72,7 +45,8 @@ struct Placement {
 template <class Members, class Ref, class Block>
 class BlockExpansion {
  public:
-  BlockExpansion(Members& members, const PlacementRules& rules) : m_(members), rules_(rules) {}
+  explicit BlockExpansion(Members& members, int max_depth = kMaxPlacementDepth)
+      : m_(members), max_depth_(max_depth) {}
 
   void place(Ref top) {
     stack_.clear();
@@ -83,9 +57,9 @@ class BlockExpansion {
   void visit(Ref ref, const Placement& outer, int depth) {
     if (m_.exhausted()) return;
     const Block* block = m_.block_of(ref);
-    const Placement at = outer.then(m_.place_of(ref, block), rules_);
+    const Placement at = outer.then(m_.place_of(ref));
     m_.place_members(ref, block, at, depth);
-    if (block == nullptr || depth + 1 >= rules_.max_depth) return;
+    if (block == nullptr || depth + 1 >= max_depth_) return;
     stack_.push_back(block);
     m_.for_each_nested(ref, *block, [&](Ref inner) {
       const Block* nested = m_.block_of(inner);
@@ -96,7 +70,7 @@ class BlockExpansion {
   }
 
   Members& m_;
-  PlacementRules rules_;
+  int max_depth_;
   std::vector<const Block*> stack_;
 };
 

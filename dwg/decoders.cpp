@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "dwg/handle_walk.h"
 #include "dwg/multileader_decoder.h"
 #include "dwg/object_fields.h"
 #include "dwg/ole_object.h"
@@ -12,12 +13,6 @@ namespace vx::dwg {
 
 namespace {
 
-TextCleaner cleaner_for(const DwgContext& ctx) {
-  TextCleaner c = ctx.text_cleaner();
-  c.multibyte_escapes = true;
-  return c;
-}
-
 // Objects whose text values sit just before the handle stream need 17 bits of room for the
 // string-stream size and flag.
 bool too_short(const FramedObject& o, bool text_kind) {
@@ -25,8 +20,6 @@ bool too_short(const FramedObject& o, bool text_kind) {
   if (text_kind) b -= 17;
   return b / 8 >= static_cast<int64_t>(o.size);
 }
-
-bool at_end(const DwgContext& ctx, const FramedObject& o) { return ctx.cursor.consumed() >= o.size; }
 
 // Positions the cursor at the start of the string stream (2007 format on); false when the object
 // has no room for one.
@@ -51,43 +44,24 @@ bool seek_string_stream(DwgContext& ctx, const FramedObject& o) {
   return true;
 }
 
-int add_text(DwgContext& ctx, std::vector<uint8_t>&& text, uint8_t kind, uint32_t item_kind, uint32_t handle,
-             double x, double y, double z, bool utf16 = false) {
-  auto& texts = ctx.tables.texts;
-  TextItem t;
-  t.text = std::move(text);
-  t.utf16 = utf16;
-  t.kind = kind;
-  t.item_kind = static_cast<uint8_t>(item_kind);
-  t.handle = handle;
-  t.x = x;
-  t.y = y;
-  t.z = z;
-  t.index = static_cast<int32_t>(texts.size());
-  texts.push_back(std::move(t));
-  return 0;
+void add_text(DwgContext& ctx, TextItem&& t) {
+  t.index = static_cast<int32_t>(ctx.tables.texts.size());
+  ctx.tables.texts.push_back(std::move(t));
 }
 
-// Passes over the handles that follow the layer in the common entity handle data: linetype,
-// material, plot style and visual styles, each present only when its flags say so.
-void skip_handles_after_layer(DwgContext& ctx, const EntityPrefix& p) {
-  const EntityCommon& e = p.common;
-  int extra = (e.linetype_flags == 3) + (e.plotstyle_flags == 3) + (ctx.version >= 21 && e.material_flags == 3) +
-              (ctx.version >= 24 ? e.visual_style_bits : 0);
-  for (int i = 0; i < extra; ++i) ctx.cursor.skip_handle();
+// Walks an object's handle stream from its start.
+void walk(DwgContext& ctx, const FramedObject& o, HandleWalk steps, const WalkFlags& flags, HandleValues& out) {
+  ctx.cursor.seek_bit(o.bit_size);
+  walk_handles(ctx.cursor, o.size, steps, ctx.version, flags, out);
 }
 
-// Reads handles from the cursor up to and including the layer, the first hard pointer (for an
-// entity with a colour-book colour the second: the colour's handle stands before the layer).
-// Returns false when the object ends first.
-bool skip_to_layer(DwgContext& ctx, const FramedObject& o, bool* saw_other = nullptr, bool colour_book = false) {
-  int hard_before_layer = colour_book ? 1 : 0;
-  while (!at_end(ctx, o)) {
-    HandleRef h = ctx.cursor.read_handle();
-    if (h.code == 5 && hard_before_layer-- == 0) return true;
-    if (h.code != 5 && saw_other) *saw_other = true;
-  }
-  return false;
+// The owner (of an entity of mode 0) and the layer of an entity: the common part of its handle
+// stream.
+void read_owner_and_layer(DwgContext& ctx, const FramedObject& o, const EntityPrefix& p, TextItem& t) {
+  HandleValues h;
+  walk(ctx, o, kEntityCommonWalk, walk_flags(p), h);
+  t.layer = h.found[kHandleLayer] ? h.value(kHandleLayer) : 0;
+  t.owner = h.found[kHandleOwner] ? absolute_handle(h.slot[kHandleOwner], p.handle) : 0;
 }
 
 // The text values of one object as its decoder wants them: cleaned for their kind, kept raw, or
@@ -103,7 +77,7 @@ class ObjectTexts final : public TextFieldReader {
     bool stopped_early = false;  // three zero bytes ended it
   };
 
-  ObjectTexts(const DwgContext& ctx) : cleaner_(cleaner_for(ctx)), utf16_(ctx.utf16()) {}
+  explicit ObjectTexts(const DwgContext& ctx) : cleaner_(ctx.text_cleaner()), rule_(text_rule(ctx.version)) {}
   void want(uint8_t slot, Use use, TextMode mode = TextMode::kText) {
     use_[slot] = use;
     mode_[slot] = mode;
@@ -111,34 +85,32 @@ class ObjectTexts final : public TextFieldReader {
   Value& operator[](uint8_t slot) { return values_[slot]; }
   bool any_stopped_early() const { return any_early_; }
 
-  int text(BitCursor& c, uint8_t slot, const FieldValues&) override {
+  Status text(BitCursor& c, uint8_t slot, const FieldValues&) override {
     Value& v = values_[slot];
-    int rc = 0;
     if (use_[slot] == kClean) {
       BitCursor probe = c;
       v.zero_length = probe.read_bb() == 2;
-      rc = read_text_value(c, cleaner_, mode_[slot], v.bytes, &v.wide);
-    } else {
-      read_raw_text(c, utf16_, use_[slot] == kRaw ? v.bytes : scratch_, v.stopped_early);
-      any_early_ = any_early_ || v.stopped_early;
+      return read_text_value(c, rule_, cleaner_, mode_[slot], v.bytes, &v.wide);
     }
-    return rc;
+    read_raw_text(c, rule_, use_[slot] == kRaw ? v.bytes : scratch_, v.stopped_early);
+    any_early_ = any_early_ || v.stopped_early;
+    return OVK_OK;
   }
 
   // From the 2007 format on: reads the layout's texts from the string stream. False when the
   // object has none.
-  bool read_string_stream(DwgContext& ctx, const FramedObject& o, FieldLayout layout, int& rc) {
-    rc = 0;
+  bool read_string_stream(DwgContext& ctx, const FramedObject& o, FieldLayout layout, Status& status) {
+    status = OVK_OK;
     if (!seek_string_stream(ctx, o)) return false;
     uint8_t slots[16];
-    const size_t n = text_slots(layout, static_cast<uint8_t>(ctx.version), slots, std::size(slots));
-    for (size_t i = 0; i < n && rc == 0; ++i) rc = text(ctx.cursor, slots[i], kNoFieldValues);
+    const size_t n = text_slots(layout, ctx.version, slots, std::size(slots));
+    for (size_t i = 0; i < n && status.ok(); ++i) status = text(ctx.cursor, slots[i], kNoFieldValues);
     return true;
   }
 
  private:
   TextCleaner cleaner_;
-  bool utf16_;
+  TextRule rule_;
   Use use_[kTextOther + 1] = {};
   TextMode mode_[kTextOther + 1] = {};
   Value values_[kTextOther + 1];
@@ -147,21 +119,20 @@ class ObjectTexts final : public TextFieldReader {
 };
 
 // Reads an object's fields from the cursor on; the texts inline or, from the 2007 format on, from
-// the string stream (`have_strings` false when it has none). 0 or the text cleaning's code.
-int read_object_fields(DwgContext& ctx, const FramedObject& o, FieldLayout layout, FieldValues& fields,
-                       ObjectTexts& texts, bool* have_strings = nullptr) {
+// the string stream (`have_strings` false when it has none). OK or the text cleaning's failure.
+Status read_object_fields(DwgContext& ctx, const FramedObject& o, FieldLayout layout, FieldValues& fields,
+                          ObjectTexts& texts, bool* have_strings = nullptr) {
   // The handles are found by the object's bit size: the fields after the last one kept are not read.
-  const uint8_t version = static_cast<uint8_t>(ctx.version);
   constexpr FieldExtent kExtent = FieldExtent::kToLastKept;
   if (!ctx.utf16()) {
     if (have_strings) *have_strings = true;
-    return read_fields(ctx.cursor, layout, version, fields, &texts, kExtent);
+    return read_fields(ctx.cursor, layout, ctx.version, fields, &texts, kExtent);
   }
-  if (int rc = read_fields(ctx.cursor, layout, version, fields, nullptr, kExtent); rc != 0) return rc;
-  int rc = 0;
-  const bool found = texts.read_string_stream(ctx, o, layout, rc);
+  if (Status s = read_fields(ctx.cursor, layout, ctx.version, fields, nullptr, kExtent); s.failed()) return s;
+  Status s;
+  const bool found = texts.read_string_stream(ctx, o, layout, s);
   if (have_strings) *have_strings = found;
-  return rc;
+  return s;
 }
 
 // The entities whose one text value is their text: the fields they are read by, how the value is
@@ -180,24 +151,32 @@ const TextEntity kMTextEntity{kMTextLayout, TextMode::kMText, kKindMText, OVK_IT
 const TextEntity kToleranceEntity{kToleranceLayout, TextMode::kAttribute, kKindOther, OVK_ITEM_TOLERANCE, false,
                                   false};
 
-int decode_text_entity(DwgContext& ctx, const FramedObject& o, const TextEntity& entity) {
-  if (too_short(o, entity.value_before_handles)) return 0;
+Status decode_text_entity(DwgContext& ctx, FramedObject& o, const TextEntity& entity) {
   EntityPrefix p;
-  read_entity_prefix(ctx, o, p);
+  if (!read_entity_prefix(ctx, o, p) || too_short(o, entity.value_before_handles)) return OVK_OK;
   FieldValues f;
   ObjectTexts texts(ctx);
   texts.want(kTextValue, ObjectTexts::kClean, entity.mode);
-  if (int rc = read_object_fields(ctx, o, entity.layout, f, texts); rc != 0) return rc;
+  if (Status s = read_object_fields(ctx, o, entity.layout, f, texts); s.failed()) return s;
   ObjectTexts::Value& value = texts[kTextValue];
-  if (entity.drop_empty && value.bytes.empty()) return 0;
-  return add_text(ctx, std::move(value.bytes), entity.kind, entity.item_kind, p.handle, f.x(), f.y(), f.z(),
-                  value.wide);
+  if (entity.drop_empty && value.bytes.empty()) return OVK_OK;
+  TextItem t;
+  t.text = std::move(value.bytes);
+  t.utf16 = value.wide;
+  t.kind = entity.kind;
+  t.item_kind = entity.item_kind;
+  t.handle = p.handle;
+  t.x = f.x();
+  t.y = f.y();
+  t.z = f.z();
+  read_owner_and_layer(ctx, o, p, t);
+  add_text(ctx, std::move(t));
+  return OVK_OK;
 }
 
-int decode_attribute(DwgContext& ctx, const FramedObject& o, bool is_attrib) {
-  if (too_short(o, true)) return 0;
+Status decode_attribute(DwgContext& ctx, FramedObject& o, bool is_attrib) {
   EntityPrefix p;
-  read_entity_prefix(ctx, o, p);
+  if (!read_entity_prefix(ctx, o, p) || too_short(o, true)) return OVK_OK;
   BitCursor& c = ctx.cursor;
   const FieldLayout layout = is_attrib ? kAttributeLayout : kAttributeDefinitionLayout;
   FieldValues f;
@@ -215,21 +194,21 @@ int decode_attribute(DwgContext& ctx, const FramedObject& o, bool is_attrib) {
     tag = std::move(texts[kTextTag].bytes);
     tag_wide = texts[kTextTag].wide;
   };
-  int rc;
-  if (ctx.version < 32) {
-    if ((rc = read_object_fields(ctx, o, layout, f, texts, &have_strings)) != 0) return rc;
+  if (ctx.version < DwgVersion::kR2018) {
+    if (Status s = read_object_fields(ctx, o, layout, f, texts, &have_strings); s.failed()) return s;
     take_single_line();
   } else {
     // A 2018 attribute says in its data whether its strings are those of a multi-line text.
-    if ((rc = read_fields(c, layout, static_cast<uint8_t>(ctx.version), f, nullptr, FieldExtent::kToLastKept)) != 0)
-      return rc;
+    if (Status s = read_fields(c, layout, ctx.version, f, nullptr, FieldExtent::kToLastKept); s.failed()) return s;
     if (!is_multiline_attribute(static_cast<uint8_t>(f.whole[kSlotAttributeType]))) {
-      have_strings = texts.read_string_stream(ctx, o, layout, rc);
-      if (rc != 0) return rc;
+      Status s;
+      have_strings = texts.read_string_stream(ctx, o, layout, s);
+      if (s.failed()) return s;
       take_single_line();
     } else if ((have_strings = seek_string_stream(ctx, o))) {
       MultiLineStrings m;
-      if ((rc = read_r2018_multiline_strings(c, o.bit_size, !is_attrib, cleaner_for(ctx), m)) != 0) return rc;
+      if (Status s = read_r2018_multiline_strings(c, o.bit_size, !is_attrib, ctx.text_cleaner(), m); s.failed())
+        return s;
       value = std::move(m.value);
       value_wide = m.value_wide;
       value_missing = m.value_missing;
@@ -238,7 +217,6 @@ int decode_attribute(DwgContext& ctx, const FramedObject& o, bool is_attrib) {
     }
   }
   if (!have_strings) value_missing = true;
-  const double x = f.x(), y = f.y();
   TextItem t;
   if (is_attrib && !value_missing) {
     t.text = std::move(value);
@@ -256,25 +234,24 @@ int decode_attribute(DwgContext& ctx, const FramedObject& o, bool is_attrib) {
   t.kind = kKindAttribute;
   t.item_kind = is_attrib ? OVK_ITEM_ATTRIBUTE : OVK_ITEM_ATTDEF;
   t.handle = p.handle;
-  t.x = x;
-  t.y = y;
+  t.x = f.x();
+  t.y = f.y();
+  // An attribute owned by a reference, or a definition owned by a block, has entity mode 0.
+  t.has_owner = p.common.mode == 0;
+  read_owner_and_layer(ctx, o, p, t);
   t.index = (is_attrib && value_missing) ? -1 : static_cast<int32_t>(ctx.tables.texts.size());
-  // Handles before the layer that are not hard pointers belong to an owner (the block reference).
-  c.seek_bit(o.bit_size);
-  bool other = false;
-  skip_to_layer(ctx, o, &other, p.common.colour_book);
-  t.has_owner = other;
   ctx.tables.texts.push_back(std::move(t));
-  return 0;
+  return OVK_OK;
 }
 
-int decode_insert(DwgContext& ctx, const FramedObject& o) {
-  if (too_short(o, false)) return 0;
+// A block reference, or a 2004-format table (`table`), which opens like one: its anonymous block
+// holds the cell texts.
+Status decode_insert(DwgContext& ctx, FramedObject& o, bool table = false) {
   EntityPrefix p;
-  read_entity_prefix(ctx, o, p);
-  BitCursor& c = ctx.cursor;
+  if (!read_entity_prefix(ctx, o, p) || too_short(o, false)) return OVK_OK;
   FieldValues f;
-  read_fields(c, kInsertLayout, static_cast<uint8_t>(ctx.version), f, nullptr, FieldExtent::kToLastKept);
+  if (Status s = read_fields(ctx.cursor, kInsertLayout, ctx.version, f, nullptr, FieldExtent::kToLastKept); s.failed())
+    return s;
   InsertRecord r;
   r.handle = p.handle;
   r.x = f.x();
@@ -284,92 +261,102 @@ int decode_insert(DwgContext& ctx, const FramedObject& o) {
   r.scale_y = f.number[kSlotScaleY];
   r.scale_z = f.number[kSlotScaleZ];
   r.has_attributes = f.whole[kSlotHasAttributes] != 0;
+  r.is_table = table;
 
-  c.seek_bit(o.bit_size);
-  if (!skip_to_layer(ctx, o, nullptr, p.common.colour_book)) return 0;
-  skip_handles_after_layer(ctx, p);
-  HandleRef block = c.read_handle();
-  if (block.code != 5 || block.counter == 0) return 0;
+  WalkFlags flags = walk_flags(p);
+  flags.has_attributes = r.has_attributes;
+  HandleValues h;
+  walk(ctx, o, kInsertWalk, flags, h);
+  const HandleRef& block = h.slot[kHandleBlock];
+  if (!h.found[kHandleBlock] || block.code != 5 || block.counter == 0) return OVK_OK;
   r.block_handle = block.value;
-  if (ctx.version == 15) {
+  r.layer = h.value(kHandleLayer);
+  r.owner = h.found[kHandleOwner] ? absolute_handle(h.slot[kHandleOwner], r.handle) : 0;
+  if (ctx.version <= DwgVersion::kR2000) {
     r.attributes.is_range = true;
-    if (r.has_attributes) {
-      r.attributes.first = absolute_handle(c.read_handle(), r.handle);
-      r.attributes.last = absolute_handle(c.read_handle(), r.handle);
-    }
+    if (h.found[kHandleFirst]) r.attributes.first = absolute_handle(h.slot[kHandleFirst], r.handle);
+    if (h.found[kHandleLast]) r.attributes.last = absolute_handle(h.slot[kHandleLast], r.handle);
   } else {
-    while (!at_end(ctx, o)) {
-      HandleRef h = c.read_handle();
-      if (h.code == 0 || h.code == 5) break;
-      if (h.code == 3) r.attributes.list.push_back(h.value);
-    }
-    if (!r.attributes.list.empty()) r.attributes.list.pop_back();  // the SEQEND
+    r.attributes.list = std::move(h.list);
   }
   ctx.tables.inserts.push_back(std::move(r));
-  return 0;
+  return OVK_OK;
 }
 
-ObjectPrefix read_object_prefix(DwgContext& ctx) {
+ObjectPrefix read_object_prefix(DwgContext& ctx, FramedObject& o) {
   ObjectPrefix p;
-  read_object_prefix(ctx.cursor, static_cast<uint8_t>(ctx.version), p);
+  ctx.cursor.seek_bit(o.after_type);
+  read_object_prefix(ctx.cursor, ctx.version, p);
+  if (r13_line(ctx.version)) o.bit_size = p.complete ? p.bit_size : 0;
   return p;
-}
-
-// The LAYOUT object of a model or paper-space block record: in its handle stream, after the control
-// object, the reactors, the dictionary, (2000 format) a null pointer and the BLOCK entity, the owned
-// entities, the ENDBLK entity and the references that place the block come as owners and soft
-// pointers; the layout is the first hard pointer after them. 0 when there is none.
-uint32_t read_layout_handle(DwgContext& ctx, const FramedObject& o, uint32_t reactors, bool no_dictionary) {
-  BitCursor& c = ctx.cursor;
-  c.seek_bit(o.bit_size);
-  uint64_t skip = 1 + static_cast<uint64_t>(reactors) + (no_dictionary ? 0 : 1) + (ctx.version == 15 ? 1 : 0) + 1;
-  for (uint64_t i = 0; i < skip && !at_end(ctx, o); ++i) c.skip_handle();
-  while (!at_end(ctx, o)) {
-    const HandleRef h = c.read_handle();
-    if (h.code == 5) return h.value;
-  }
-  return 0;
 }
 
 // A LAYOUT object (read for the structured channel): its name follows the plot settings, whose
 // fields differ between the 2000 and 2004 formats; from the 2007 format on the texts are in the
 // string stream, the name the fifth of them.
-int decode_layout(DwgContext& ctx, const FramedObject& o) {
-  if (too_short(o, true)) return 0;
+Status decode_layout(DwgContext& ctx, FramedObject& o) {
+  if (too_short(o, true)) return OVK_OK;
   LayoutRecord r;
-  const ObjectPrefix prefix = read_object_prefix(ctx);
-  if (prefix.damaged) return 0;
+  const ObjectPrefix prefix = read_object_prefix(ctx, o);
+  if (prefix.damaged) return OVK_OK;
   r.handle = prefix.handle;
   FieldValues f;
   ObjectTexts texts(ctx);
   texts.want(kTextName, ObjectTexts::kRaw);
   bool have_strings = true;
-  read_object_fields(ctx, o, kLayoutLayout, f, texts, &have_strings);
+  if (Status s = read_object_fields(ctx, o, kLayoutLayout, f, texts, &have_strings); s.failed()) return s;
   // Up to the 2004 format the name itself must be whole; from 2007 on every string before it too,
   // or the string stream is out of step.
   const bool early = ctx.utf16() ? texts.any_stopped_early() : texts[kTextName].stopped_early;
-  if (!have_strings || early || ctx.cursor.overran()) return 0;
+  if (!have_strings || early || ctx.cursor.overran()) return OVK_OK;
   r.name = std::move(texts[kTextName].bytes);
-  if (r.name.empty()) return 0;
+  if (r.name.empty()) return OVK_OK;
   ctx.tables.layouts.push_back(std::move(r));
-  return 0;
+  return OVK_OK;
 }
 
-int decode_block_header(DwgContext& ctx, const FramedObject& o) {
-  if (too_short(o, true)) return 0;
-  BitCursor& c = ctx.cursor;
-  BlockRecord r;
+Status decode_layer(DwgContext& ctx, FramedObject& o) {
+  const ObjectPrefix prefix = read_object_prefix(ctx, o);
+  if (!prefix.complete) return OVK_OK;
+  FieldValues f;
+  ObjectTexts texts(ctx);
+  if (Status s = read_fields(ctx.cursor, kLayerLayout, ctx.version, f, ctx.utf16() ? nullptr : &texts,
+                             FieldExtent::kToLastKept);
+      s.failed())
+    return s;
+  if (ctx.cursor.overran()) return OVK_OK;
+  LayerRecord l;
+  l.handle = prefix.handle;
+  l.frozen = r13_line(ctx.version) ? f.whole[kSlotFrozen] != 0 : (f.whole[kSlotLayerFlags] & 1) != 0;
+  ctx.tables.layers.push_back(l);
+  return OVK_OK;
+}
+
+// The block record's name, upper-cased ASCII, one unit per character.
+std::string upper_name(const std::vector<uint8_t>& name, size_t unit) {
+  std::string upper;
+  for (size_t i = 0; i + unit <= name.size(); i += unit) {
+    uint32_t ch = name[i] | (unit == 2 ? (name[i + 1] << 8) : 0);
+    if (ch == 0) break;  // some writers count a terminating zero in the length
+    if (ch >= 'a' && ch <= 'z') ch -= 32;
+    upper.push_back(ch < 0x80 ? static_cast<char>(ch) : '?');
+  }
+  return upper;
+}
+
+Status decode_block_header(DwgContext& ctx, FramedObject& o) {
   // A damaged extended-data group: the fields go on from where it stopped.
-  const ObjectPrefix prefix = read_object_prefix(ctx);
+  const ObjectPrefix prefix = read_object_prefix(ctx, o);
+  if (r13_line(ctx.version) && !prefix.complete) return OVK_OK;
+  if (too_short(o, true)) return OVK_OK;
+  BlockRecord r;
   r.handle = prefix.handle;
-  const uint32_t reactors = prefix.reactors;
-  const bool no_dictionary = prefix.no_dictionary;
 
   FieldValues f;
   ObjectTexts texts(ctx);
   texts.want(kTextName, ObjectTexts::kRaw);
   texts.want(kTextXrefPath, ObjectTexts::kRaw);
-  read_object_fields(ctx, o, kBlockHeaderLayout, f, texts);
+  if (Status s = read_object_fields(ctx, o, kBlockHeaderLayout, f, texts); s.failed()) return s;
   std::vector<uint8_t>& name = texts[kTextName].bytes;
   const std::vector<uint8_t>& path = texts[kTextXrefPath].bytes;
   r.is_xref = f.whole[kSlotXref] != 0;
@@ -377,130 +364,90 @@ int decode_block_header(DwgContext& ctx, const FramedObject& o) {
   r.base_x = f.number[kSlotBaseX];
   r.base_y = f.number[kSlotBaseY];
   r.base_z = f.number[kSlotBaseZ];
-  const uint32_t owned = f.whole[kSlotOwnedCount];
-  // Upper-cased ASCII name, one unit per character.
-  std::string upper;
-  size_t unit = ctx.utf16() ? 2 : 1;
-  for (size_t i = 0; i + unit <= name.size(); i += unit) {
-    uint32_t ch = name[i] | (unit == 2 ? (name[i + 1] << 8) : 0);
-    if (ch == 0) break;  // some writers count a terminating zero in the length
-    if (ch >= 'a' && ch <= 'z') ch -= 32;
-    upper.push_back(ch < 0x80 ? static_cast<char>(ch) : '?');
-  }
+  const size_t unit = ctx.utf16() ? 2 : 1;
+  const std::string upper = upper_name(name, unit);
   r.is_model_space = upper == "*MODEL_SPACE";
   r.is_paper_space = upper.rfind("*PAPER_SPACE", 0) == 0;
+  WalkFlags flags = walk_flags(prefix);
   if (ctx.sink.items != nullptr && (r.is_model_space || r.is_paper_space)) {
     SpaceRecord space;
     space.handle = r.handle;
     space.is_model_space = r.is_model_space;
     space.is_active_paper = upper == "*PAPER_SPACE";
     space.name = name;
-    space.layout_handle = read_layout_handle(ctx, o, reactors, no_dictionary);
+    HandleValues h;
+    walk(ctx, o, kBlockLayoutWalk, flags, h);
+    space.layout_handle = h.found[kHandleLayout] ? h.value(kHandleLayout) : 0;
     ctx.tables.spaces.push_back(std::move(space));
   }
 
   size_t path_units = path.size() / unit;
   if (path_units >= 1 && path_units <= 124 && path.size() > name.size() && !r.is_model_space && !r.is_paper_space) {
-    std::vector<uint8_t> text;
-    for (char ch : std::string("Xref ")) {
-      text.push_back(static_cast<uint8_t>(ch));
-      if (unit == 2) text.push_back(0);
-    }
-    text.insert(text.end(), path.begin(), path.end());
     TextItem t;
-    t.text = std::move(text);
+    for (char ch : std::string("Xref ")) {
+      t.text.push_back(static_cast<uint8_t>(ch));
+      if (unit == 2) t.text.push_back(0);
+    }
+    t.text.insert(t.text.end(), path.begin(), path.end());
     t.is_xref_path = true;
     t.item_kind = OVK_ITEM_XREF_PATH;
     t.block_handle = r.handle;
     t.handle = r.handle;
     t.kind = kKindOther;
-    t.index = static_cast<int32_t>(ctx.tables.texts.size());
-    ctx.tables.texts.push_back(std::move(t));
+    add_text(ctx, std::move(t));
   }
 
   // Model space and paper space hold the drawing's own entities: they are not block definitions
   // that references place, so they never act as containers.
-  if (r.is_model_space || r.is_paper_space) return 0;
-  if (r.is_xref || r.is_overlaid) return 0;
+  if (r.is_model_space || r.is_paper_space) return OVK_OK;
+  if (r.is_xref || r.is_overlaid) return OVK_OK;
   if (ctx.sink.items != nullptr) r.name = std::move(name);
-  c.seek_bit(o.bit_size);
-  if (ctx.version == 15) {
-    // Control object, reactors, dictionary and a null hard pointer; then the BLOCK entity (hard
-    // owner) and the first and last entity of the definition.
-    if (!skip_to_layer(ctx, o)) return 0;
+  flags.owned = f.whole[kSlotOwnedCount];
+  HandleValues h;
+  walk(ctx, o, kBlockEntitiesWalk, flags, h);
+  if (ctx.version <= DwgVersion::kR2000) {
     r.entities.is_range = true;
-    HandleRef h = c.read_handle();
-    if (h.code == 3) h = c.read_handle();
-    if (h.code != 3 && h.code != 5 && h.counter != 0) r.entities.first = absolute_handle(h, r.handle);
-    h = c.read_handle();
-    if (h.code != 3 && h.code != 5 && h.counter != 0) r.entities.last = absolute_handle(h, r.handle);
-    if (r.entities.first == kNoHandle && r.entities.last == kNoHandle) return 0;
+    if (h.found[kHandleFirst]) r.entities.first = absolute_handle(h.slot[kHandleFirst], r.handle);
+    if (h.found[kHandleLast]) r.entities.last = absolute_handle(h.slot[kHandleLast], r.handle);
+    if (r.entities.first == kNoHandle && r.entities.last == kNoHandle) return OVK_OK;
   } else {
-    // Control object, reactors and (unless missing) the dictionary; then the BLOCK entity and the
-    // owned entities, all hard owners.
-    uint64_t skip = 1 + static_cast<uint64_t>(reactors) + (no_dictionary ? 0 : 1);
-    for (uint64_t i = 0; i < skip && !at_end(ctx, o); ++i) c.skip_handle();
-    c.skip_handle();  // the BLOCK entity
-    // Owned entities are hard owners; the soft pointers to the references that place the block
-    // follow them, so the run also ends at the first handle of another code.
-    for (uint32_t i = 0; i < owned && !at_end(ctx, o); ++i) {
-      HandleRef h = c.read_handle();
-      if (h.code != 3) break;
-      r.entities.list.push_back(h.value);
-    }
-    if (r.entities.list.empty()) return 0;
+    r.entities.list = std::move(h.list);
+    if (r.entities.list.empty()) return OVK_OK;
   }
   ctx.tables.blocks.push_back(std::move(r));
-  return 0;
+  return OVK_OK;
 }
 
-int decode_dimension(DwgContext& ctx, const FramedObject& o, bool class_based) {
-  if (too_short(o, false)) return 0;
+Status decode_dimension(DwgContext& ctx, FramedObject& o, bool class_based) {
   EntityPrefix p;
-  read_entity_prefix(ctx, o, p);
+  if (!read_entity_prefix(ctx, o, p) || too_short(o, false)) return OVK_OK;
   BitCursor& c = ctx.cursor;
-  const uint8_t version = static_cast<uint8_t>(ctx.version);
   FieldValues f;
   ObjectTexts texts(ctx);
-  read_fields(c, kDimensionLayout, version, f, ctx.utf16() ? nullptr : &texts);
-  read_fields(c, dimension_points_layout(o.type), version, f, nullptr);
+  if (Status s = read_fields(c, kDimensionLayout, ctx.version, f, ctx.utf16() ? nullptr : &texts); s.failed())
+    return s;
+  if (Status s = read_fields(c, dimension_points_layout(o.type), ctx.version, f, nullptr); s.failed()) return s;
   DimensionRecord r;
   r.handle = p.handle;
   r.text_x = f.x();
   r.text_y = f.y();
   r.elevation = f.z();
-  if ((o.type == kTypeDimLinear || o.type == kTypeDimAligned) && (o.size < c.consumed() + 3)) return 0;
+  if ((o.type == kTypeDimLinear || o.type == kTypeDimAligned) && (o.size < c.consumed() + 3)) return OVK_OK;
 
-  c.seek_bit(o.bit_size);
   // Layer, then (after the optional linetype and plot-style handles) the dimension style and the
   // anonymous block that holds the displayed text.
-  const int layer_at = p.common.colour_book ? 2 : 1;  // a colour-book colour's handle comes first
-  int hard = 0;
-  uint32_t last_hard = 0;
-  while (!at_end(ctx, o) && hard < layer_at + 2) {
-    HandleRef h = class_based ? c.read_handle_lenient() : c.read_handle();
-    if (h.code == 5) {
-      ++hard;
-      last_hard = h.value;
-      if (hard == layer_at) skip_handles_after_layer(ctx, p);
-    }
-  }
-  r.block_handle = last_hard;
+  WalkFlags flags = walk_flags(p);
+  flags.lenient = class_based;
+  HandleValues h;
+  walk(ctx, o, kDimensionWalk, flags, h);
+  r.block_handle = h.found[kHandleBlock] ? h.value(kHandleBlock) : 0;
+  r.layer = h.value(kHandleLayer);
   r.index = static_cast<int32_t>(ctx.tables.dimensions.size());
   ctx.tables.dimensions.push_back(r);
-  return 0;
+  return OVK_OK;
 }
 
-}  // namespace
-
-void read_entity_prefix(DwgContext& ctx, const FramedObject& o, EntityPrefix& p) {
-  ctx.cursor.seek_bit(o.after_type);
-  read_entity_prefix(ctx.cursor, static_cast<uint8_t>(ctx.version), p);
-}
-
-namespace {
-
-int decode_object_data(DwgContext& ctx, const FramedObject& o) {
+Status decode_object_data(DwgContext& ctx, FramedObject& o) {
   if (is_dimension_type(o.type)) return decode_dimension(ctx, o, false);
   switch (o.type) {
     case kTypeText: return decode_text_entity(ctx, o, kTextEntity);
@@ -510,35 +457,27 @@ int decode_object_data(DwgContext& ctx, const FramedObject& o) {
     case kTypeMText: return decode_text_entity(ctx, o, kMTextEntity);
     case kTypeTolerance: return decode_text_entity(ctx, o, kToleranceEntity);
     case kTypeBlockHeader: return decode_block_header(ctx, o);
+    case kTypeLayer: return decode_layer(ctx, o);
     case kTypeOle2Frame: return decode_ole_frame(ctx, o);
     default: break;
   }
-  if (o.type >= 500) {
-    if ((ctx.classes.arc_dimension && o.type == ctx.classes.arc_dimension_class) ||
-        (ctx.classes.radial_large && o.type == ctx.classes.radial_large_class))
-      return decode_dimension(ctx, o, true);
-  }
-  if (o.type >= 500 && ctx.classes.multileader && o.type == ctx.classes.multileader_class)
-    return decode_multileader(ctx, o);
-  if (ctx.sink.items != nullptr &&
-      (o.type == kTypeLayout || (o.type >= 500 && ctx.classes.layout && o.type == ctx.classes.layout_class)))
+  const ClassScan& classes = ctx.classes;
+  if (classes.is_class_dimension(o.type)) return decode_dimension(ctx, o, true);
+  if (classes.is_multileader(o.type)) return decode_multileader(ctx, o);
+  if (ctx.sink.items != nullptr && (o.type == kTypeLayout || (o.type >= 500 && classes.layout && o.type == classes.layout_class)))
     return decode_layout(ctx, o);
-  // A 2004-format table opens like a block reference: its anonymous block holds the cell texts.
-  if (ctx.version <= 18 && o.type >= 500 && ctx.classes.table && o.type == ctx.classes.table_class) {
-    const size_t before = ctx.tables.inserts.size();
-    const int rc = decode_insert(ctx, o);
-    if (ctx.tables.inserts.size() > before) ctx.tables.inserts.back().is_table = true;
-    return rc;
-  }
-  return 0;
+  // A table up to the 2004 format opens like a block reference: its anonymous block holds the cell
+  // texts.
+  if (ctx.version <= DwgVersion::kR2004 && classes.is_table(o.type)) return decode_insert(ctx, o, true);
+  return OVK_OK;
 }
 
 // Where the entity just decoded stands: its entity mode, and for mode 0 its owner, the first
 // handle of its handle stream.
-EntitySpace read_space(DwgContext& ctx, const FramedObject& o) {
+EntitySpace read_space(DwgContext& ctx, FramedObject& o) {
   EntityPrefix p;
-  read_entity_prefix(ctx, o, p);
   EntitySpace space;
+  if (!read_entity_prefix(ctx, o, p)) return space;
   space.mode = p.common.mode;
   if (space.mode == 0) {
     ctx.cursor.seek_bit(o.bit_size);
@@ -549,19 +488,29 @@ EntitySpace read_space(DwgContext& ctx, const FramedObject& o) {
 
 }  // namespace
 
-int decode_object(DwgContext& ctx, const FramedObject& o) {
+bool read_entity_prefix(DwgContext& ctx, FramedObject& o, EntityPrefix& p) {
+  ctx.cursor.seek_bit(o.after_type);
+  const bool kept = read_entity_prefix(ctx.cursor, ctx.version, p);
+  if (!r13_line(ctx.version)) return kept;
+  // R13/R14 entities state where their handles begin inside their common data.
+  if (!kept || !p.complete || p.common.bit_size >= static_cast<uint64_t>(o.size) * 8) return false;
+  o.bit_size = p.common.bit_size;
+  return true;
+}
+
+Status decode_object(DwgContext& ctx, FramedObject& o) {
   DrawingTables& t = ctx.tables;
   const size_t texts = t.texts.size(), inserts = t.inserts.size(), dimensions = t.dimensions.size();
-  const int rc = decode_object_data(ctx, o);
+  const Status status = decode_object_data(ctx, o);
   // The structured channel names each text's layout: the entities that made records say where
   // they stand (the block header's xref path is no entity).
-  if (ctx.sink.items == nullptr || o.type == kTypeBlockHeader) return rc;
-  if (t.texts.size() == texts && t.inserts.size() == inserts && t.dimensions.size() == dimensions) return rc;
+  if (ctx.sink.items == nullptr || o.type == kTypeBlockHeader) return status;
+  if (t.texts.size() == texts && t.inserts.size() == inserts && t.dimensions.size() == dimensions) return status;
   const EntitySpace space = read_space(ctx, o);
   for (size_t i = texts; i < t.texts.size(); ++i) t.texts[i].space = space;
   for (size_t i = inserts; i < t.inserts.size(); ++i) t.inserts[i].space = space;
   for (size_t i = dimensions; i < t.dimensions.size(); ++i) t.dimensions[i].space = space;
-  return rc;
+  return status;
 }
 
 }  // namespace vx::dwg

@@ -86,13 +86,12 @@ std::string begin_line(const DwgVariant& variant) { return std::string(variant.n
 
 bool valid_args(const ExtractOptions* options, const SourceInfo* info) { return options && info; }
 
-// The extraction proper, with allocation failures turned into their code.
+// The extraction proper, with allocation failures turned into their code. Each reader learns the
+// drawing's version and code page where its layout keeps them and tells the writer the text form.
 int run_extraction(DwgContext& ctx) {
   try {
-    ctx.code_page = &header_code_page(*ctx.source, ctx.language);
-    ctx.writer.set_code_page(*ctx.code_page);
-    if (ctx.variant->extract) return ctx.variant->extract(ctx);
-    return extract_drawing(ctx);
+    const Status status = ctx.variant->extract ? ctx.variant->extract(ctx) : extract_drawing(ctx);
+    return status.code();
   } catch (const std::bad_alloc&) {
     return OVK_ERR_NO_MEMORY;
   } catch (...) {
@@ -100,11 +99,8 @@ int run_extraction(DwgContext& ctx) {
   }
 }
 
-int prepare_writer(DwgContext& ctx) {
-  // The text form is known only after the version test; the separator is prepared now in the
-  // 8-bit form and re-prepared by the extraction for UTF-16 drawings (same bytes either way).
-  return ctx.writer.init(ctx.options, TextForm::kCodePage, code_page_of_language(ctx.language));
-}
+// The separator and the diameter sign of the target charset, once per call.
+int prepare_writer(DwgContext& ctx) { return ctx.writer.init(ctx.options); }
 
 // Runs the callback protocol of the embedded-level entry points: success is reported with code 0
 // (answer ignored); a failure stands unless the callback answers 0 (3005 always stands).

@@ -36,8 +36,8 @@ struct CallState {
   ErrCallback callback = nullptr;
 
   Source* source = nullptr;
-  const DwgVersion* format = nullptr;  // the drawing's row of the version table
-  int version = 0;  // its number: 15, 18, 21, 24, 27 or 32
+  const VersionRow* format = nullptr;  // the drawing's row of the version table
+  DwgVersion version = DwgVersion::kR2000;
 
   OutputSink sink;
   bool stream_mode = false;
@@ -67,9 +67,9 @@ struct ObjectPassState {
 // The state of one DWG extraction call. Everything here belongs to the call and is released when
 // it ends; nothing is shared between calls.
 struct DwgContext : CallState, ObjectPassState {
-  void set_format(const DwgVersion& row) {
+  void set_format(const VersionRow& row) {
     format = &row;
-    version = row.number;
+    version = row.version;
   }
   bool utf16() const { return format != nullptr && format->utf16_text; }
   const CodePage& text_page() const { return code_page != nullptr ? *code_page : code_page_of_language(language); }
@@ -80,11 +80,19 @@ struct DwgContext : CallState, ObjectPassState {
     c.page = &text_page();
     c.language = c.page->language;
     c.diameter = writer.diameter_sign();
+    c.multibyte_escapes = !r13_line(version);  // "\M+" escapes stay as written in R13/R14 text
     return c;
   }
   bool log_on() const { return (flags & OVK_FLAG_LOG) != 0 && log > 0; }
   void log_text(const char* text, int value = 0) const {
     if (log_on()) OvkLogWrite(flags, log, text, value);
+  }
+  // A log line of the extraction stages, ended as the plug-in ends them.
+  void log_line(std::string_view text) const {
+    if (!log_on()) return;
+    std::string line(text);
+    line += variant->log_line_end;
+    OvkLogWrite(flags, log, line.c_str(), 0);
   }
   bool loop_guard() const { return (flags & OVK_FLAG_LOOP_GUARD) != 0; }
   // Releases what the object pass built.

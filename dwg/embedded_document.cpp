@@ -7,9 +7,6 @@ namespace vx::dwg {
 
 namespace {
 
-// The host's answer for a document it passes over; the drawing goes on.
-constexpr int kPassedOver = 4004;
-
 void log_path(const DwgContext& ctx, const char* label, const char* path) {
   if (!ctx.log_on()) return;
   std::string line = std::string(label) + path + "\r\n";
@@ -22,7 +19,7 @@ void log_pointer(const DwgContext& ctx, const char* format, const void* p) {
 
 }  // namespace
 
-int hand_off_document(DwgContext& ctx, std::span<const uint8_t> document) {
+Status hand_off_document(DwgContext& ctx, std::span<const uint8_t> document) {
   char temp[OVK_PATH_MAX] = {};
   const bool near = (ctx.options->placement & OVK_PLACEMENT_NEAR) != 0 && ctx.embed && ctx.embed->path[0];
   if ((near ? OvkTempNameNear(ctx.embed->path, temp) : OvkTempName(temp)) != 0) return OVK_ERR_CANT_OPEN;
@@ -68,7 +65,7 @@ int hand_off_document(DwgContext& ctx, std::span<const uint8_t> document) {
     if (before >= 0 && after > before) ctx.sink.written += after - before;
   }
   ctx.log_text("***************End OLE extracting**************\r\n");
-  if (rc != 0 && rc != kPassedOver) {
+  if (rc != OVK_OK && rc != OVK_ERR_OLE_NO_TEXT) {
     const bool ignore = (ctx.flags & OVK_FLAG_EMBED_IGNORE_FAIL) && rc != OVK_ERR_LENGTH_OVER;
     if (!ignore) {
       OvkFileDelete(temp);
@@ -77,7 +74,7 @@ int hand_off_document(DwgContext& ctx, std::span<const uint8_t> document) {
   }
   if (OvkFileDelete(temp) != 0) return OVK_ERR_OTHER;
   ++ctx.embedded_count;
-  return 0;
+  return OVK_OK;
 }
 
 }  // namespace vx::dwg

@@ -5,12 +5,13 @@
 #include <cstdint>
 #include <span>
 
+#include "dwg/base/status.h"
 #include "dwg/dwg_context.h"
 
 namespace vx::dwg {
 
-// 0, or 22 (temporary file or storage), 24 (short write), 3000 (the temporary file stays), 4000
+// OK, or 22 (temporary file or storage), 24 (short write), 3000 (the temporary file stays), 4000
 // without a host, or the host's code unless the request ignores failed embedded objects.
-int hand_off_document(DwgContext& ctx, std::span<const uint8_t> document);
+Status hand_off_document(DwgContext& ctx, std::span<const uint8_t> document);
 
 }  // namespace vx::dwg

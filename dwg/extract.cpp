@@ -12,72 +12,81 @@ namespace vx::dwg {
 
 namespace {
 
-// The 2000 format: sections straight from the file, whose bytes are read once into memory.
-int read_r2000_drawing(DwgContext& ctx) {
+// R13 to 2000: sections straight from the file, whose bytes are read once into memory.
+Status read_file_drawing(DwgContext& ctx) {
   FileImage image;
-  int rc = load_r2000_file(ctx, image);
-  if (rc) return rc;
+  if (Status s = load_file_sections(ctx, image); s.failed()) return s;
   const FileLocators& l = ctx.locators;
   // Class data: after the 16-byte sentinel and the size field, without CRC and end sentinel. They
-  // give the numbers of the class-based objects; a damaged class section ends the request only
-  // when embedded objects are extracted, otherwise those objects are passed over.
-  const bool classes_required = (ctx.flags & OVK_FLAG_EMBED_EXTRACT) != 0;
+  // give the numbers of the class-based objects; from 2000 on a damaged class section ends the
+  // request when embedded objects are extracted, otherwise those objects are passed over. R13/R14
+  // embedded objects have a type of their own and need no class.
+  const bool classes_required = (ctx.flags & OVK_FLAG_EMBED_EXTRACT) != 0 && !r13_line(ctx.version);
   const uint64_t start = static_cast<uint64_t>(l.classes_seeker) + 20;
   const uint64_t length = l.classes_size >= 38 ? l.classes_size - 38 : 0;
   if (l.classes_size >= 38 && start <= image.size() && length <= image.size() - start) {
-    rc = read_classes_r2000(ctx, {image.data() + start, static_cast<size_t>(length)});
-    if (rc && classes_required) return rc;
+    const Status s = read_class_section(ctx, {image.data() + start, static_cast<size_t>(length)});
+    if (s.failed() && classes_required) return s;
   } else if (classes_required) {
     return OVK_ERR_CANT_READ;
   }
   if (l.map_seeker > image.size()) return OVK_ERR_CANT_READ;
-  rc = read_object_map(ctx, {image.data() + l.map_seeker, image.size() - l.map_seeker}, l.map_seeker);
-  if (rc) return rc;
+  if (Status s = read_object_map(ctx, {image.data() + l.map_seeker, image.size() - l.map_seeker}, l.map_seeker);
+      s.failed())
+    return s;
   return read_objects(ctx, {image.data(), image.size()}, true);
 }
 
 // The 2004 format and later: the container leaves the sections as images.
-int read_paged_drawing(DwgContext& ctx) {
-  int rc = ctx.format->layout == FileLayout::kR2007Pages ? load_r2007_sections(*ctx.source, ctx.images)
-                                                         : load_r2004_sections(*ctx.source, ctx.images);
-  if (rc) return rc;
+Status read_paged_drawing(DwgContext& ctx) {
+  const int rc = ctx.format->layout == FileLayout::kR2007Pages ? load_r2007_sections(*ctx.source, ctx.images)
+                                                               : load_r2004_sections(*ctx.source, ctx.images);
+  if (rc != OVK_OK) return rc;
   return read_section_images(ctx);
+}
+
+// The start of the file header: the version text, and at 0x13 the code-page index of the drawing's
+// 8-bit text.
+constexpr size_t kHeadBytes = 0x15;
+
+// The version row of a drawing, or null when the plug-in does not read it. A plug-in that reads any
+// file takes one that names no version of its own as its last version.
+const VersionRow* version_of(const DwgContext& ctx, const uint8_t* head) {
+  const VersionRow* row = dwg_version_of(head);
+  if (row != nullptr && (row->text_plugins & ctx.variant->plugins) != 0) return row;
+  return ctx.variant->any_file_as;
 }
 
 }  // namespace
 
-int read_section_images(DwgContext& ctx) {
-  int rc;
+Status read_section_images(DwgContext& ctx) {
   const auto& classes = ctx.images[kSectionClasses].bytes;
   const auto& handles = ctx.images[kSectionHandles].bytes;
   const auto& objects = ctx.images[kSectionObjects].bytes;
-  if (ctx.version >= 21) {
-    rc = read_classes_image(ctx, {classes.data(), classes.size()});
-    if (rc) return rc;
+  if (ctx.version >= DwgVersion::kR2007) {
+    if (Status s = read_classes_image(ctx, {classes.data(), classes.size()}); s.failed()) return s;
   } else {
     scan_multileader_class_r2004(ctx, classes.data(), classes.size());
   }
-  rc = read_object_map(ctx, {handles.data(), handles.size()}, objects.size());
-  if (rc) return rc;
+  if (Status s = read_object_map(ctx, {handles.data(), handles.size()}, objects.size()); s.failed()) return s;
   return read_objects(ctx, {objects.data(), objects.size()}, false);
 }
 
-int extract_drawing(DwgContext& ctx) {
-  uint8_t first[7];
-  if (ctx.source->read_at(0, first, 7) != 7) return OVK_ERR_CANT_READ;
-  const DwgVersion* row = dwg_version_of(first);
-  if (row == nullptr || (row->text_plugins & ctx.variant->plugins) == 0) return OVK_ERR_UNSUPPORTED_VERSION;
-  // The R13/R14 rows belong to the reader of that line, which comes with its own text path.
-  if (row->layout == FileLayout::kR13Sections) return OVK_ERR_UNSUPPORTED_VERSION;
+Status extract_drawing(DwgContext& ctx) {
+  uint8_t head[kHeadBytes] = {};
+  const size_t got = ctx.source->read_at(0, head, sizeof head);
+  if (got < 7) return OVK_ERR_CANT_READ;
+  const VersionRow* row = version_of(ctx, head);
+  if (row == nullptr) return OVK_ERR_UNSUPPORTED_VERSION;
   ctx.set_format(*row);
-  int rc = ctx.writer.init(ctx.options, ctx.utf16() ? TextForm::kUtf16 : TextForm::kCodePage, ctx.text_page());
-  if (rc) return rc;
-  rc = row->layout == FileLayout::kR2000File ? read_r2000_drawing(ctx) : read_paged_drawing(ctx);
-  if (rc) return rc;
-  rc = resolve_and_write(ctx);
-  if (rc) return rc;
-  ctx.log_text("GetDwgText Completed!\r\n");
-  return 0;
+  const CodePage* declared = got == kHeadBytes ? code_page_of_dwg_index(head[0x13] | (head[0x14] << 8)) : nullptr;
+  ctx.code_page = &drawing_code_page(declared, ctx.language);
+  ctx.writer.set_text_form(ctx.utf16() ? TextForm::kUtf16 : TextForm::kCodePage, *ctx.code_page);
+  const Status read = row->layout == FileLayout::kFileSections ? read_file_drawing(ctx) : read_paged_drawing(ctx);
+  if (read.failed()) return read;
+  if (Status s = resolve_and_write(ctx); s.failed()) return s;
+  ctx.log_line("GetDwgText Completed!");
+  return OVK_OK;
 }
 
 }  // namespace vx::dwg

@@ -1,15 +1,17 @@
 #pragma once
-// The stages of one drawing: version test, sections (file locators or container), classes, object
-// map, objects, then block resolution and the writing of the texts.
+// The stages of one drawing of R13 to 2018: version test, sections (file locators or container),
+// classes, object map, objects, then block resolution and the writing of the texts.
+#include "dwg/base/status.h"
 #include "dwg/dwg_context.h"
 
 namespace vx::dwg {
 
-// 0, or the first failing stage's code (-1 for a version the plug-in does not read).
-int extract_drawing(DwgContext& ctx);
+// OK, or the first failing stage's status (OVK_ERR_UNSUPPORTED_VERSION for a version the plug-in
+// does not read).
+Status extract_drawing(DwgContext& ctx);
 
 // Classes, object map and objects from the section images a container left in ctx.images
-// (2004 format and later). 0 or the first error.
-int read_section_images(DwgContext& ctx);
+// (2004 format and later). OK or the first failure.
+Status read_section_images(DwgContext& ctx);
 
 }  // namespace vx::dwg

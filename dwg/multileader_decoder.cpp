@@ -20,7 +20,7 @@ struct Reading {
   BitCursor& c;
   BitCursor& strings;
   bool string_stream;
-  uint8_t version;
+  DwgVersion version;
   uint64_t bit_size;
   uint32_t size;
   bool past_data() const { return c.bit_position() > bit_size || c.consumed() > size; }
@@ -42,8 +42,8 @@ void skip_colour(Reading& m) {
   std::vector<uint8_t> name;
   bool early = false;
   BitCursor& s = m.string_stream ? m.strings : c;
-  if (flags & 1) read_raw_text(s, m.string_stream, name, early);
-  if (flags & 2) read_raw_text(s, m.string_stream, name, early);
+  if (flags & 1) read_raw_text(s, m.string_stream ? TextRule::kUtf16 : TextRule::kThreeZeros, name, early);
+  if (flags & 2) read_raw_text(s, m.string_stream ? TextRule::kUtf16 : TextRule::kThreeZeros, name, early);
 }
 
 // The start of the string stream, from the size stored just before the handle stream.
@@ -98,7 +98,7 @@ bool skip_leader_roots(Reading& m) {
         for (uint32_t k = 0; k < pairs && !m.past_data(); ++k) skip_3bd(c), skip_3bd(c);
       }
       c.skip_bl();  // leader line index
-      if (m.version >= 24) {
+      if (m.version >= DwgVersion::kR2010) {
         c.skip_bs();  // leader type
         skip_colour(m);
         c.skip_bl();  // line weight
@@ -107,7 +107,7 @@ bool skip_leader_roots(Reading& m) {
       }
       if (m.past_data()) return false;
     }
-    if (m.version >= 24) c.skip_bs();  // attachment direction
+    if (m.version >= DwgVersion::kR2010) c.skip_bs();  // attachment direction
     if (m.past_data()) return false;
   }
   return true;
@@ -115,16 +115,16 @@ bool skip_leader_roots(Reading& m) {
 
 }  // namespace
 
-int read_multileader(BitCursor& c, uint8_t version, uint64_t bit_size, uint32_t size, TextFieldReader& label,
-                     MultileaderPlace& at) {
+Status read_multileader(BitCursor& c, DwgVersion version, uint64_t bit_size, uint32_t size, TextFieldReader& label,
+                        MultileaderPlace& at) {
   at.found = false;
-  if (static_cast<int64_t>(bit_size) / 8 >= static_cast<int64_t>(size)) return 0;
-  const bool string_stream = version >= 21;
+  if (static_cast<int64_t>(bit_size) / 8 >= static_cast<int64_t>(size)) return OVK_OK;
+  const bool string_stream = version >= DwgVersion::kR2007;
   BitCursor strings = c;
-  if (string_stream && !locate_strings(strings, bit_size)) return 0;
+  if (string_stream && !locate_strings(strings, bit_size)) return OVK_OK;
   Reading m{c, strings, string_stream, version, bit_size, size};
-  if (version >= 24) c.skip_bs();  // object version
-  if (!skip_leader_roots(m)) return 0;
+  if (version >= DwgVersion::kR2010) c.skip_bs();  // object version
+  if (!skip_leader_roots(m)) return OVK_OK;
   c.skip_bd();  // overall scale
   double bx, by, bz;
   c.read_3bd(bx, by, bz);  // content base point
@@ -132,42 +132,43 @@ int read_multileader(BitCursor& c, uint8_t version, uint64_t bit_size, uint32_t 
   c.skip_bd();  // arrow head size
   c.skip_bd();  // landing gap
   for (int i = 0; i < 4; ++i) c.skip_bs();  // attachment kinds and text alignment
-  if (m.past_data() || c.read_b() == 0) return 0;  // no text content
-  if (int rc = label.text(string_stream ? strings : c, kTextValue, kNoFieldValues); rc != 0) return rc;
+  if (m.past_data() || c.read_b() == 0) return OVK_OK;  // no text content
+  if (Status s = label.text(string_stream ? strings : c, kTextValue, kNoFieldValues); s.failed()) return s;
   skip_3bd(c);  // normal
   at = {true, bx, by, bz};
   double lx, ly, lz;
   c.read_3bd(lx, ly, lz);  // label location
   if (!m.past_data()) at.x = lx, at.y = ly, at.z = lz;
-  return 0;
+  return OVK_OK;
 }
 
 namespace {
 
-// The label of a 2000-to-2018 multileader, cleaned as multi-line text.
+// The label of a multileader, cleaned as multi-line text.
 class LabelText final : public TextFieldReader {
  public:
-  explicit LabelText(const DwgContext& ctx) : cleaner_(ctx.text_cleaner()) { cleaner_.multibyte_escapes = true; }
-  int text(BitCursor& c, uint8_t, const FieldValues&) override {
-    return read_text_value(c, cleaner_, TextMode::kMText, bytes, &wide);
+  explicit LabelText(const DwgContext& ctx) : cleaner_(ctx.text_cleaner()), rule_(text_rule(ctx.version)) {}
+  Status text(BitCursor& c, uint8_t, const FieldValues&) override {
+    return read_text_value(c, rule_, cleaner_, TextMode::kMText, bytes, &wide);
   }
   std::vector<uint8_t> bytes;
   bool wide = false;
 
  private:
   TextCleaner cleaner_;
+  TextRule rule_;
 };
 
 }  // namespace
 
-int decode_multileader(DwgContext& ctx, const FramedObject& o) {
-  if (static_cast<int64_t>(o.bit_size) / 8 >= static_cast<int64_t>(o.size)) return 0;
+Status decode_multileader(DwgContext& ctx, FramedObject& o) {
   EntityPrefix p;
-  read_entity_prefix(ctx, o, p);
+  if (!read_entity_prefix(ctx, o, p)) return OVK_OK;
+  if (static_cast<int64_t>(o.bit_size) / 8 >= static_cast<int64_t>(o.size)) return OVK_OK;
   LabelText label(ctx);
   MultileaderPlace at;
-  const int rc = read_multileader(ctx.cursor, static_cast<uint8_t>(ctx.version), o.bit_size, o.size, label, at);
-  if (rc != 0 || !at.found || label.bytes.empty()) return rc;
+  const Status status = read_multileader(ctx.cursor, ctx.version, o.bit_size, o.size, label, at);
+  if (status.failed() || !at.found || label.bytes.empty()) return status;
   TextItem t;
   t.text = std::move(label.bytes);
   t.utf16 = label.wide;
@@ -179,7 +180,7 @@ int decode_multileader(DwgContext& ctx, const FramedObject& o) {
   t.z = at.z;
   t.index = static_cast<int32_t>(ctx.tables.texts.size());
   ctx.tables.texts.push_back(std::move(t));
-  return 0;
+  return OVK_OK;
 }
 
 namespace {

@@ -14,13 +14,13 @@ struct MultileaderPlace {
 
 // Reads a multileader of any version from R13 on, the cursor after its common entity data; its label
 // goes to `label` (slot kTextValue) and its place to `at`. `bit_size`: where its data end (the
-// string stream, 2007 on, lies before it); `size`: its size in bytes. 0 or the text reader's code. A
-// multileader without a label, or one whose data run out before the label, gives none.
-int read_multileader(BitCursor& cursor, uint8_t version, uint64_t bit_size, uint32_t size, TextFieldReader& label,
-                     MultileaderPlace& at);
+// string stream, 2007 on, lies before it); `size`: its size in bytes. OK or the text reader's
+// failure. A multileader without a label, or one whose data run out before the label, gives none.
+Status read_multileader(BitCursor& cursor, DwgVersion version, uint64_t bit_size, uint32_t size,
+                        TextFieldReader& label, MultileaderPlace& at);
 
-// The multileader of the 2000-to-2018 object layer: 0, 12 or the text reader's 3000.
-int decode_multileader(DwgContext& ctx, const FramedObject& obj);
+// The multileader of the object layer: OK or the text cleaning's failure.
+Status decode_multileader(DwgContext& ctx, FramedObject& obj);
 
 // 2004-format class section (code-page names, sentinel and size first): notes the class number of
 // the multileader in ctx.classes. Reads within `length` bytes only; a section it cannot follow

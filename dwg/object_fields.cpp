@@ -4,7 +4,7 @@ namespace vx::dwg {
 
 namespace {
 
-bool present(const FieldStep& step, uint8_t version, const FieldValues& values) {
+bool present(const FieldStep& step, DwgVersion version, const FieldValues& values) {
   if (version < step.first || version > step.last) return false;
   return (values.whole[kSlotDataFlags] & step.absent_if) == 0;
 }
@@ -33,7 +33,7 @@ void read_insert_scale(BitCursor& c, FieldValues& v) {
 }
 
 // One past the last step of `layout` that keeps a value or reads a text.
-size_t kept_extent(FieldLayout layout, uint8_t version, bool texts) {
+size_t kept_extent(FieldLayout layout, DwgVersion version, bool texts) {
   for (size_t i = layout.size(); i > 0; --i) {
     const FieldStep& step = layout[i - 1];
     if (version < step.first || version > step.last) continue;
@@ -44,8 +44,8 @@ size_t kept_extent(FieldLayout layout, uint8_t version, bool texts) {
 
 }  // namespace
 
-int read_fields(BitCursor& c, FieldLayout layout, uint8_t version, FieldValues& v, TextFieldReader* texts,
-                FieldExtent extent) {
+Status read_fields(BitCursor& c, FieldLayout layout, DwgVersion version, FieldValues& v, TextFieldReader* texts,
+                   FieldExtent extent) {
   if (extent == FieldExtent::kToLastKept) layout = layout.first(kept_extent(layout, version, texts != nullptr));
   for (const FieldStep& step : layout) {
     if (!present(step, version, v)) continue;
@@ -76,7 +76,7 @@ int read_fields(BitCursor& c, FieldLayout layout, uint8_t version, FieldValues& 
         case FieldType::kInsertScale: read_insert_scale(c, v); break;
         case FieldType::kText:
           if (texts != nullptr)
-            if (int rc = texts->text(c, step.slot, v); rc != 0) return rc;
+            if (Status s = texts->text(c, step.slot, v); s.failed()) return s;
           break;
       }
     }
@@ -84,10 +84,10 @@ int read_fields(BitCursor& c, FieldLayout layout, uint8_t version, FieldValues& 
   // Slot 0 takes the values of unnamed fields; it is never read.
   v.whole[kSlotNone] = 0;
   v.number[kSlotNone] = 0;
-  return 0;
+  return OVK_OK;
 }
 
-size_t text_slots(FieldLayout layout, uint8_t version, uint8_t* slots, size_t capacity) {
+size_t text_slots(FieldLayout layout, DwgVersion version, uint8_t* slots, size_t capacity) {
   size_t n = 0;
   for (const FieldStep& step : layout) {
     if (step.type != FieldType::kText || version < step.first || version > step.last) continue;

@@ -7,14 +7,11 @@
 #include <cstdint>
 #include <span>
 
+#include "dwg/base/status.h"
 #include "dwg/bit_cursor.h"
+#include "dwg/versions.h"
 
 namespace vx::dwg {
-
-// The object-layer version numbers of the version table: 12 (R13), 14 (R14), 15 (2000), 18, 21, 24,
-// 27, 32. R13 and R14 objects share one layout.
-constexpr uint8_t kFirstVersion = 12;
-constexpr uint8_t kLastVersion = 255;
 
 enum class FieldType : uint8_t {
   kBit,             // B
@@ -52,6 +49,7 @@ enum FieldSlot : uint8_t {
   kSlotOverlaid,
   kSlotOwnedCount,
   kSlotFrozen,
+  kSlotLayerFlags,  // 2000 on: frozen, on, frozen in new viewports, locked...
   kSlotCount
 };
 
@@ -61,8 +59,8 @@ enum TextSlot : uint8_t { kTextValue, kTextTag, kTextPrompt, kTextName, kTextXre
 struct FieldStep {
   FieldType type;
   uint8_t count = 1;               // the same field this many times (points, runs of skipped values)
-  uint8_t first = kFirstVersion;   // the versions that have the field
-  uint8_t last = kLastVersion;
+  DwgVersion first = kFirstVersion;  // the versions that have the field
+  DwgVersion last = kLastVersion;
   uint8_t slot = kSlotNone;        // FieldSlot, or TextSlot for kText
   uint8_t absent_if = 0;           // data-flag bits that say the field is left out (2000 format on)
 };
@@ -87,8 +85,8 @@ inline constexpr FieldValues kNoFieldValues{};
 class TextFieldReader {
  public:
   virtual ~TextFieldReader() = default;
-  // 0, or a code that ends the object's fields (the reader's own meaning).
-  virtual int text(BitCursor& cursor, uint8_t slot, const FieldValues& values) = 0;
+  // OK, or the failure that ends the object's fields.
+  virtual Status text(BitCursor& cursor, uint8_t slot, const FieldValues& values) = 0;
 };
 
 // How much of a layout to read: all of it (the cursor must end after the last field: R13/R14
@@ -99,11 +97,11 @@ enum class FieldExtent : uint8_t { kWhole, kToLastKept };
 
 // Reads the fields of `layout` that `version` has, from the cursor on. Text values go to `texts`
 // when they are in the data (`texts` null: the data hold no texts, they are in the string stream).
-// 0, or the first nonzero code of the text reader.
-int read_fields(BitCursor& cursor, FieldLayout layout, uint8_t version, FieldValues& values,
-                TextFieldReader* texts, FieldExtent extent = FieldExtent::kWhole);
+// OK, or the text reader's first failure.
+Status read_fields(BitCursor& cursor, FieldLayout layout, DwgVersion version, FieldValues& values,
+                   TextFieldReader* texts, FieldExtent extent = FieldExtent::kWhole);
 
 // The texts of a layout in its order, for the string stream: their slots, how many.
-size_t text_slots(FieldLayout layout, uint8_t version, uint8_t* slots, size_t capacity);
+size_t text_slots(FieldLayout layout, DwgVersion version, uint8_t* slots, size_t capacity);
 
 }  // namespace vx::dwg

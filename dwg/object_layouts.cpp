@@ -9,13 +9,14 @@ namespace {
 using T = FieldType;
 
 // Short names for the version ranges of the tables below.
-constexpr uint8_t kR14 = 14;    // R13 and R14
-constexpr uint8_t kR2000 = 15;
-constexpr uint8_t kR2004 = 18;
-constexpr uint8_t kR2007 = 21;
-constexpr uint8_t kR2010 = 24;
-constexpr uint8_t kR2018 = 32;
-constexpr uint8_t kAny = kLastVersion;
+constexpr DwgVersion kR14 = DwgVersion::kR14;  // R13 and R14
+constexpr DwgVersion kR2000 = DwgVersion::kR2000;
+constexpr DwgVersion kR2004 = DwgVersion::kR2004;
+constexpr DwgVersion kR2007 = DwgVersion::kR2007;
+constexpr DwgVersion kR2010 = DwgVersion::kR2010;
+constexpr DwgVersion kR2013 = DwgVersion::kR2013;
+constexpr DwgVersion kR2018 = DwgVersion::kR2018;
+constexpr DwgVersion kAny = kLastVersion;
 
 // Data flags of 2000-format TEXT, ATTRIB and ATTDEF: a set bit leaves the field out.
 constexpr uint8_t kNoElevation = 0x01, kNoAlignment = 0x02, kNoOblique = 0x04, kNoRotation = 0x08,
@@ -129,6 +130,7 @@ constexpr FieldStep kLayer[] = {
     {T::kBitShort, 1},                               // xref index
     {T::kBit, 1},                                    // xref dependent
     {T::kBit, 1, kFirstVersion, kR14, kSlotFrozen},  // frozen (R13/R14: its own bit)
+    {T::kBitShort, 1, kR2000, kAny, kSlotLayerFlags},  // 2000 on: frozen is bit 0 of the flags
 };
 
 // A LAYOUT object: its plot settings, then its name.
@@ -175,15 +177,15 @@ FieldLayout dimension_points_layout(uint32_t type) {
   }
 }
 
-void read_entity_common(BitCursor& c, uint8_t version, EntityCommon& out) {
+void read_entity_common(BitCursor& c, DwgVersion version, EntityCommon& out) {
   if (version <= kR14) out.bit_size = c.read_rl();
   out.mode = static_cast<uint8_t>(c.read_bb());
   out.reactors = c.read_bl();
   bool by_layer_linetype = false;
   if (version <= kR14) by_layer_linetype = c.read_b() != 0;
   if (version <= kR2000) out.no_links = c.read_b() != 0;
-  if (version >= kR2004) c.read_b();  // no extension dictionary
-  if (version >= 27) c.read_b();      // has data-store data
+  if (version >= kR2004) out.no_dictionary = c.read_b() != 0;
+  if (version >= kR2013) c.read_b();  // has data-store data
   const uint32_t colour = c.read_bs();
   if (version >= kR2004) {
     if (colour & 0x8000) c.skip_bl();  // true colour
@@ -206,8 +208,8 @@ void read_entity_common(BitCursor& c, uint8_t version, EntityCommon& out) {
   if (version >= kR2000) c.read_rc();  // lineweight
 }
 
-bool read_entity_prefix(BitCursor& c, uint8_t version, EntityPrefix& p) {
-  const bool r13_line = version <= kR14;
+bool read_entity_prefix(BitCursor& c, DwgVersion version, EntityPrefix& p) {
+  const bool r13_line = vx::dwg::r13_line(version);
   p.handle = c.read_handle().value;
   const ExtendedDataEnd end = pass_extended_data(c, r13_line);
   if (r13_line ? end != ExtendedDataEnd::kMarker : end == ExtendedDataEnd::kDamaged) return true;
@@ -229,8 +231,8 @@ bool read_entity_prefix(BitCursor& c, uint8_t version, EntityPrefix& p) {
   return true;
 }
 
-void read_object_prefix(BitCursor& c, uint8_t version, ObjectPrefix& p) {
-  const bool r13_line = version <= kR14;
+void read_object_prefix(BitCursor& c, DwgVersion version, ObjectPrefix& p) {
+  const bool r13_line = vx::dwg::r13_line(version);
   p.handle = c.read_handle().value;
   const ExtendedDataEnd end = pass_extended_data(c, r13_line);
   if (r13_line && end != ExtendedDataEnd::kMarker) return;
@@ -238,7 +240,7 @@ void read_object_prefix(BitCursor& c, uint8_t version, ObjectPrefix& p) {
   if (r13_line) p.bit_size = c.read_rl();
   p.reactors = c.read_bl();
   if (version >= kR2004) p.no_dictionary = c.read_b() != 0;
-  if (version >= 27) c.read_b();  // has data-store data
+  if (version >= kR2013) c.read_b();  // has data-store data
   p.complete = true;
 }
 

@@ -19,10 +19,11 @@ struct EntityCommon {
   uint8_t visual_style_bits = 0;  // how many of the three visual-style flags are set (2010 on)
   bool no_links = true;           // R13 to 2000: false when the previous and next entity follow
   bool colour_book = false;       // 2004 on: a colour-book handle stands before the layer
+  bool no_dictionary = false;     // 2004 on: the extension dictionary's handle is left out
   uint32_t invisibility = 0;
 };
 // Reads the common entity data from the entity mode on (R13/R14: from the data's bit size on).
-void read_entity_common(BitCursor& cursor, uint8_t version, EntityCommon& out);
+void read_entity_common(BitCursor& cursor, DwgVersion version, EntityCommon& out);
 
 // What every entity opens with: its handle, extended data, graphics image and common data.
 struct EntityPrefix {
@@ -34,7 +35,7 @@ struct EntityPrefix {
 // (R13/R14: anywhere but at their end mark; later: at a size that cannot fit) the rest is not read
 // and the decoder goes on from there. False when the entity is to be given up: an R13/R14 graphics
 // image larger than what is left of the object.
-bool read_entity_prefix(BitCursor& cursor, uint8_t version, EntityPrefix& out);
+bool read_entity_prefix(BitCursor& cursor, DwgVersion version, EntityPrefix& out);
 
 // What every other object opens with.
 struct ObjectPrefix {
@@ -47,7 +48,7 @@ struct ObjectPrefix {
 };
 // Reads a non-entity object's prefix from its handle on. R13/R14 objects whose extended data do
 // not end at their mark stop there; later ones note the damage and read on.
-void read_object_prefix(BitCursor& cursor, uint8_t version, ObjectPrefix& out);
+void read_object_prefix(BitCursor& cursor, DwgVersion version, ObjectPrefix& out);
 
 // TEXT, ATTRIB and ATTDEF share their first fields; the two attribute kinds add their own.
 extern const FieldLayout kTextLayout;

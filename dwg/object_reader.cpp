@@ -1,5 +1,6 @@
 #include "dwg/object_reader.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -14,12 +15,48 @@ namespace vx::dwg {
 
 namespace {
 
-// Room for any 2000-format drawing; a larger file is refused rather than read into memory.
+// Room for any drawing whose objects lie at file offsets; a larger file is refused rather than read
+// into memory.
 constexpr int64_t kMaxFileImage = int64_t{1} << 31;
+
+// R13/R14 object types: a BS whose 16-bit form of 255 or less, or whose 8-bit form of 0, is followed
+// by the real type as a raw 16-bit value.
+uint32_t read_r13_type(BitCursor& c) {
+  switch (c.read_bb()) {
+    case 0: {
+      const uint32_t v = c.read_rs();
+      return v <= 255 ? c.read_rs() : v;
+    }
+    case 1: {
+      const uint32_t v = c.read_rc();
+      return v == 0 ? c.read_rs() : v;
+    }
+    case 2: return 0;
+    default: return 256;
+  }
+}
+
+// 2000 and 2004: a BS type; a 16-bit form naming a type from 257 to 499 stands for the signed byte
+// that follows (some writers' fixed types).
+uint32_t read_r2000_type(BitCursor& c) {
+  const uint32_t form = c.read_bb();
+  c.seek_bit(0);
+  uint32_t type = c.read_bs();
+  if (form == 0 && type >= 257 && type <= 499) type = static_cast<uint32_t>(static_cast<int8_t>(c.read_rc()));
+  return type;
+}
+
+// True when the bits of the current byte that follow the type are all zero.
+bool rest_of_byte_clear(const BitCursor& c) {
+  const int n = c.pending_count();
+  if (n == 0 || n == 8) return true;
+  const uint8_t b = c.byte_at(c.next_index() - 1);
+  return (b & ((1u << n) - 1u)) == 0;
+}
 
 }  // namespace
 
-int load_r2000_file(DwgContext& ctx, FileImage& image) {
+Status load_file_sections(DwgContext& ctx, FileImage& image) {
   int64_t size = ctx.source->size();
   if (size < 75) return OVK_ERR_CANT_READ;
   if (size > kMaxFileImage) return OVK_ERR_NO_MEMORY;
@@ -27,7 +64,7 @@ int load_r2000_file(DwgContext& ctx, FileImage& image) {
   Result<FileLocators> found = read_file_locators(image.bytes());
   if (!found.ok()) return found.status();
   ctx.locators = found.value();
-  return 0;
+  return OVK_OK;
 }
 
 // ---- classes ----
@@ -63,10 +100,10 @@ void read_class_data(const uint8_t* data, size_t length, ClassScan& classes) {
     c.skip_bs();  // proxy flags
     BitCursor probe = c;
     if (probe.read_rc() == 0) break;  // a zero byte under the cursor ends the list
-    read_raw_text(c, false, name, early);  // application name
-    read_raw_text(c, false, name, early);  // C++ class name
+    read_raw_text(c, TextRule::kThreeZeros, name, early);  // application name
+    read_raw_text(c, TextRule::kThreeZeros, name, early);  // C++ class name
     note_class(classes, {reinterpret_cast<const char*>(name.data()), name.size()}, number);
-    read_raw_text(c, false, name, early);  // DXF name
+    read_raw_text(c, TextRule::kThreeZeros, name, early);  // DXF name
     if (name.size() == 9) {
       char upper[9];
       for (int i = 0; i < 9; ++i) upper[i] = static_cast<char>(name[i] >= 'a' && name[i] <= 'z' ? name[i] - 32 : name[i]);
@@ -77,20 +114,20 @@ void read_class_data(const uint8_t* data, size_t length, ClassScan& classes) {
   }
 }
 
-int read_classes_r2000(DwgContext& ctx, SectionView data) {
+Status read_class_section(DwgContext& ctx, SectionView data) {
   read_class_data(data.data, data.length, ctx.classes);
   const bool refused = (ctx.flags & OVK_FLAG_EMBED_REFUSE) && !(ctx.flags & OVK_FLAG_EMBED_EXTRACT);
-  return ctx.classes.ole_frame && refused ? OVK_ERR_OLE_OUT_OF_LIMIT : 0;
+  return ctx.classes.ole_frame && refused ? OVK_ERR_OLE_OUT_OF_LIMIT : OVK_OK;
 }
 
-int read_classes_image(DwgContext& ctx, SectionView img) {
-  if (img.length < 24) return 0;
+Status read_classes_image(DwgContext& ctx, SectionView img) {
+  if (img.length < 24) return OVK_OK;
   uint32_t size = load_le32(img.data + 16);
-  size_t start = ctx.version >= 24 ? 24 : 20;
-  if (start >= img.length) return 0;
+  size_t start = ctx.version >= DwgVersion::kR2010 ? 24 : 20;
+  if (start >= img.length) return OVK_OK;
   size_t length = img.length - start;
   if (size >= 4 && size - 4 < length) length = size - 4;
-  if (length < 4) return 0;
+  if (length < 4) return OVK_OK;
   // The class data open with their own 32-bit bit count, which is passed over.
   BitCursor c(img.data + start + 4, length - 4, static_cast<uint32_t>(length - 4));
   uint64_t end_bits = static_cast<uint64_t>(length - 4) * 8;
@@ -134,21 +171,21 @@ int read_classes_image(DwgContext& ctx, SectionView img) {
     for (char16_t ch : r.name) ascii.push_back(ch < 0x80 ? static_cast<char>(ch) : '\0');
     note_class(ctx.classes, ascii, r.number);
   }
-  return 0;
+  return OVK_OK;
 }
 
 // ---- object map ----
 
-int read_object_map(DwgContext& ctx, SectionView map, uint64_t limit) {
+Status read_object_map(DwgContext& ctx, SectionView map, uint64_t limit) {
   ctx.log_text("Loop Begin For Record Reading at ReadObjMap\r\n");
-  bool file_form = ctx.version == 15;
+  const bool file_form = ctx.format->layout == FileLayout::kFileSections;
   uint64_t bound = file_form ? (ctx.locators.map_size >= 2 ? ctx.locators.map_size - 2 : 0)
                              : (map.length >= 2 ? map.length - 2 : 0);
   uint64_t running = 0;
   uint32_t sections = 0;
   while (running < bound) {
     if (ctx.loop_guard() && ++sections > OVK_LOOP_GUARD_ROUNDS) return OVK_ERR_MAX_LOOP;
-    if (running + 2 > map.length) return file_form ? OVK_ERR_CANT_READ : 0;
+    if (running + 2 > map.length) return file_form ? OVK_ERR_CANT_READ : OVK_OK;
     uint32_t size = (static_cast<uint32_t>(map.data[running]) << 8) | map.data[running + 1];
     if (size == 2) break;
     ctx.log_text("The recNum is 0x%x\r\n", static_cast<int>(running + 2));
@@ -190,14 +227,20 @@ int read_object_map(DwgContext& ctx, SectionView map, uint64_t limit) {
     running += static_cast<uint64_t>(size) + 2;
   }
   ctx.log_text("Finished the object map section.\r\n");
-  return 0;
+  return OVK_OK;
 }
 
 // ---- objects ----
 
-int read_objects(DwgContext& ctx, SectionView objects, bool short_is_read_error) {
+Status read_objects(DwgContext& ctx, SectionView objects, bool short_is_read_error) {
   ctx.log_text("Starting to read objects.\r\n");
+  const bool r13 = r13_line(ctx.version);
   uint32_t rounds = 0;
+  // The objects of a drawing lie side by side, so decoding them all visits their bytes about once. A
+  // map that sends the reader over the same bytes again and again (many entries naming one large
+  // object) is damaged; the budget keeps such a file from taking quadratic time.
+  const uint64_t budget = 2 * static_cast<uint64_t>(objects.length) + (1u << 20);
+  uint64_t visited = 0;
   for (const MapEntry& e : ctx.map) {
     if (ctx.loop_guard() && ++rounds > OVK_LOOP_GUARD_ROUNDS) return OVK_ERR_MAX_LOOP;
     if (e.offset >= objects.length) {
@@ -211,9 +254,11 @@ int read_objects(DwgContext& ctx, SectionView objects, bool short_is_read_error)
       if (short_is_read_error) return OVK_ERR_CANT_READ;
       continue;
     }
+    visited += size;
+    if (visited > budget) return OVK_ERR_INVALID_DRAWING;
     const uint8_t* data = objects.data + index;
     FramedObject obj;
-    if (ctx.version >= 24) {
+    if (ctx.version >= DwgVersion::kR2010) {
       // The handle-stream size comes first; the object's size counts the bytes after it, from the
       // type field on (checked against the 2010 drawings of the corpus).
       size_t k = 0;
@@ -228,23 +273,24 @@ int read_objects(DwgContext& ctx, SectionView objects, bool short_is_read_error)
       obj.type = ctx.cursor.read_ot();
       int64_t b = static_cast<int64_t>(size) * 8 - static_cast<int64_t>(hs.value);
       obj.bit_size = b < 0 ? 0 : static_cast<uint64_t>(b);
-      obj.has_bit_size = false;
+    } else if (r13) {
+      // The cursor sees the object and its CRC; reads past them yield zero bits. The bit size is in
+      // the object's prefix.
+      const size_t with_crc = static_cast<size_t>(std::min<uint64_t>(size + 2, objects.length - index));
+      ctx.cursor.reset(data, with_crc, static_cast<uint32_t>(size));
+      obj.type = read_r13_type(ctx.cursor);
+      // An attribute whose type leaves stray bits in its byte is not one.
+      if ((obj.type == kTypeAttrib || obj.type == kTypeAttdef) && !rest_of_byte_clear(ctx.cursor)) continue;
     } else {
       ctx.cursor.reset(data, static_cast<size_t>(size), static_cast<uint32_t>(size));
-      uint32_t prefix_probe = ctx.cursor.read_bb();
-      ctx.cursor.seek_bit(0);
-      uint32_t type = ctx.cursor.read_bs();
-      if (prefix_probe == 0 && type >= 257 && type <= 499) type = static_cast<uint32_t>(static_cast<int8_t>(ctx.cursor.read_rc()));
-      obj.type = type;
+      obj.type = read_r2000_type(ctx.cursor);
       obj.bit_size = ctx.cursor.read_rl();
-      obj.has_bit_size = true;
     }
     obj.size = static_cast<uint32_t>(size);
     obj.after_type = ctx.cursor.bit_position();
-    int rc = decode_object(ctx, obj);
-    if (rc) return rc;
+    if (Status s = decode_object(ctx, obj); s.failed()) return s;
   }
-  return 0;
+  return OVK_OK;
 }
 
 }  // namespace vx::dwg

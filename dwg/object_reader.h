@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "dwg/base/status.h"
 #include "dwg/dwg_context.h"
 #include "dwg/base/file_image.h"
 
@@ -15,19 +16,19 @@ struct SectionView {
   size_t length = 0;
 };
 
-// 2000 format: reads the whole file once and takes the section locators from its header.
-// 0, 25 (short read), 12.
-int load_r2000_file(DwgContext& ctx, FileImage& file_image);
+// R13 to 2000: reads the whole file once and takes the section locators from its header.
+// OK, 25 (short read), 12.
+Status load_file_sections(DwgContext& ctx, FileImage& file_image);
 
-// Fills ctx.classes from a classes image (2004 format on) or the 2000-format class data.
-int read_classes_image(DwgContext& ctx, SectionView classes);
-int read_classes_r2000(DwgContext& ctx, SectionView class_data);
+// Fills ctx.classes from a classes image (2004 format on) or the class section of R13 to 2000.
+Status read_classes_image(DwgContext& ctx, SectionView classes);
+Status read_class_section(DwgContext& ctx, SectionView class_data);
 
 // Decodes the object map sections. `limit`: the largest offset an object may have (3002 beyond).
-int read_object_map(DwgContext& ctx, SectionView map, uint64_t limit);
+Status read_object_map(DwgContext& ctx, SectionView map, uint64_t limit);
 
-// Walks the map: frames every object of `objects` (absolute file offsets for the 2000 format,
-// offsets into the objects image otherwise) and decodes it. 0 or the first decoder's code.
-int read_objects(DwgContext& ctx, SectionView objects, bool short_is_read_error);
+// Walks the map: frames every object of `objects` (absolute file offsets up to the 2000 format,
+// offsets into the objects image otherwise) and decodes it. OK or the first decoder's failure.
+Status read_objects(DwgContext& ctx, SectionView objects, bool short_is_read_error);
 
 }  // namespace vx::dwg

@@ -1,11 +1,12 @@
 #pragma once
 // OLE objects embedded in a drawing (OLE2FRAME): their compound document goes to a temporary file
 // and the call's embedding host extracts its text into the same output, right away.
+#include "dwg/base/status.h"
 #include "dwg/decoders.h"
 #include "dwg/dwg_context.h"
 
 namespace vx::dwg {
 
-int decode_ole_frame(DwgContext& ctx, const FramedObject& o);
+Status decode_ole_frame(DwgContext& ctx, FramedObject& o);
 
 }  // namespace vx::dwg

@@ -147,7 +147,7 @@ int read_dwg_properties(Source& source, const ExtractOptions* options, const Sou
 
   uint8_t first[7];
   if (source.read_at(0, first, sizeof first) != sizeof first) return OVK_ERR_CANT_READ;
-  const DwgVersion* row = dwg_version_of(first);
+  const VersionRow* row = dwg_version_of(first);
   if (row == nullptr || (row->property_plugins & variant.plugins) == 0) return OVK_ERR_UNSUPPORTED_VERSION;
 
   int rc = OVK_OK;

@@ -32,7 +32,7 @@ namespace {
 bool skip_string(BitCursor& c, uint64_t end, std::vector<uint8_t>& scratch) {
   if (c.bit_position() >= end) return false;
   bool early = false;
-  read_raw_text(c, true, scratch, early);
+  read_raw_text(c, TextRule::kUtf16, scratch, early);
   return true;
 }
 
@@ -47,8 +47,8 @@ uint64_t string_stream_end(const BitCursor& c, uint64_t bit_size) {
 
 }  // namespace
 
-int read_r2018_multiline_strings(BitCursor& c, uint64_t bit_size, bool definition, const TextCleaner& cleaner,
-                                 MultiLineStrings& out) {
+Status read_r2018_multiline_strings(BitCursor& c, uint64_t bit_size, bool definition, const TextCleaner& cleaner,
+                                    MultiLineStrings& out) {
   const uint64_t start = c.bit_position();
   const uint64_t end = string_stream_end(c, bit_size);
   // Count the strings first: the tag is found from the end, since what lies between the embedded
@@ -69,11 +69,12 @@ int read_r2018_multiline_strings(BitCursor& c, uint64_t bit_size, bool definitio
   c.seek_bit(start);
   std::vector<uint8_t> single;
   bool single_wide = false;
-  int rc = read_text_value(c, cleaner, TextMode::kAttribute, single, &single_wide);
-  if (rc) return rc;
+  if (Status s = read_text_value(c, TextRule::kUtf16, cleaner, TextMode::kAttribute, single, &single_wide); s.failed())
+    return s;
   if (c.bit_position() < end) {
-    rc = read_text_value(c, cleaner, TextMode::kMText, out.value, &out.value_wide);
-    if (rc) return rc;
+    if (Status s = read_text_value(c, TextRule::kUtf16, cleaner, TextMode::kMText, out.value, &out.value_wide);
+        s.failed())
+      return s;
   }
   if (out.value.empty()) {
     out.value = std::move(single);
@@ -81,9 +82,9 @@ int read_r2018_multiline_strings(BitCursor& c, uint64_t bit_size, bool definitio
   }
   out.value_missing = out.value.empty();
   out.tag.clear();
-  if (!has_tag) return 0;
+  if (!has_tag) return OVK_OK;
   for (uint64_t i = 2; i < tag_index; ++i) skip_string(c, end, scratch);
-  return read_text_value(c, cleaner, TextMode::kAttribute, out.tag, &out.tag_wide);
+  return read_text_value(c, TextRule::kUtf16, cleaner, TextMode::kAttribute, out.tag, &out.tag_wide);
 }
 
 }  // namespace vx::dwg

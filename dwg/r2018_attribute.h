@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "dwg/base/status.h"
 #include "dwg/bit_cursor.h"
 #include "dwg/text_clean.h"
 
@@ -35,8 +36,8 @@ struct MultiLineStrings {
 // Reads the string stream of a multi-line ATTRIB (`definition` false) or ATTDEF, with the cursor at
 // its start and `bit_size` the object's data bit size: the single-line value, then the embedded text
 // (cleaned as multi-line text), then the tag, which is the last string of an ATTRIB and the last but
-// one (before the prompt) of an ATTDEF. 0, 12 or 3000.
-int read_r2018_multiline_strings(BitCursor& cursor, uint64_t bit_size, bool definition, const TextCleaner& cleaner,
-                                 MultiLineStrings& out);
+// one (before the prompt) of an ATTDEF. OK or the cleaning's failure.
+Status read_r2018_multiline_strings(BitCursor& cursor, uint64_t bit_size, bool definition, const TextCleaner& cleaner,
+                                    MultiLineStrings& out);
 
 }  // namespace vx::dwg

@@ -29,6 +29,8 @@ struct TextItem {
   int32_t index = 0;          // own position, or -1 (an attribute tag that is never written alone)
   uint32_t handle = 0;
   uint32_t block_handle = 0;  // xref path records: the block record that made it
+  uint32_t layer = 0;         // the entity's layer (0: none read)
+  uint32_t owner = 0;         // entity mode 0: the block record or reference that owns it
   uint8_t kind = kKindOther;
   bool tag_text = false;
   bool is_xref_path = false;
@@ -42,8 +44,8 @@ struct TextItem {
   EntitySpace space;                   // read only for the structured channel
 };
 
-// Entity handles: a list (2004 format on) or, in 2000-format drawings, the first and last handle of
-// a range (kNoHandle when missing).
+// Entity handles: a list (2004 format on) or, up to the 2000 format, the first and last handle of a
+// range (kNoHandle when missing).
 constexpr uint32_t kNoHandle = 0xFFFFFFFFu;
 
 struct HandleSet {
@@ -79,6 +81,8 @@ struct InsertRecord {
   bool top_level = false;
   bool is_table = false;  // a table: its block holds the cell texts
   std::vector<int32_t> attribute_texts;
+  uint32_t layer = 0;
+  uint32_t owner = 0;  // entity mode 0: the block record that holds it
   EntitySpace space;
 };
 
@@ -89,7 +93,14 @@ struct DimensionRecord {
   double text_x = 0, text_y = 0, elevation = 0;
   int32_t block_index = -1;
   bool inside_block = false;
+  uint32_t layer = 0;
   EntitySpace space;
+};
+
+// A LAYER object: whether entities on it are drawn.
+struct LayerRecord {
+  uint32_t handle = 0;
+  bool frozen = false;
 };
 
 // A block record of model space or of a paper-space layout (read only for the structured channel).
@@ -120,6 +131,7 @@ struct DrawingTables {
   std::vector<DimensionRecord> dimensions;
   std::vector<SpaceRecord> spaces;
   std::vector<LayoutRecord> layouts;
+  std::vector<LayerRecord> layers;
 };
 
 }  // namespace vx::dwg

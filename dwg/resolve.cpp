@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "dwg/block_placement.h"
 
@@ -85,10 +86,11 @@ class Resolver {
     cap_ = max_output_entries(ctx.source ? ctx.source->size() : 0);
   }
 
-  int run() {
+  Status run() {
+    index_frozen_layers();
     if (ctx_.sink.items != nullptr) index_drawn_blocks();
     ctx_.writer.restart();
-    ctx_.log_text("Start Write Text File\r\n");
+    ctx_.log_line("Start Write Text File");
     out_.reserve(std::min<size_t>(cap_, 5 * t_.texts.size() + 16));
     index_blocks();
     membership();
@@ -96,16 +98,16 @@ class Resolver {
     free_dimensions();
     loose_texts();
     if (!t_.blocks.empty() && !t_.inserts.empty()) references();
-    if (ctx_.version >= 18 && !out_.empty()) leftover_tags();
-    int rc;
+    if (!out_.empty()) leftover_tags();
+    Status status;
     if (!out_.empty()) {
       sort_entries(out_);
-      rc = write_entries(out_);
+      status = write_entries(out_);
     } else {
-      rc = fallback();
+      status = fallback();
     }
-    if (rc == 0 || rc == OVK_ERR_LENGTH_OVER) ctx_.log_text("Write Text File Completed \r\n");
-    return rc;
+    if (status.ok() || status.is(OVK_ERR_LENGTH_OVER)) ctx_.log_line("Write Text File Completed ");
+    return status;
   }
 
  private:
@@ -131,6 +133,7 @@ class Resolver {
       const InsertRecord& r = t_.inserts[m];
       if (r.has_attributes) attribute_owner_.add(r.attributes, static_cast<int32_t>(m));
       inserts_by_block_[r.block_handle].push_back(static_cast<int32_t>(m));
+      if (r.owner != 0) inserts_by_owner_[r.owner].push_back(static_cast<int32_t>(m));
     }
     attribute_owner_.finish();
   }
@@ -145,6 +148,12 @@ class Resolver {
     for (size_t j = 0; j < t_.texts.size(); ++j) {
       TextItem& t = t_.texts[j];
       block_owner_.owners(t.handle, owners);
+      // A block's entity list or range can miss entities it owns (a table's cells, made in another
+      // order): the owner an entity names makes it a member too.
+      if (t.owner != 0) {
+        const int32_t own = block_of(t.owner);
+        if (own >= 0 && std::find(owners.begin(), owners.end(), own) == owners.end()) owners.push_back(own);
+      }
       for (int32_t l : owners) {
         t_.blocks[static_cast<size_t>(l)].texts.push_back(static_cast<int32_t>(j));
         t.in_container = true;
@@ -195,10 +204,18 @@ class Resolver {
     }
   }
 
+  // The layers whose entities are not drawn.
+  void index_frozen_layers() {
+    for (const LayerRecord& l : t_.layers)
+      if (l.frozen) frozen_.insert(l.handle);
+  }
+  bool on_frozen_layer(const TextItem& t) const { return t.layer != 0 && frozen_.count(t.layer) != 0; }
+
+  // The texts of model and paper space, each at its own place; those on frozen layers are not drawn.
   void loose_texts() {
     for (size_t j = 0; j < t_.texts.size(); ++j) {
       TextItem& t = t_.texts[j];
-      if (t.in_container || t.has_owner || t.is_xref_path) continue;
+      if (t.in_container || t.has_owner || t.is_xref_path || on_frozen_layer(t)) continue;
       if (t.kind == kKindMText) {
         t.keep_unwritten = true;
         if (!t.written) emit_own(static_cast<int32_t>(j));
@@ -247,7 +264,7 @@ class Resolver {
     by_handle_.reserve(t_.inserts.size());
     for (size_t m = 0; m < t_.inserts.size(); ++m) by_handle_.push_back({t_.inserts[m].handle, static_cast<int32_t>(m)});
     std::sort(by_handle_.begin(), by_handle_.end());
-    BlockExpansion<Resolver, int32_t, BlockRecord> expansion(*this, kR2000Placement);
+    BlockExpansion<Resolver, int32_t, BlockRecord> expansion(*this);
     for (size_t k = 0; k < t_.inserts.size(); ++k) {
       const InsertRecord& top = t_.inserts[k];
       if (!top.top_level) continue;
@@ -256,13 +273,13 @@ class Resolver {
     }
   }
 
-  // The attribute values of a reference not yet written: a top-level reference's at its insertion
-  // point, a nested one's at their own places moved by the placement.
+  // The attribute values of a reference not yet written, where they stand: a top-level reference's
+  // at their own points (unless on a frozen layer), a nested one's moved by the placement.
   void emit_attributes(const InsertRecord& r, const Placement* nested) {
     for (int32_t j : r.attribute_texts) {
       const TextItem& t = t_.texts[static_cast<size_t>(j)];
-      if (t.written) continue;
-      if (nested == nullptr) emit(j, r.x, r.y, r.z, top_space_, r.block_index);
+      if (t.written || (nested == nullptr && on_frozen_layer(t))) continue;
+      if (nested == nullptr) emit(j, t.x, t.y, t.z, top_space_, r.block_index);
       else emit(j, nested->x(t.x), nested->y(t.y), nested->z(t.z), top_space_, r.block_index);
     }
   }
@@ -273,10 +290,9 @@ class Resolver {
     const int32_t b = t_.inserts[static_cast<size_t>(reference)].block_index;
     return b < 0 ? nullptr : &t_.blocks[static_cast<size_t>(b)];
   }
-  ReferencePlace place_of(int32_t reference, const BlockRecord* b) const {
+  ReferencePlace place_of(int32_t reference) const {
     const InsertRecord& r = t_.inserts[static_cast<size_t>(reference)];
-    if (b == nullptr) return {r.x, r.y, r.z, r.scale_x, r.scale_y, r.scale_z};
-    return {r.x, r.y, r.z, r.scale_x, r.scale_y, r.scale_z, b->base_x, b->base_y, b->base_z};
+    return {r.x, r.y, r.z};
   }
   // A reference whose block is unknown still shows its attribute values.
   void place_members(int32_t reference, const BlockRecord*, const Placement& at, int depth) {
@@ -288,6 +304,11 @@ class Resolver {
   void for_each_nested(int32_t reference, const BlockRecord& b, F&& f) {
     std::vector<int32_t> nested;
     members_of(b.entities, by_handle_, nested);
+    // References the block owns that its entity list or range misses.
+    if (auto it = inserts_by_owner_.find(b.handle); it != inserts_by_owner_.end()) {
+      for (int32_t m : it->second)
+        if (std::find(nested.begin(), nested.end(), m) == nested.end()) nested.push_back(m);
+    }
     for (int32_t m : nested) {
       if (m == reference) continue;
       f(m);
@@ -318,7 +339,7 @@ class Resolver {
   void leftover_tags() {
     for (size_t j = 0; j < t_.texts.size(); ++j) {
       TextItem& t = t_.texts[j];
-      if (t.kind != kKindAttribute || !t.tag_text || t.has_owner || t.keep_unwritten) continue;
+      if (t.kind != kKindAttribute || !t.tag_text || t.has_owner || t.keep_unwritten || on_frozen_layer(t)) continue;
       t.keep_unwritten = true;
       if (!t.written) emit_own(static_cast<int32_t>(j));
     }
@@ -338,9 +359,9 @@ class Resolver {
   }
 
   // `e`: where the text is placed, for the structured channel (null: at its own position).
-  int write_one(int32_t j, const OutEntry* e = nullptr) {
+  Status write_one(int32_t j, const OutEntry* e = nullptr) {
     const TextItem& t = t_.texts[static_cast<size_t>(j)];
-    if (t.text.empty()) return 0;
+    if (t.text.empty()) return OVK_OK;
     if (ctx_.sink.items == nullptr) return ctx_.writer.write_text(t.text.data(), t.text.size(), ctx_.sink, t.utf16);
     ItemFacts facts;
     facts.kind = e != nullptr && e->kind != OVK_ITEM_OTHER ? e->kind : t.item_kind;
@@ -391,29 +412,27 @@ class Resolver {
     }
   }
 
-  int write_entries(const std::vector<OutEntry>& v) {
-    for (const OutEntry& e : v) {
-      int rc = write_one(e.index, &e);
-      if (rc) return rc;
-    }
-    return 0;
+  Status write_entries(const std::vector<OutEntry>& v) {
+    for (const OutEntry& e : v)
+      if (Status s = write_one(e.index, &e); s.failed()) return s;
+    return OVK_OK;
   }
 
-  int fallback() {
+  // When no rule placed a text: every text with a position of its own, in reading order, but those
+  // on frozen layers.
+  Status fallback() {
     std::vector<int32_t> order;
     order.reserve(t_.texts.size());
     for (size_t j = 0; j < t_.texts.size(); ++j)
-      if (t_.texts[j].index != -1) order.push_back(static_cast<int32_t>(j));
+      if (t_.texts[j].index != -1 && !on_frozen_layer(t_.texts[j])) order.push_back(static_cast<int32_t>(j));
     const auto& texts = t_.texts;
     sort_reading_order(order, [&texts](int32_t j) {
       const TextItem& t = texts[static_cast<size_t>(j)];
       return std::pair<double, double>(t.x, t.y);
     });
-    for (int32_t j : order) {
-      int rc = write_one(j);
-      if (rc) return rc;
-    }
-    return 0;
+    for (int32_t j : order)
+      if (Status s = write_one(j); s.failed()) return s;
+    return OVK_OK;
   }
 
   DwgContext& ctx_;
@@ -422,6 +441,7 @@ class Resolver {
   std::vector<OutEntry> out_;
   std::unordered_map<uint32_t, int32_t> block_by_handle_;
   std::unordered_map<uint32_t, std::vector<int32_t>> inserts_by_block_;
+  std::unordered_map<uint32_t, std::vector<int32_t>> inserts_by_owner_;  // owner handle -> references
   OwnerIndex block_owner_;
   OwnerIndex attribute_owner_;
   struct DrawnBlock {
@@ -429,13 +449,14 @@ class Resolver {
     EntitySpace space;
   };
   std::unordered_map<uint32_t, DrawnBlock> drawn_blocks_;  // only with the structured channel
+  std::unordered_set<uint32_t> frozen_;                    // handles of frozen layers
   std::vector<std::pair<uint32_t, int32_t>> by_handle_;  // references by handle
   EntitySpace top_space_;  // where the top-level reference being placed stands
 };
 
 }  // namespace
 
-int resolve_and_write(DwgContext& ctx) {
+Status resolve_and_write(DwgContext& ctx) {
   Resolver r(ctx);
   return r.run();
 }

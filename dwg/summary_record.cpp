@@ -39,14 +39,14 @@ int find_summary_record(Source& source, std::vector<uint8_t>& record, size_t& ma
   record.clear();
   DwgContext ctx;
   ctx.source = &source;
-  ctx.version = 15;
+  ctx.set_format(version_row(DwgVersion::kR2000));
   FileImage image;
-  const int loaded = load_r2000_file(ctx, image);
-  if (loaded == OVK_ERR_NO_MEMORY) return loaded;
+  const Status loaded = load_file_sections(ctx, image);
+  if (loaded.is(OVK_ERR_NO_MEMORY)) return loaded.code();
   const FileLocators& l = ctx.locators;
-  if (loaded != OVK_OK || l.map_seeker > image.size()) return OVK_OK;
+  if (loaded.failed() || l.map_seeker > image.size()) return OVK_OK;
   try {
-    if (read_object_map(ctx, {image.data() + l.map_seeker, image.size() - l.map_seeker}, l.map_seeker) != OVK_OK)
+    if (read_object_map(ctx, {image.data() + l.map_seeker, image.size() - l.map_seeker}, l.map_seeker).failed())
       return OVK_OK;
   } catch (const std::bad_alloc&) {
     return OVK_ERR_NO_MEMORY;

@@ -36,11 +36,28 @@ void take_bytes(BitCursor& c, uint64_t count, unsigned step, std::vector<uint8_t
   }
 }
 
+// An R13/R14 value: a BS byte count and that many bytes, of which the text ends at the first zero (some
+// writers count the terminating zero). A count beyond the object gives no text and passes over
+// nothing.
+void read_first_zero_text(BitCursor& c, std::vector<uint8_t>& out) {
+  const uint32_t length = c.read_bs();
+  if (length == 0 || length > c.size()) return;
+  out.resize(length);
+  for (uint8_t& b : out) b = c.read_rc();
+  for (size_t i = 0; i < out.size(); ++i)
+    if (out[i] == 0) {
+      out.resize(i);
+      break;
+    }
+}
+
 }  // namespace
 
-void read_raw_text(BitCursor& c, bool utf16, std::vector<uint8_t>& out, bool& stopped_early) {
+void read_raw_text(BitCursor& c, TextRule rule, std::vector<uint8_t>& out, bool& stopped_early) {
   out.clear();
   stopped_early = false;
+  if (rule == TextRule::kFirstZero) return read_first_zero_text(c, out);
+  const bool utf16 = rule == TextRule::kUtf16;
   uint64_t length = c.read_bs();
   uint64_t count = utf16 ? 2 * length : length;
   if (count == 0) return;
@@ -63,12 +80,12 @@ void read_raw_text(BitCursor& c, bool utf16, std::vector<uint8_t>& out, bool& st
   if (utf16 && (out.size() & 1)) out.pop_back();
 }
 
-int read_text_value(BitCursor& c, const TextCleaner& cleaner, TextMode mode, std::vector<uint8_t>& out,
-                    bool* became_utf16) {
+Status read_text_value(BitCursor& c, TextRule rule, const TextCleaner& cleaner, TextMode mode,
+                       std::vector<uint8_t>& out, bool* became_utf16) {
   if (became_utf16) *became_utf16 = false;
   bool stopped_early = false;
-  read_raw_text(c, cleaner.form == TextForm::kUtf16, out, stopped_early);
-  if (out.empty()) return 0;
+  read_raw_text(c, rule, out, stopped_early);
+  if (out.empty()) return OVK_OK;
   return cleaner.clean(out, mode, stopped_early, became_utf16);
 }
 

@@ -88,23 +88,21 @@ int write_bytes(OutputSink& sink, const char* data, size_t length) {
   return OvkFileWrite(data, 1, length, sink.file) == length ? 0 : OVK_ERR_CANT_WRITE;
 }
 
-void TextWriter::set_code_page(const CodePage& page) {
-  if (form_ != TextForm::kCodePage) return;
-  source_charset_ = page.charset;
-  multibyte_ = page.multibyte();
-}
-
-int TextWriter::init(const ExtractOptions* options, TextForm form, const CodePage& page) {
-  options_ = options;
+void TextWriter::set_text_form(TextForm form, const CodePage& page) {
   form_ = form;
-  started_ = false;
-  separator_.clear();
   if (form == TextForm::kUtf16) {
     source_charset_ = "UTF-16LE";
     multibyte_ = false;
   } else {
-    set_code_page(page);
+    source_charset_ = page.charset;
+    multibyte_ = page.multibyte();
   }
+}
+
+int TextWriter::init(const ExtractOptions* options) {
+  options_ = options;
+  started_ = false;
+  separator_.clear();
   diameter_ = choose_diameter_sign([&](uint16_t unit) {
     // The converter writes '?' for a character the target lacks.
     const uint8_t units[2] = {static_cast<uint8_t>(unit), static_cast<uint8_t>(unit >> 8)};

@@ -64,11 +64,12 @@ struct StoredText {
 
 class TextWriter {
  public:
-  // Prepares the separator (flag 0x2000000) and chooses the diameter sign for the target charset.
-  // `page`: the page of 8-bit drawing text. 0 or 3000.
-  int init(const ExtractOptions* options, TextForm form, const CodePage& page);
-  // The page of 8-bit drawing text, once the drawing has told it.
-  void set_code_page(const CodePage& page);
+  // Prepares the separator (flag 0x2000000) and chooses the diameter sign for the target charset,
+  // once per call. 0 or 3000.
+  int init(const ExtractOptions* options);
+  // How the drawing stores its texts, once its version and code page are known: UTF-16LE, or 8-bit
+  // text of `page`.
+  void set_text_form(TextForm form, const CodePage& page);
   // The code unit written for the diameter sign: the first of its fallbacks the target holds.
   uint16_t diameter_sign() const { return diameter_; }
   // The next conversion is the first of the output (it may carry a byte-order mark).

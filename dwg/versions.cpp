@@ -4,16 +4,16 @@
 
 namespace vx::dwg {
 
-const DwgVersion* dwg_version_of(const uint8_t* first7) {
-  for (const DwgVersion& v : kDwgVersions)
+const VersionRow* dwg_version_of(const uint8_t* first7) {
+  for (const VersionRow& v : kDwgVersions)
     if (std::memcmp(first7, v.magic, sizeof v.magic) == 0) return &v;  // the text and its terminating zero
   return nullptr;
 }
 
-const DwgVersion* dwg_version_numbered(int number) {
-  for (const DwgVersion& v : kDwgVersions)
-    if (v.number == number) return &v;
-  return nullptr;
+const VersionRow& version_row(DwgVersion version) {
+  for (const VersionRow& v : kDwgVersions)
+    if (v.version == version) return v;
+  return kDwgVersions[0];  // every enumerator has its row
 }
 
 }  // namespace vx::dwg

@@ -1,7 +1,8 @@
 #pragma once
-// The outcome of a reader's internal step: OVK_OK or one of the fixed OVK_ERR_* codes, never a bare
-// number that can be dropped unseen. Both are [[nodiscard]]: a caller that ignores a failure does
-// not compile cleanly. They convert to the int codes of the plug-in boundary, where those stay.
+// The outcome of a reader's internal step: OVK_OK or one of the fixed OVK_ERR_* codes. Both types
+// are [[nodiscard]], so a caller that drops a failure does not compile cleanly, and neither turns
+// into a number by itself: the code is taken out with `code()` only where a plug-in entry point
+// returns it across the C boundary.
 #include <utility>
 
 #include "common/contract.h"
@@ -11,17 +12,18 @@ namespace vx::dwg {
 class [[nodiscard]] Status {
  public:
   constexpr Status() = default;
-  constexpr Status(int code) : code_(code) {}  // NOLINT: codes become a status where they are made
+  constexpr Status(int code) : code_(code) {}  // NOLINT: a fixed code becomes a status where it is made
   constexpr bool ok() const { return code_ == OVK_OK; }
+  constexpr bool failed() const { return code_ != OVK_OK; }
   constexpr int code() const { return code_; }
-  // The code, so that `if (Status s = step(); s) return s;` and `return step();` read as before.
-  constexpr operator int() const { return code_; }
+  constexpr bool is(int code) const { return code_ == code; }
+  friend constexpr bool operator==(Status, Status) = default;
 
  private:
   int code_ = OVK_OK;
 };
 
-// A value or the code that stands instead of it.
+// A value or the status that stands instead of it.
 template <class T>
 class [[nodiscard]] Result {
  public:

@@ -23,7 +23,7 @@ int load(Source& source, std::vector<uint8_t>& file, Header& header) {
 
 }  // namespace
 
-int extract_r12(DwgContext& ctx) {
+Status extract_r12(DwgContext& ctx) {
   std::vector<uint8_t> file;
   Header header;
   if (int rc = load(*ctx.source, file, header); rc != 0) return rc;
@@ -32,7 +32,7 @@ int extract_r12(DwgContext& ctx) {
   // page index in its header, not at the byte where later files keep it.
   ctx.code_page = &drawing_code_page(code_page_of_dwg_index(header.code_page), ctx.language);
   ctx.language = ctx.code_page->language;
-  ctx.writer.set_code_page(*ctx.code_page);
+  ctx.writer.set_text_form(TextForm::kCodePage, *ctx.code_page);
   TextCleaner cleaner = ctx.text_cleaner();
   cleaner.form = TextForm::kCodePage;
   std::vector<uint8_t> scratch;
@@ -50,7 +50,7 @@ int extract_r12(DwgContext& ctx) {
   if (rc != 0) return rc;
   ctx.log_text("Write Text File Completed \n");
   ctx.log_text("GetDwgText Completed!\n");
-  return 0;
+  return OVK_OK;
 }
 
 int read_r12_properties(Source& source, const ExtractOptions* options, const SourceInfo* /*info*/,

@@ -10,7 +10,7 @@ namespace vx::dwg::r12 {
 
 // Reads the drawing of ctx.source and writes its texts through ctx.writer to ctx.sink. -1 for a
 // version this reader does not read.
-int extract_r12(DwgContext& ctx);
+Status extract_r12(DwgContext& ctx);
 
 // GetProperty: the creation and update dates and the total editing time of the header, where the
 // version has them. 0, -1 (version not read), 25 (short read), 3002 (damaged header), 3000 (conversion).

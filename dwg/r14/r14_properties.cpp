@@ -4,8 +4,8 @@
 #include "dwg/bit_cursor.h"
 #include "dwg/properties.h"
 #include "dwg/properties_text.h"
-#include "dwg/r14/r14_extract.h"
 #include "dwg/r14/r14_file.h"
+#include "dwg/r14/r14_properties.h"
 
 namespace vx::dwg::r14 {
 namespace {
@@ -20,8 +20,9 @@ void skip_tv(BitCursor& c) {
 // The header variables up to the three dates: creation and last update (in the local time of the
 // machine that saved the drawing: the format keeps no universal time) and total editing time.
 int read_dates(Source& source, uint32_t dates[6]) {
-  Locators loc;
-  if (read_locators(source, loc) != 0) return OVK_ERR_INVALID_DRAWING;
+  const Result<FileLocators> found = read_locators(source);
+  if (!found.ok()) return OVK_ERR_INVALID_DRAWING;
+  const FileLocators& loc = found.value();
   const int64_t start = static_cast<int64_t>(loc.header_seeker) + 16;  // after the start sentinel
   uint8_t size_bytes[4];
   if (source.read_at(start, size_bytes, 4) != 4) return OVK_ERR_INVALID_DRAWING;

@@ -7,7 +7,7 @@
 
 #include "dwg/driver.h"
 #include "dwg/fuzz_result_codes.h"
-#include "dwg/r14/r14_extract.h"
+#include "dwg/r14/r14_properties.h"
 #include "dwg/r14/r14_variant.h"
 #include "dwg/sources.h"
 

@@ -1,7 +1,8 @@
 #pragma once
-// The OvkDwg14 variant of the DWG call flow: no version test, its own text path and property reader,
-// and the word "dwg" in error records.
-#include "dwg/r14/r14_extract.h"
+// The OvkDwg14 variant of the DWG call flow: R13/R14 drawings through the one object layer, any
+// file read as an R14 drawing (the plug-in makes no version test), the property reader of the R13
+// header, and the word "dwg" in error records.
+#include "dwg/r14/r14_properties.h"
 #include "dwg/variant.h"
 
 namespace vx::dwg::r14 {
@@ -11,7 +12,8 @@ inline constexpr DwgVariant kOvkDwg14Variant = {
     .plugins = kOvkDwg14,
     .engine_word = "dwg",
     .stores_count_back = false,
-    .extract = &extract_r14,
+    .any_file_as = &kDwgVersions[1],
+    .log_line_end = "\n",
     .read_properties = &read_r14_properties,
 };
 

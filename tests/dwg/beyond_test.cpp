@@ -95,7 +95,7 @@ Decoded decode(int version, const Built& b) {
   static const vx::dwg::DwgVariant variant{"OvkDwg24", vx::dwg::kOvkDwg15 | vx::dwg::kOvkDwg24, "dwg2007", true};
   vx::dwg::DwgContext ctx;
   ctx.variant = &variant;
-  ctx.set_format(*vx::dwg::dwg_version_numbered(version));
+  ctx.set_format(vx::dwg::version_row(static_cast<vx::dwg::DwgVersion>(version)));
   ctx.classes.multileader = true;
   ctx.classes.multileader_class = kMultileaderClass;
   std::vector<uint8_t> work = b.bytes;
@@ -106,9 +106,8 @@ Decoded decode(int version, const Built& b) {
   o.type = kMultileaderClass;
   o.bit_size = b.bit_size;
   o.after_type = 0;
-  o.has_bit_size = version < 24;
   Decoded d;
-  d.rc = vx::dwg::decode_object(ctx, o);
+  d.rc = vx::dwg::decode_object(ctx, o).code();
   d.texts = ctx.tables.texts;
   return d;
 }
@@ -190,7 +189,7 @@ TEST(ClassScan2004, MultileaderAndTableFoundPastAnOddRecord) {
   for (bool present : {true, false}) {
     vx::dwg::DwgContext ctx;
     ctx.variant = &variant;
-    ctx.set_format(*vx::dwg::dwg_version_numbered(18));
+    ctx.set_format(vx::dwg::version_row(static_cast<vx::dwg::DwgVersion>(18)));
     std::vector<uint8_t> section = class_section(present);
     vx::dwg::scan_multileader_class_r2004(ctx, section.data(), section.size());
     EXPECT_EQ(ctx.classes.multileader, present);
@@ -203,7 +202,7 @@ TEST(ClassScan2004, MultileaderAndTableFoundPastAnOddRecord) {
     for (size_t cut = 0; cut < section.size(); cut += 7) {
       vx::dwg::DwgContext partial;
       partial.variant = &variant;
-      partial.set_format(*vx::dwg::dwg_version_numbered(18));
+      partial.set_format(vx::dwg::version_row(static_cast<vx::dwg::DwgVersion>(18)));
       vx::dwg::scan_multileader_class_r2004(partial, section.data(), cut);
     }
   }

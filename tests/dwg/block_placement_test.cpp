@@ -1,5 +1,5 @@
-// Block placement shared by the DWG object layers: the placement rules of each layer, nesting
-// depth and cycles, and the reading order.
+// Block placement of the DWG object layer: placements, nesting depth and cycles, and the reading
+// order.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -13,30 +13,14 @@ namespace {
 
 using vx::dwg::BlockExpansion;
 using vx::dwg::Placement;
-using vx::dwg::PlacementRules;
 using vx::dwg::ReferencePlace;
 
-// Reference at (100, 100) scaled by 2 of a block whose base point is (10, 20).
-constexpr ReferencePlace kScaled{100, 100, 0, 2, 2, 1, 10, 20, 0};
-
-TEST(Placement, EachLayerKeepsItsOwnRules) {
-  // R13/R14: insertion + scale * (p - base).
-  const Placement r14 = Placement{}.then(kScaled, vx::dwg::kR14Placement);
-  EXPECT_DOUBLE_EQ(r14.x(12), 104);
-  EXPECT_DOUBLE_EQ(r14.y(25), 110);
-  // 2000 on: moved by the insertion point only, as the DXF readers do.
-  const Placement r2000 = Placement{}.then(kScaled, vx::dwg::kR2000Placement);
-  EXPECT_DOUBLE_EQ(r2000.x(12), 112);
-  EXPECT_DOUBLE_EQ(r2000.y(25), 125);
-}
-
-TEST(Placement, NestedReferencesCompose) {
-  // A reference at (5, 0) scale 3 inside the scaled block: its texts scale by 6.
-  const ReferencePlace inner{5, 0, 0, 3, 3, 1, 0, 0, 0};
-  const Placement r14 = Placement{}.then(kScaled, vx::dwg::kR14Placement).then(inner, vx::dwg::kR14Placement);
-  EXPECT_DOUBLE_EQ(r14.x(1), 100 + 2 * (5 - 10) + 6 * 1);
-  const Placement r2000 = Placement{}.then(kScaled, vx::dwg::kR2000Placement).then(inner, vx::dwg::kR2000Placement);
-  EXPECT_DOUBLE_EQ(r2000.x(1), 106);
+TEST(Placement, MovesByTheInsertionPointsOfTheNestedReferences) {
+  // A reference at (100, 100) holding one at (5, 0): a block text at (1, 2) of the inner block.
+  const Placement at = Placement{}.then({100, 100, 0}).then({5, 0, 1});
+  EXPECT_DOUBLE_EQ(at.x(1), 106);
+  EXPECT_DOUBLE_EQ(at.y(2), 102);
+  EXPECT_DOUBLE_EQ(at.z(0), 1);
 }
 
 // Blocks by name, each placing the blocks listed; a reference is the name of the block it places.
@@ -48,7 +32,7 @@ struct Toy {
     auto it = blocks.find(ref);
     return it == blocks.end() ? nullptr : &it->second;
   }
-  ReferencePlace place_of(const std::string&, const std::vector<std::string>*) const { return {}; }
+  ReferencePlace place_of(const std::string&) const { return {}; }
   void place_members(const std::string& ref, const std::vector<std::string>* b, const Placement&, int) {
     if (b != nullptr) placed.push_back(ref);
   }
@@ -60,7 +44,7 @@ struct Toy {
 };
 
 std::vector<std::string> expand(Toy& toy, int depth) {
-  BlockExpansion<Toy, std::string, std::vector<std::string>> expansion(toy, PlacementRules{false, depth});
+  BlockExpansion<Toy, std::string, std::vector<std::string>> expansion(toy, depth);
   expansion.place("A");
   return toy.placed;
 }

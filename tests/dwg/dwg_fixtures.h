@@ -11,6 +11,7 @@
 #include "dwg/extract.h"
 #include "dwg/resolve.h"
 #include "dwg/sources.h"
+#include "dwg/r14/r14_variant.h"
 #include "dwg/variant.h"
 #include "tests/support/dwg_writer.h"
 
@@ -18,20 +19,37 @@ namespace vx::test::dwgfx {
 
 using Objects = std::vector<std::pair<uint32_t, std::vector<uint8_t>>>;
 
+// Versions: 12 (R13), 14 (R14), 15 (2000), 18 (2004), 21 (2007), 24 (2010), 27 (2013), 32 (2018).
+inline bool r13_line(int v) { return v <= 14; }
+
+// The fields TEXT, ATTRIB and ATTDEF share, up to and including the value.
+inline void text_fields(ObjectWriter& o, double x, double y, const std::string& value) {
+  const int v = o.version();
+  auto& d = o.data();
+  if (r13_line(v)) {
+    d.bd(0);  // elevation
+    d.rd2(x, y);
+    d.rd2(0, 0);  // alignment point
+    d.bd3(0, 0, 1);
+    for (int i = 0; i < 5; ++i) d.bd(i == 3 ? 2.5 : 0);  // thickness, oblique, rotation, height, width
+  } else {
+    d.rc(0x01 | 0x02 | 0x04 | 0x08 | 0x10 | 0x20 | 0x40 | 0x80);  // defaults everywhere, no elevation
+    d.rd2(x, y);
+    d.b(1);     // default extrusion
+    d.b(1);     // zero thickness
+    d.rd(2.5);  // height
+  }
+  o.text(value);
+  if (r13_line(v))
+    for (int i = 0; i < 3; ++i) d.bs(0);  // generation, alignments
+}
+
 inline std::vector<uint8_t> text(int v, uint32_t handle, double x, double y, const std::string& s,
-                                 uint32_t type = vx::dwg::kTypeText) {
+                                 uint32_t type = vx::dwg::kTypeText, uint32_t layer = 0x10) {
   ObjectWriter o(v, type);
   o.entity_prefix(handle);
-  auto& d = o.data();
-  d.rc(0x01 | 0x02 | 0x04 | 0x08 | 0x10 | 0x20 | 0x40 | 0x80);  // defaults everywhere, no elevation
-  d.rd2(x, y);
-  if (v < 21) {
-    d.b(1);      // default extrusion
-    d.b(1);      // zero thickness
-    d.rd(2.5);   // height
-  }
-  o.text(s);
-  o.handles().h(5, 0x10);  // layer
+  text_fields(o, x, y, s);
+  o.entity_handles(layer);
   return o.finish();
 }
 
@@ -46,53 +64,60 @@ inline std::vector<uint8_t> mtext(int v, uint32_t handle, double x, double y, co
   d.bd(0);
   d.bd(0);
   o.text(s);
-  o.handles().h(5, 0x10);
+  o.entity_handles(0x10);
   return o.finish();
 }
 
-// ATTRIB (value wanted) or ATTDEF; `owner`: the handle of the owning reference (0: none).
+// ATTRIB (value wanted) or ATTDEF; `owner`: the handle of the owning reference or block (0: none,
+// the attribute stands in model space). `flags`: invisible 1, constant 2.
 inline std::vector<uint8_t> attribute(int v, bool attrib, uint32_t handle, double x, double y,
-                                      const std::string& value, const std::string& tag, uint32_t owner) {
+                                      const std::string& value, const std::string& tag, uint32_t owner,
+                                      uint32_t flags = 0, uint32_t layer = 0x10) {
   ObjectWriter o(v, attrib ? vx::dwg::kTypeAttrib : vx::dwg::kTypeAttdef);
   o.entity_prefix(handle, owner ? 0 : 2);
   auto& d = o.data();
-  d.rc(0xFF);
-  d.rd2(x, y);
-  if (v < 21) {
-    d.b(1);
-    d.b(1);
-    d.rd(2.5);
-  }
-  o.text(value);
+  text_fields(o, x, y, value);
+  if (v >= 24) d.rc(0);  // version
+  if (v >= 32) d.rc(1);  // a single-line attribute
   o.text(tag);
-  if (owner) o.handles().h(4, owner);
-  o.handles().h(5, 0x10);
+  d.bs(0);  // field length
+  d.rc(flags);
+  if (v >= 21) d.b(0);  // lock position
+  if (!attrib) {
+    if (v >= 24) d.rc(0);
+    o.text("prompt");
+  }
+  o.entity_handles(layer, owner);
   return o.finish();
 }
 
 // INSERT of `block` at (x, y); attribute handles (ATTRIBs then SEQEND for lists; the first and last
-// for 2000-format ranges).
+// for the ranges up to 2000).
 // `colour_book`: the handle of a colour-book colour (2004 on), 0 for none.
 inline std::vector<uint8_t> insert(int v, uint32_t handle, double x, double y, uint32_t block,
-                                   const std::vector<uint32_t>& attribs = {}, uint32_t colour_book = 0) {
+                                   const std::vector<uint32_t>& attribs = {}, uint32_t colour_book = 0,
+                                   uint32_t layer = 0x10, uint32_t owner = 0) {
   ObjectWriter o(v, vx::dwg::kTypeInsert);
   o.set_colour_book(colour_book != 0);
-  o.entity_prefix(handle);
+  o.entity_prefix(handle, owner ? 0 : 2);
   auto& d = o.data();
   d.bd3(x, y, 0);
-  d.bb(3);  // unit scale
+  if (r13_line(v)) {
+    d.bd3(1, 1, 1);
+  } else {
+    d.bb(3);  // unit scale
+  }
   d.bd(0);
   d.bd(0);
   d.bd(0);
   d.bd(1);
   d.b(attribs.empty() ? 0 : 1);
   if (v >= 18 && !attribs.empty()) d.bl(static_cast<uint32_t>(attribs.size()));
+  o.entity_handles(layer, owner, colour_book);
   auto& h = o.handles();
-  if (colour_book) h.h(5, colour_book);
-  h.h(5, 0x10);   // layer
   h.h(5, block);  // block header
   if (!attribs.empty()) {
-    if (v == 15) {
+    if (v <= 15) {
       h.h(4, attribs.front());
       h.h(4, attribs.back());
     } else {
@@ -113,17 +138,17 @@ inline std::vector<uint8_t> block_header(int v, uint32_t handle, const std::stri
   d.b(0);
   d.bs(0);
   d.b(0);
-  d.b(0);
+  d.b(name.starts_with("*") ? 1 : 0);  // anonymous
   d.b(0);
   d.b(0);  // not an external reference
   d.b(0);  // not overlaid
-  d.b(0);  // loaded
+  if (v >= 15) d.b(0);  // loaded
   if (v >= 18) d.bl(static_cast<uint32_t>(entities.size()));
   d.bd3(0, 0, 0);
   o.text("");  // no xref path
   auto& h = o.handles();
   h.h(4, 1);  // block control
-  if (v == 15) {
+  if (v <= 15) {
     h.h(3, 0);     // dictionary
     h.h(5, 0);     // null hard pointer
     h.h(3, 0x7000 + handle);  // BLOCK entity
@@ -139,6 +164,28 @@ inline std::vector<uint8_t> block_header(int v, uint32_t handle, const std::stri
     for (uint32_t e : entities) h.h(3, e);
   }
   h.h(3, 0x7100 + handle);  // ENDBLK
+  return o.finish();
+}
+
+// LAYER `handle`, frozen or not.
+inline std::vector<uint8_t> layer(int v, uint32_t handle, const std::string& name, bool frozen) {
+  ObjectWriter o(v, vx::dwg::kTypeLayer);
+  o.object_prefix(handle);
+  auto& d = o.data();
+  o.text(name);
+  d.b(0);
+  d.bs(0);
+  d.b(0);
+  if (r13_line(v)) {
+    d.b(frozen ? 1 : 0);
+    d.b(1);  // on
+    d.b(0);
+    d.b(0);
+  } else {
+    d.bs(frozen ? 1 : 0);
+  }
+  d.bs(7);  // colour
+  o.handles().h(4, 2);  // layer table
   return o.finish();
 }
 
@@ -159,10 +206,12 @@ inline std::vector<uint8_t> dimension(int v, uint32_t handle, double x, double y
   d.rc(0);
   if (v < 21) d.tv("");
   for (int i = 0; i < 6; ++i) d.bd(0);
-  d.bs(5);
-  d.bs(1);
-  d.bd(1);
-  d.bd(12.5);
+  if (v >= 15) {
+    d.bs(5);
+    d.bs(1);
+    d.bd(1);
+    d.bd(12.5);
+  }
   if (v >= 21) {
     d.b(0);
     d.b(0);
@@ -172,9 +221,8 @@ inline std::vector<uint8_t> dimension(int v, uint32_t handle, double x, double y
   if (type == vx::dwg::kTypeDimLinear)
     for (int i = 0; i < 11; ++i) d.bd(0);
   d.rl(0);  // room after the fields
+  o.entity_handles(0x10, 0, colour_book);
   auto& h = o.handles();
-  if (colour_book) h.h(5, colour_book);
-  h.h(5, 0x10);   // layer
   h.h(5, 0x11);   // dimension style
   h.h(5, block);  // anonymous block
   return o.finish();
@@ -198,10 +246,13 @@ inline ExtractOptions utf8_options(uint32_t flags = OVK_FLAG_SEPARATOR, uint16_t
   return o;
 }
 
+inline vx::dwg::DwgVersion dwg_version(int v) { return static_cast<vx::dwg::DwgVersion>(v); }
+
 // The 2004-format and later path: objects as section images, then resolution and writing.
 inline Result run_images(int version, const Objects& objects, const ExtractOptions& options = utf8_options(),
                          uint16_t language = OVK_LANG_WESTERN, std::vector<uint8_t> classes = {}) {
-  static const vx::dwg::DwgVariant variant{"OvkDwg24", vx::dwg::kOvkDwg15 | vx::dwg::kOvkDwg24, "dwg2007", true};
+  static const vx::dwg::DwgVariant variant{"OvkDwg24", vx::dwg::kOvkDwg15 | vx::dwg::kOvkDwg24 | vx::dwg::kOvkDwg32,
+                                           "dwg2007", true};
   vx::dwg::DwgContext ctx;
   Result r;
   OvkOutStream stream{collect, &r.text};
@@ -209,7 +260,7 @@ inline Result run_images(int version, const Objects& objects, const ExtractOptio
   ctx.options = &options;
   ctx.flags = options.flags;
   ctx.language = language;
-  ctx.set_format(*vx::dwg::dwg_version_numbered(version));
+  ctx.set_format(vx::dwg::version_row(dwg_version(version)));
   std::vector<uint8_t> objects_image, handles_image;
   build_images(objects, version, objects_image, handles_image);
   ctx.images[vx::dwg::kSectionObjects].bytes.assign(objects_image.begin(), objects_image.end());
@@ -218,17 +269,20 @@ inline Result run_images(int version, const Objects& objects, const ExtractOptio
   vx::dwg::MemorySource none(nullptr, 0);
   ctx.source = &none;
   ctx.sink.stream = &stream;
-  r.rc = ctx.writer.init(&options, version >= 21 ? vx::dwg::TextForm::kUtf16 : vx::dwg::TextForm::kCodePage,
-                         vx::code_page_of_language(language));
-  if (r.rc == 0) r.rc = vx::dwg::read_section_images(ctx);
-  if (r.rc == 0) r.rc = vx::dwg::resolve_and_write(ctx);
+  r.rc = ctx.writer.init(&options);
+  ctx.writer.set_text_form(version >= 21 ? vx::dwg::TextForm::kUtf16 : vx::dwg::TextForm::kCodePage,
+                           vx::code_page_of_language(language));
+  if (r.rc == 0) r.rc = vx::dwg::read_section_images(ctx).code();
+  if (r.rc == 0) r.rc = vx::dwg::resolve_and_write(ctx).code();
   return r;
 }
 
-// A whole 2000-format file through the driver's stream path.
+inline const vx::dwg::DwgVariant kOvkDwg15Variant{"OvkDwg15", vx::dwg::kOvkDwg15, "dwg2004", false};
+
+// A whole file whose objects lie at file offsets (R13 to 2000) through the driver's stream path.
 inline Result run_file_bytes(const std::vector<uint8_t>& file, const ExtractOptions& options = utf8_options(),
-                             uint16_t language = OVK_LANG_WESTERN, const vx::EmbedHost* host = nullptr) {
-  static const vx::dwg::DwgVariant variant{"OvkDwg15", vx::dwg::kOvkDwg15, "dwg2004", false};
+                             uint16_t language = OVK_LANG_WESTERN, const vx::EmbedHost* host = nullptr,
+                             const vx::dwg::DwgVariant& variant = kOvkDwg15Variant) {
   Result r;
   OvkOutStream stream{collect, &r.text};
   SourceInfo info{};
@@ -238,11 +292,31 @@ inline Result run_file_bytes(const std::vector<uint8_t>& file, const ExtractOpti
   return r;
 }
 
-inline std::vector<uint8_t> r2000_file(const Objects& objects, std::vector<uint8_t> class_data = {}) {
+inline std::vector<uint8_t> r2000_file(const Objects& objects, std::vector<uint8_t> class_data = {},
+                                       const std::string& version = "AC1015") {
   R2000Writer w;
+  w.set_version(version);
   w.set_class_data(std::move(class_data));
   for (const auto& [h, data] : objects) w.add_object(h, data);
   return w.build();
+}
+
+}  // namespace vx::test::dwgfx
+
+namespace vx::test::dwgfx {
+
+// Every version of the object layer, in the fixtures' numbering.
+inline constexpr int kAllVersions[] = {12, 14, 15, 18, 21, 24, 27, 32};
+
+// One drawing of `objects` in version v through its plug-in's path: R13 to 2000 as a whole file,
+// later versions as section images.
+inline Result run_version(int v, const Objects& objects, const ExtractOptions& options = utf8_options(),
+                          uint16_t language = OVK_LANG_WESTERN, std::vector<uint8_t> classes = {}) {
+  if (v == 12 || v == 14)
+    return run_file_bytes(r2000_file(objects, std::move(classes), v == 12 ? "AC1012" : "AC1014"), options, language,
+                          nullptr, vx::dwg::r14::kOvkDwg14Variant);
+  if (v == 15) return run_file_bytes(r2000_file(objects, std::move(classes)), options, language);
+  return run_images(v, objects, options, language, std::move(classes));
 }
 
 }  // namespace vx::test::dwgfx

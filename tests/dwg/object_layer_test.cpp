@@ -1,5 +1,6 @@
-// The object layer on objects built field by field: decoders, block resolution and reading order,
-// in the 8-bit (2000, 2004) and UTF-16 (2007, 2010) forms.
+// The object layer on objects built field by field: decoders, handle walks, block resolution and
+// reading order, every behaviour over every version from R13 to 2018 (R13/R14 and 2000 through whole
+// files, the later versions through section images).
 #include <gtest/gtest.h>
 
 #include "dwg_fixtures.h"
@@ -10,12 +11,10 @@ using vx::test::patch_bit_size;
 
 namespace {
 
-constexpr int kVersions[] = {15, 18, 21, 24};
+constexpr const int (&kVersions)[8] = kAllVersions;
 
-// Runs the 2000 format through a whole file and the others through section images.
 Result run(int v, const Objects& objects, const ExtractOptions& options = utf8_options()) {
-  if (v == 15) return run_file_bytes(r2000_file(objects), options);
-  return run_images(v, objects, options);
+  return run_version(v, objects, options);
 }
 
 TEST(ObjectLayer, TextsComeTopToBottomThenLeftToRight) {
@@ -94,6 +93,29 @@ TEST(ObjectLayer, AttributeValuesGoWithTheirReference) {
   }
 }
 
+// What the drawing does not show: texts and attribute values on frozen layers, and the
+// definitions of attributes inside a placed block. A definition in model space shows its tag.
+TEST(ObjectLayer, WhatTheDrawingHidesStaysHidden) {
+  constexpr uint32_t kFrozen = 0x12;
+  for (int v : kVersions) {
+    SCOPED_TRACE(v);
+    Objects o = {{0x10, layer(v, 0x10, "0", false)},
+                 {0x12, layer(v, kFrozen, "FROZEN", true)},
+                 {0x20, text(v, 0x20, 0, 30, "shown")},
+                 {0x21, text(v, 0x21, 0, 20, "frozen", vx::dwg::kTypeText, kFrozen)},
+                 {0x22, attribute(v, false, 0x22, 0, 10, "default", "MODELTAG", 0)},
+                 {0x30, block_header(v, 0x30, "TAGGED", {0x31, 0x32})},
+                 {0x31, attribute(v, false, 0x31, 0, 0, "default", "BLOCKTAG", 0x30)},
+                 {0x32, text(v, 0x32, 0, 0, "in block")},
+                 {0x40, insert(v, 0x40, 0, -10, 0x30, {0x41, 0x42})},
+                 {0x41, attribute(v, true, 0x41, 0, -10, "value", "A", 0x40)},
+                 {0x42, attribute(v, true, 0x42, 0, -10, "cold", "B", 0x40, 0, kFrozen)}};
+    Result r = run(v, o);
+    EXPECT_EQ(r.rc, 0);
+    EXPECT_EQ(r.text, "shown|MODELTAG|value|in block|");
+  }
+}
+
 TEST(ObjectLayer, FreeStandingDimensionWritesItsBlockText) {
   for (int v : kVersions) {
     SCOPED_TRACE(v);
@@ -110,7 +132,7 @@ TEST(ObjectLayer, FreeStandingDimensionWritesItsBlockText) {
 // still finds its block, a dimension its block, an attribute its owner.
 TEST(ObjectLayer, ColourBookHandleBeforeTheLayer) {
   constexpr uint32_t kColour = 0x77;
-  for (int v : {18, 21, 24}) {
+  for (int v : {18, 21, 24, 27, 32}) {
     SCOPED_TRACE(v);
     Objects o = {{0x30, block_header(v, 0x30, "DOOR", {0x31})},
                  {0x31, text(v, 0x31, 1, 1, "door")},
@@ -174,15 +196,15 @@ TEST(ObjectLayer, ClassBasedDimensionsOfThe8BitFormatsWriteTheirBlockText) {
   // class section, by class name.
   constexpr uint32_t kClassNumber = 500;
   for (const char* cpp_name : {"AcDbArcDimension", "AcDbRadialDimensionLarge"}) {
-    for (int v : {15, 18}) {
+    for (int v : {12, 14, 15, 18}) {
       SCOPED_TRACE(std::to_string(v) + " " + cpp_name);
       // A text of its own keeps the drawing off the path that writes unplaced blocks.
       Objects o = {{0x50, text(v, 0x50, 0, 9, "label")},
                    {0x60, dimension(v, 0x60, 5, 5, 0x70, kClassNumber)},
                    {0x70, block_header(v, 0x70, "*D1", {0x71})},
                    {0x71, mtext(v, 0x71, 5, 5, "2675,62")}};
-      Result r = v == 15 ? run_file_bytes(r2000_file(o, class_data_r2000(kClassNumber, cpp_name)))
-                         : run_images(v, o, utf8_options(), OVK_LANG_WESTERN, class_image_r2004(kClassNumber, cpp_name));
+      Result r = run_version(v, o, utf8_options(), OVK_LANG_WESTERN,
+                             v <= 15 ? class_data_r2000(kClassNumber, cpp_name) : class_image_r2004(kClassNumber, cpp_name));
       EXPECT_EQ(r.rc, 0);
       EXPECT_EQ(r.text, "label|2675,62|");
     }
@@ -204,14 +226,14 @@ TEST(ObjectLayer, FormattingOnlyMTextLeavesNothing) {
   for (int v : kVersions) {
     SCOPED_TRACE(v);
     Result r = run(v, {{0x20, mtext(v, 0x20, 0, 0, "{\\fArial;}")}});
-    EXPECT_EQ(r.rc, v == 15 ? OVK_ERR_NO_TEXT : 0);
+    EXPECT_EQ(r.rc, v <= 15 ? OVK_ERR_NO_TEXT : 0);  // whole files go through the plug-in's driver
     EXPECT_EQ(r.text, "");
   }
 }
 
 TEST(ObjectLayer, LongStringStreamUsesBothSizeWords) {
   std::string long_text(2200, 'x');
-  for (int v : {21, 24}) {
+  for (int v : {21, 24, 27, 32}) {
     SCOPED_TRACE(v);
     Result r = run(v, {{0x20, mtext(v, 0x20, 0, 0, long_text)}});
     EXPECT_EQ(r.rc, 0);

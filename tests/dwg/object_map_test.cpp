@@ -26,10 +26,10 @@ MapRun run_map(const std::vector<std::vector<uint8_t>>& sections, uint64_t limit
   static const vx::dwg::DwgVariant variant{"OvkDwg24", vx::dwg::kOvkDwg15 | vx::dwg::kOvkDwg24, "dwg2007", true};
   vx::dwg::DwgContext ctx;
   ctx.variant = &variant;
-  ctx.set_format(*vx::dwg::dwg_version_numbered(21));
+  ctx.set_format(vx::dwg::version_row(static_cast<vx::dwg::DwgVersion>(21)));
   ctx.flags = flags;
   MapRun r;
-  r.rc = vx::dwg::read_object_map(ctx, {image.data(), image.size()}, limit);
+  r.rc = vx::dwg::read_object_map(ctx, {image.data(), image.size()}, limit).code();
   r.entries = ctx.map;
   return r;
 }

@@ -137,9 +137,9 @@ TEST(TextValue, ReadsTvAndTu) {
   c.read_b();
   std::vector<uint8_t> out;
   bool early = false;
-  vx::dwg::read_raw_text(c, false, out, early);
+  vx::dwg::read_raw_text(c, vx::dwg::TextRule::kThreeZeros, out, early);
   EXPECT_EQ(std::string(out.begin(), out.end()), "Hi%%d");
-  vx::dwg::read_raw_text(c, true, out, early);
+  vx::dwg::read_raw_text(c, vx::dwg::TextRule::kUtf16, out, early);
   EXPECT_EQ(from_bytes(out), u"\u3042b");
   EXPECT_FALSE(early);
 }
@@ -156,7 +156,7 @@ TEST(TextValue, StopsAtThreeZeroBytesAndCutsAtAt) {
   TextCleaner cl;
   cl.form = TextForm::kCodePage;
   std::vector<uint8_t> out;
-  ASSERT_EQ(vx::dwg::read_text_value(c, cl, TextMode::kText, out), 0);
+  ASSERT_TRUE(vx::dwg::read_text_value(c, vx::dwg::TextRule::kThreeZeros, cl, TextMode::kText, out).ok());
   EXPECT_EQ(std::string(out.begin(), out.end()), "ab");
 }
 
@@ -172,15 +172,45 @@ TEST(TextValue, LengthPastTheObject) {
   c.read_rc();
   std::vector<uint8_t> out;
   bool early;
-  vx::dwg::read_raw_text(c, false, out, early);
+  vx::dwg::read_raw_text(c, vx::dwg::TextRule::kThreeZeros, out, early);
   EXPECT_TRUE(out.empty());
   // A huge TU length never reads outside the buffer.
   vx::test::BitWriter w2;
   w2.bs_prefix(0, 0xFFFF);
   std::vector<uint8_t> b2 = w2.take();
   vx::dwg::BitCursor c2(b2.data(), b2.size(), 0xFFFFFF);
-  vx::dwg::read_raw_text(c2, true, out, early);
+  vx::dwg::read_raw_text(c2, vx::dwg::TextRule::kUtf16, out, early);
   EXPECT_LE(out.size(), 4u);
+}
+
+// R13/R14 values end at their first zero byte (some writers count the terminating zero); the
+// cursor still passes the whole count. A count beyond the object gives no text.
+TEST(TextValue, FirstZeroRuleOfR13AndR14) {
+  struct Case {
+    const char* name;
+    uint32_t count;
+    std::vector<uint8_t> bytes;
+    std::string want;
+  } cases[] = {
+      {"with its terminating zero", 4, {'a', 'b', 0, 'z'}, "ab"},
+      {"without", 2, {'a', 'b'}, "ab"},
+      {"three zeros are no end", 5, {'a', 'b', 'c', 'd', 'e'}, "abcde"},
+      {"a count beyond the object", 200, {'a', 'b'}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    vx::test::BitWriter w;
+    w.bs(c.count);
+    w.raw(c.bytes);
+    w.rc(0x5A);  // what follows the value
+    std::vector<uint8_t> buf = w.take();
+    vx::dwg::BitCursor cursor(buf.data(), buf.size(), static_cast<uint32_t>(buf.size()));
+    std::vector<uint8_t> out;
+    bool early = false;
+    vx::dwg::read_raw_text(cursor, vx::dwg::TextRule::kFirstZero, out, early);
+    EXPECT_EQ(std::string(out.begin(), out.end()), c.want);
+    if (c.count <= c.bytes.size()) EXPECT_EQ(cursor.read_rc(), 0x5A);
+  }
 }
 
 }  // namespace

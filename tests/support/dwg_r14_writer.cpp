@@ -19,7 +19,7 @@ void r14_type(BitWriter& w, uint32_t type, bool full16) {
   }
 }
 
-void r14_entity_head(BitWriter& w, uint32_t type, const R14EntityHead& head) {
+uint64_t r14_entity_head(BitWriter& w, uint32_t type, const R14EntityHead& head) {
   r14_type(w, type, head.type_prefix == 0);
   w.h(0, head.handle);
   w.bb(2);  // no extended data
@@ -30,7 +30,8 @@ void r14_entity_head(BitWriter& w, uint32_t type, const R14EntityHead& head) {
     w.rl(static_cast<uint32_t>(head.graphics.size()));
     w.raw(head.graphics);
   }
-  w.rl(0);  // bit size, not needed by the reader for entities
+  const uint64_t rl_bit = w.bit_count();
+  w.rl(0);  // bit size of the data: where the handles begin (patched by r14_finish)
   w.bb(head.entity_mode);
   w.bl(head.reactors);
   w.b(head.linetype_by_layer ? 1 : 0);
@@ -38,23 +39,34 @@ void r14_entity_head(BitWriter& w, uint32_t type, const R14EntityHead& head) {
   w.bs(7);  // colour
   w.bd(1.0);
   w.bs(0);  // invisibility
+  return rl_bit;
 }
 
-void r14_object_head(BitWriter& w, uint32_t type, uint32_t handle) {
+uint64_t r14_object_head(BitWriter& w, uint32_t type, uint32_t handle) {
   r14_type(w, type);
   w.h(0, handle);
   w.bb(2);
+  const uint64_t rl_bit = w.bit_count();
   w.rl(0);
   w.bl(0);
+  return rl_bit;
 }
 
 void r14_handles(BitWriter& w, const std::vector<R14Handle>& handles) {
   for (const R14Handle& h : handles) w.h(h.code, h.value);
 }
 
+std::vector<uint8_t> r14_finish(BitWriter& w, uint64_t rl_bit, const std::vector<R14Handle>& handles) {
+  const uint64_t data_bits = w.bit_count();
+  r14_handles(w, handles);
+  std::vector<uint8_t> bytes = w.take();
+  patch_bit_size(bytes, rl_bit, static_cast<uint32_t>(data_bits));
+  return bytes;
+}
+
 std::vector<uint8_t> r14_text(const R14Text& t) {
   BitWriter w;
-  r14_entity_head(w, 1, t.head);
+  const uint64_t rl = r14_entity_head(w, 1, t.head);
   w.bd(0);  // elevation
   w.rd2(t.x, t.y);
   w.rd2(0, 0);  // alignment point
@@ -64,13 +76,12 @@ std::vector<uint8_t> r14_text(const R14Text& t) {
   w.bs(0);
   w.bs(0);
   w.bs(0);
-  r14_handles(w, t.handles);
-  return w.take();
+  return r14_finish(w, rl, t.handles);
 }
 
 std::vector<uint8_t> r14_mtext(const R14Text& t) {
   BitWriter w;
-  r14_entity_head(w, 44, t.head);
+  const uint64_t rl = r14_entity_head(w, 44, t.head);
   w.bd3(t.x, t.y, 0);
   w.bd3(0, 0, 1);
   w.bd3(1, 0, 0);
@@ -81,13 +92,12 @@ std::vector<uint8_t> r14_mtext(const R14Text& t) {
   w.bd(3);
   w.bd(50);
   w.tv(t.text);
-  r14_handles(w, t.handles);
-  return w.take();
+  return r14_finish(w, rl, t.handles);
 }
 
 std::vector<uint8_t> r14_attribute(const R14Attribute& a) {
   BitWriter w;
-  r14_entity_head(w, a.definition ? 3 : 2, a.head);
+  const uint64_t rl = r14_entity_head(w, a.definition ? 3 : 2, a.head);
   w.bd(0);
   w.rd2(a.x, a.y);
   w.rd2(0, 0);
@@ -101,13 +111,12 @@ std::vector<uint8_t> r14_attribute(const R14Attribute& a) {
   w.bs(0);
   w.rc(a.flags);
   if (a.definition) w.tv(a.prompt);
-  r14_handles(w, a.handles);
-  return w.take();
+  return r14_finish(w, rl, a.handles);
 }
 
 std::vector<uint8_t> r14_insert(const R14Insert& i) {
   BitWriter w;
-  r14_entity_head(w, 7, i.head);
+  const uint64_t rl = r14_entity_head(w, 7, i.head);
   w.bd3(i.x, i.y, i.z);
   w.bd(i.sx);
   w.bd(i.sy);
@@ -115,13 +124,12 @@ std::vector<uint8_t> r14_insert(const R14Insert& i) {
   w.bd(0);
   w.bd3(0, 0, 1);
   w.b(i.has_attributes ? 1 : 0);
-  r14_handles(w, i.handles);
-  return w.take();
+  return r14_finish(w, rl, i.handles);
 }
 
 std::vector<uint8_t> r14_block_header(const R14BlockHeader& b) {
   BitWriter w;
-  r14_object_head(w, 49, b.handle);
+  const uint64_t rl = r14_object_head(w, 49, b.handle);
   w.tv(b.name);
   w.b(0);
   w.bs(0);
@@ -132,14 +140,13 @@ std::vector<uint8_t> r14_block_header(const R14BlockHeader& b) {
   w.b(0);
   w.bd3(b.bx, b.by, b.bz);
   w.tv(b.xref_path);
-  w.h(4, 1);  // block table
-  w.h(3, 0);  // dictionary
-  w.h(5, 0);  // null pointer
-  w.h(3, b.block_entity);
-  w.h(4, b.first_entity);
-  w.h(4, b.last_entity);
-  w.h(3, b.endblk_entity);
-  return w.take();
+  return r14_finish(w, rl, {{4, 1},  // block table
+                            {3, 0},  // dictionary
+                            {5, 0},  // null pointer
+                            {3, b.block_entity},
+                            {4, b.first_entity},
+                            {4, b.last_entity},
+                            {3, b.endblk_entity}});
 }
 
 std::vector<uint8_t> r14_block_boundary(uint32_t type, uint32_t handle) {
@@ -154,7 +161,7 @@ std::vector<uint8_t> r14_block_boundary(uint32_t type, uint32_t handle) {
 
 std::vector<uint8_t> r14_layer(uint32_t handle, const std::string& name, bool frozen) {
   BitWriter w;
-  r14_object_head(w, 51, handle);
+  const uint64_t rl = r14_object_head(w, 51, handle);
   w.tv(name);
   w.b(0);
   w.bs(0);
@@ -164,9 +171,7 @@ std::vector<uint8_t> r14_layer(uint32_t handle, const std::string& name, bool fr
   w.b(0);
   w.b(0);
   w.bs(7);
-  w.h(4, 2);
-  w.h(3, 0);
-  return w.take();
+  return r14_finish(w, rl, {{4, 2}, {3, 0}});
 }
 
 std::vector<uint8_t> r14_dimstyle(uint32_t handle, const std::vector<uint32_t>& dimensions) {
@@ -191,7 +196,7 @@ std::vector<uint8_t> r14_dimstyle(uint32_t handle, const std::vector<uint32_t>& 
 
 std::vector<uint8_t> r14_dimension(const R14Dimension& d) {
   BitWriter w;
-  r14_entity_head(w, d.type, d.head);
+  const uint64_t rl = r14_entity_head(w, d.type, d.head);
   w.bd3(0, 0, 1);
   w.rd2(d.mid_x, d.mid_y);
   w.bd(0);
@@ -203,24 +208,18 @@ std::vector<uint8_t> r14_dimension(const R14Dimension& d) {
   if (d.type == 24) w.rd2(0, 0);
   for (int i = 0; i < bds; ++i) w.bd(5.0);
   if (d.type == 20) w.rc(0);
-  w.h(3, 0);
-  w.h(5, d.layer);
-  w.h(5, 0x77);  // dimension style
-  w.h(5, d.block);
-  return w.take();
+  return r14_finish(w, rl, {{3, 0}, {5, d.layer}, {5, 0x77} /* dimension style */, {5, d.block}});
 }
 
 std::vector<uint8_t> r14_ole2frame(uint32_t handle, const std::vector<uint8_t>& data, uint32_t type) {
   BitWriter w;
   R14EntityHead head;
   head.handle = handle;
-  r14_entity_head(w, type, head);
+  const uint64_t rl = r14_entity_head(w, type, head);
   w.bs(2);
   w.bl(static_cast<uint32_t>(data.size()));
   w.raw(data);
-  w.h(3, 0);
-  w.h(5, 0x10);
-  return w.take();
+  return r14_finish(w, rl, {{3, 0}, {5, 0x10}});
 }
 
 namespace {

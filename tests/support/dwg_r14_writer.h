@@ -35,9 +35,12 @@ struct R14EntityHead {
 // Writes the type as a BS in its shortest form, or (full16) as a 16-bit BS of 44 followed by the
 // real type as a raw 16-bit value.
 void r14_type(BitWriter& w, uint32_t type, bool full16 = false);
-void r14_entity_head(BitWriter& w, uint32_t type, const R14EntityHead& head);
-void r14_object_head(BitWriter& w, uint32_t type, uint32_t handle);
+// The heads return the bit index of their data bit size, which r14_finish fills in.
+uint64_t r14_entity_head(BitWriter& w, uint32_t type, const R14EntityHead& head);
+uint64_t r14_object_head(BitWriter& w, uint32_t type, uint32_t handle);
 void r14_handles(BitWriter& w, const std::vector<R14Handle>& handles);
+// Writes the handles after the data and sets the data's bit size: the object's bytes.
+std::vector<uint8_t> r14_finish(BitWriter& w, uint64_t rl_bit, const std::vector<R14Handle>& handles);
 
 struct R14Text {
   R14EntityHead head;

@@ -257,9 +257,24 @@ void ObjectWriter::text(const std::string& utf8) {
 
 void ObjectWriter::entity_prefix(uint32_t handle, uint32_t entity_mode) {
   BitWriter& w = data_;
+  entity_mode_ = entity_mode;
   w.h(0, handle);
   w.bs(0);
   w.b(0);
+  if (version_ <= 14) {
+    // R13/R14: the data's bit size, then mode, reactors, linetype by layer, no links, colour,
+    // linetype scale and invisibility.
+    rl_in_data_ = w.bit_count();
+    w.rl(0);
+    w.bb(entity_mode);
+    w.bl(0);
+    w.b(1);
+    w.b(1);
+    w.bs(7);
+    w.bd(1.0);
+    w.bs(0);
+    return;
+  }
   w.bb(entity_mode);
   w.bl(0);
   w.b(1);
@@ -281,9 +296,21 @@ void ObjectWriter::entity_prefix(uint32_t handle, uint32_t entity_mode) {
   w.rc(0);
 }
 
+void ObjectWriter::entity_handles(uint32_t layer, uint32_t owner, uint32_t colour_book) {
+  BitWriter& h = handles_;
+  if (entity_mode_ == 0) h.h(4, owner);
+  if (version_ <= 15) h.h(3, 0);  // the extension dictionary (left out from 2004 on by the prefix's flag)
+  if (colour_book) h.h(5, colour_book);
+  h.h(5, layer);
+}
+
 void ObjectWriter::object_prefix(uint32_t handle) {
   data_.h(0, handle);
   data_.bs(0);
+  if (version_ <= 14) {
+    rl_in_data_ = data_.bit_count();
+    data_.rl(0);
+  }
   data_.bl(0);
   if (version_ >= 18) data_.b(1);
   if (version_ >= 27) data_.b(1);  // has data-store data (2013 on)
@@ -296,6 +323,9 @@ std::vector<uint8_t> ObjectWriter::finish() const {
     body.bb(type_ < 256 ? 0 : 2);
     if (type_ < 256) body.rc(type_);
     else body.rs(type_);
+  } else if (version_ <= 14) {
+    body.bs(type_);
+    rl_bit = body.bit_count() + rl_in_data_;
   } else {
     body.bs(type_);
     rl_bit = body.bit_count();

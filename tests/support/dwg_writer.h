@@ -121,10 +121,10 @@ std::u16string utf16(const std::string& utf8);
 
 namespace vx::test {
 
-// Builds one object of a given format version (15 = 2000, 18 = 2004, 21 = 2007, 24 = 2010, 27 = 2013,
-// 32 = 2018) from
-// its three streams: data, strings (2007 on) and handles. Text fields go inline as TV before 2007
-// and into the string stream as TU from 2007 on.
+// Builds one object of a given format version (12 = R13, 14 = R14, 15 = 2000, 18 = 2004, 21 = 2007,
+// 24 = 2010, 27 = 2013, 32 = 2018) from its three streams: data, strings (2007 on) and handles. Text
+// fields go inline as TV before 2007 and into the string stream as TU from 2007 on. R13/R14 objects
+// state their data's bit size in their prefix, later ones right after the type.
 class ObjectWriter {
  public:
   ObjectWriter(int version, uint32_t type) : version_(version), type_(type) {}
@@ -138,6 +138,9 @@ class ObjectWriter {
   // From the 2004 format on: the colour refers to a colour book, whose handle the caller writes
   // before the layer's. Set before entity_prefix.
   void set_colour_book(bool on) { colour_book_ = on; }
+  // The handles every entity opens its handle stream with: its owner (entity mode 0), a null
+  // extension dictionary up to 2000, a colour book's handle (0: none) and its layer.
+  void entity_handles(uint32_t layer, uint32_t owner = 0, uint32_t colour_book = 0);
   // Object (non-entity) prefix: own handle, no extended data, no reactors (and the dictionary flag
   // from 2004 on).
   void object_prefix(uint32_t handle);
@@ -152,6 +155,8 @@ class ObjectWriter {
   BitWriter strings_;
   BitWriter handles_;
   bool colour_book_ = false;
+  uint32_t entity_mode_ = 2;
+  uint64_t rl_in_data_ = 0;  // R13/R14: where the bit size stands in the data
 };
 
 // Lays out objects and an object map as section images of the 2004 format and later: the objects

@@ -1,5 +1,6 @@
-// The R13/R14 reader on drawings made by the fixture writer: file layout and object map, object
-// framing, the decoders, the selection rules, block expansion and the reading order.
+// R13/R14 drawings made by the fixture writer, through the OvkDwg14 variant of the call flow: the
+// file layout and object map, the R13/R14 object framing and handle walks, and what the one object
+// layer makes of them (the rules themselves are pinned for every version in object_layer_test).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,9 +9,9 @@
 #include <vector>
 
 #include "common/contract.h"
-#include "dwg/r14/r14_file.h"
 #include "dwg/base/source.h"
-#include "dwg/r14/r14_reader.h"
+#include "dwg/driver.h"
+#include "dwg/r14/r14_variant.h"
 #include "tests/support/dwg_r14_writer.h"
 
 namespace {
@@ -26,16 +27,34 @@ struct Result {
   std::vector<std::string> texts;
 };
 
+int collect(void* context, const void* data, size_t length) {
+  static_cast<std::string*>(context)->append(static_cast<const char*>(data), length);
+  return 0;
+}
+
+// The texts a source gives through the plug-in's stream path, one per separator.
+Result run_source(vx::dwg::Source& source, uint32_t flags = 0) {
+  constexpr char kSeparator = '\x1F';
+  ExtractOptions options{};
+  std::strcpy(options.target_charset, "UTF-8");
+  options.flags = flags | OVK_FLAG_SEPARATOR;
+  options.separator = kSeparator;
+  SourceInfo info{};
+  info.language_code = OVK_LANG_WESTERN;
+  std::string out;
+  OvkOutStream stream{collect, &out};
+  Result r;
+  r.code = vx::dwg::extract_to_stream(vx::dwg::r14::kOvkDwg14Variant, source, &stream, &options, &info, nullptr, nullptr);
+  if (r.code == OVK_ERR_NO_TEXT) r.code = 0;
+  size_t start = 0;
+  for (size_t end; (end = out.find(kSeparator, start)) != std::string::npos; start = end + 1)
+    r.texts.push_back(out.substr(start, end - start));
+  return r;
+}
+
 Result run(const std::vector<uint8_t>& file, uint32_t flags = 0) {
   MemorySource source(file.data(), file.size());
-  vx::dwg::r14::ReaderOptions options;
-  options.flags = flags;
-  Result r;
-  r.code = vx::dwg::r14::extract_r14_text(source, options, [&](const vx::dwg::StoredText& t) {
-    r.texts.emplace_back(t.bytes);
-    return 0;
-  });
-  return r;
+  return run_source(source, flags);
 }
 
 R14Text text_at(uint32_t handle, double x, double y, const std::string& s, uint32_t layer = kLayer) {
@@ -166,15 +185,12 @@ TEST(R14Reader, ReadsTheFileOnceHoweverManyObjectsItHolds) {
   }
   const std::vector<uint8_t> file = w.build();
   CountingSource source(file);
-  std::vector<std::string> texts;
-  int code = vx::dwg::r14::extract_r14_text(source, {}, [&](const vx::dwg::StoredText& t) {
-    texts.emplace_back(t.bytes);
-    return 0;
-  });
-  EXPECT_EQ(code, 0);
-  EXPECT_EQ(texts, expected);
-  EXPECT_EQ(source.reads, 1);
-  EXPECT_EQ(source.bytes_read, file.size());
+  Result r = run_source(source);
+  EXPECT_EQ(r.code, 0);
+  EXPECT_EQ(r.texts, expected);
+  // The version and code page from the first bytes, then the whole file once.
+  EXPECT_EQ(source.reads, 2);
+  EXPECT_EQ(source.bytes_read, file.size() + 0x15);
 }
 
 TEST(R14Reader, StructuralDamageEndsWithItsCode) {
@@ -209,14 +225,14 @@ TEST(R14Reader, StructuralDamageEndsWithItsCode) {
     EXPECT_EQ(run(m.build()).code, OVK_ERR_INVALID_DRAWING);
   }
   {
-    SCOPED_TRACE("a map longer than the loop guard allows");
+    SCOPED_TRACE("a map that names one object more often than the loop guard allows");
     R14FileWriter m;
     m.add_object(0x20, r14_text(text_at(0x20, 0, 0, "x")));
     m.set_repeat_first(140000);
     m.set_pairs_per_section(30000);
     std::vector<uint8_t> bytes = m.build();
-    EXPECT_EQ(run(bytes, OVK_FLAG_LOOP_GUARD).code, OVK_ERR_MAX_LOOP);
-    EXPECT_NE(run(bytes).code, OVK_ERR_MAX_LOOP);
+    EXPECT_EQ(run(bytes, OVK_FLAG_LOOP_GUARD).code, OVK_ERR_INVALID_DRAWING);
+    EXPECT_EQ(run(bytes).code, OVK_ERR_INVALID_DRAWING);
   }
   // Cut at every length: each ends with a code of its own, never a crash or a hang.
   for (size_t n = 0; n < good.size(); ++n) {
@@ -253,39 +269,9 @@ TEST(R14Reader, GraphicsAreSkippedNotFatal) {
   EXPECT_EQ(r.texts, (std::vector<std::string>{"after graphics", "next"}));
 }
 
-TEST(R14Reader, AttributesInModelSpace) {
-  struct Case {
-    const char* name;
-    bool definition;
-    const char* value;
-    uint32_t flags;
-    std::vector<std::string> want;
-  };
-  const Case cases[] = {
-      {"ATTRIB with a value", false, "v1", 0, {"v1"}},
-      {"invisible ATTRIB: tag item, suppressed", false, "v2", 1, {}},
-      {"ATTDEF with a default value", true, "default", 0, {"default"}},
-      {"ATTDEF with flags: its tag is written", true, "default", 8, {"TAG"}},
-      {"ATTDEF without a value: its tag", true, "", 0, {"TAG"}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    R14FileWriter w;
-    R14Attribute a;
-    a.head.handle = 0x20;
-    a.definition = c.definition;
-    a.value = c.value;
-    a.tag = "TAG";
-    a.prompt = "prompt";
-    a.flags = c.flags;
-    a.handles = {{3, 0}, {5, kLayer}};
-    w.add_object(0x20, r14_attribute(a));
-    EXPECT_EQ(run(w.build()).texts, c.want);
-  }
-}
-
 // A block "PART" with base point (10, 20) holding one text at (12, 25), placed twice: once at
-// (100, 100) and once at (0, 0) scaled by 2.
+// (100, 100) and once at (0, 0) scaled by 2. Like every later version, the texts move by the
+// insertion point only.
 std::vector<uint8_t> block_placed_twice(uint32_t text_layer) {
   R14FileWriter w;
   add_layers(w);
@@ -300,7 +286,7 @@ std::vector<uint8_t> block_placed_twice(uint32_t text_layer) {
 TEST(R14Reader, BlockPlacedTwiceWritesItsTextTwiceAndHidesItAtItsPlace) {
   Result r = run(block_placed_twice(kLayer));
   EXPECT_EQ(r.code, 0);
-  // (100 + 2, 100 + 5) first, then the loose text at y 50, then (0 + 2*2, 0 + 2*5).
+  // (100 + 12, 100 + 25) first, then the loose text at y 50, then (12, 25).
   EXPECT_EQ(r.texts, (std::vector<std::string>{"in block", "loose", "in block"}));
 }
 
@@ -370,9 +356,6 @@ TEST(R14Reader, ReferenceHandlesAsTheFlagsSay) {
 }
 
 TEST(R14Reader, FrozenLayerTextsAreNeverWritten) {
-  Result r = run(block_placed_twice(kFrozenLayer));
-  EXPECT_EQ(r.texts, (std::vector<std::string>{"loose"}));
-
   R14FileWriter w;
   add_layers(w);
   w.add_object(0x20, r14_text(text_at(0x20, 0, 0, "hidden", kFrozenLayer)));
@@ -445,35 +428,6 @@ TEST(R14Reader, DimensionTextComesFromItsBlock) {
   Result r = run(w.build());
   EXPECT_EQ(r.code, 0);
   EXPECT_EQ(r.texts, (std::vector<std::string>{"12.5"}));
-}
-
-TEST(R14Reader, AttributeValuesOfReferencesStayWithPaperSpaceInUse) {
-  R14FileWriter w;
-  add_layers(w);
-  // A paper space of more than four handles.
-  R14BlockHeader ps;
-  ps.handle = 0x30;
-  ps.name = std::string("*PAPER_SPACE") + '\0';
-  ps.first_entity = 0x300;
-  ps.last_entity = 0x310;
-  w.add_object(0x30, r14_block_header(ps));
-  BlockDef d{0x40, 0x41, 0x43};
-  add_block(w, d, {{0x42, r14_text(block_text(0x42, 0x40, 0, 0, "part"))}}, 0x42, 0x42);
-  R14Insert ins = insert_of(0x50, 0x40, 0, 10);
-  ins.has_attributes = true;
-  w.add_object(0x50, r14_insert(ins));
-  R14Attribute a;
-  a.head.handle = 0x51;
-  a.head.entity_mode = kR14Owned;
-  a.value = "value";
-  a.tag = "TAG";
-  a.x = 0;
-  a.y = 5;
-  a.handles = {{12, 1}, {3, 0}, {5, kLayer}};  // owner given relative to the own handle
-  w.add_object(0x51, r14_attribute(a));
-  Result r = run(w.build());
-  EXPECT_EQ(r.code, 0);
-  EXPECT_EQ(r.texts, (std::vector<std::string>{"part", "value"}));
 }
 
 TEST(R14Reader, EmbeddedObjectRules) {
