@@ -68,17 +68,18 @@ size_t argument_end(const Units& text, size_t from, size_t size, MTextArgument /
   return size;
 }
 
+inline constexpr size_t kGdtSwitchLength = 5;  // "gdt;" and the letter after it
+
 // The font switch "\Fgdt;" (the GDT symbol font): `from` indexes the unit after the 'F'. Only a
 // switch with a letter after it is one: the letter is drawn as a sign (gdt_sign of text_signs.h);
 // without one the switch is an ordinary font code.
 template <class Units>
 bool gdt_switch_at(const Units& text, size_t from, size_t size) {
-  if (size - from < 5 || from > size) return false;
+  if (from > size || size - from < kGdtSwitchLength) return false;
   if (text[from] != 'g' || text[from + 1] != 'd' || text[from + 2] != 't' || text[from + 3] != ';') return false;
   const auto letter = text[from + 4];
   return (letter >= 'a' && letter <= 'z') || (letter >= 'A' && letter <= 'Z');
 }
-inline constexpr size_t kGdtSwitchLength = 5;  // "gdt;" and the letter
 
 // Spaces and tabs right after "\S" belong to the code.
 template <class Units>
@@ -100,11 +101,13 @@ constexpr uint32_t stack_separator(uint32_t unit, bool& split) {
 
 inline constexpr uint32_t kStackEnd = ';';
 
+inline constexpr size_t kUnicodeEscapeLength = 5;  // "+XXXX"
+
 // "\U+XXXX": the value of the four hexadecimal digits at `from` (the unit after the 'U'), or -1
 // when the '+' or a digit is missing.
 template <class Units>
 int32_t unicode_escape(const Units& text, size_t from, size_t size) {
-  if (from > size || size - from < 5 || text[from] != '+') return -1;
+  if (from > size || size - from < kUnicodeEscapeLength || text[from] != '+') return -1;
   int32_t value = 0;
   for (size_t k = 1; k <= 4; ++k) {
     const auto u = text[from + k];
@@ -117,6 +120,5 @@ int32_t unicode_escape(const Units& text, size_t from, size_t size) {
   }
   return value;
 }
-inline constexpr size_t kUnicodeEscapeLength = 5;  // "+XXXX"
 
 }  // namespace vx

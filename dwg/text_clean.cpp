@@ -258,6 +258,7 @@ class Cleaner {
       case MTextCodeKind::kLiteral:
         break;
     }
+    if (letter == '^') out.push_back(kEscaped | '\\');  // "\^" is no code, and stays as it is written
     out.push_back(kEscaped | letter);
     return k + 1;
   }
