@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "common/mtext_codes.h"
 #include "common/text_signs.h"
 
 namespace vx::dwg {
@@ -14,6 +15,8 @@ using Unit = uint32_t;
 using Units = std::vector<Unit>;
 constexpr Unit kPair = 0x10000;
 constexpr Unit kWide = 0x20000;  // 8-bit form: a UTF-16 character the code page cannot hold
+// An escaped character or backslash: text, never read as the start of a later step's code.
+constexpr Unit kEscaped = 0x40000;
 
 bool is_alpha_eq(Unit u, char lower) { return u == static_cast<Unit>(lower) || u == static_cast<Unit>(lower - 32); }
 
@@ -34,12 +37,11 @@ class Cleaner {
     Units a;
     a.reserve(u.size());
     strip_codes(u, a);
-    if (gdt_) replace_gdt_symbols(a);
     if (s_.multibyte_escapes) {
       int rc = decode_multibyte_escapes(a);
       if (rc) return rc;
     }
-    finish_codes_and_breaks(a);
+    finish_percent_codes(a);
     if (wide_) {
       int rc = to_utf16(a, text);
       if (rc) return rc;
@@ -165,42 +167,43 @@ class Cleaner {
     else out.push_back(kPair | (Unit{static_cast<uint8_t>(bytes[0])} << 8) | static_cast<uint8_t>(bytes[1]));
   }
 
-  static size_t find_semicolon(const Units& u, size_t from) {
-    for (size_t i = from; i < u.size(); ++i)
-      if (u[i] == ';') return i;
-    return u.size();
-  }
-
-  bool matches(const Units& u, size_t at, const char* text) const {
-    size_t n = std::strlen(text);
-    if (at + n > u.size()) return false;
-    for (size_t i = 0; i < n; ++i)
-      if (u[at + i] != static_cast<Unit>(static_cast<unsigned char>(text[i]))) return false;
-    return true;
-  }
-
-  // Formatting codes and "%%" codes.
+  // Formatting codes (the table of common/mtext_codes.h), braces, stacks and "%%" codes.
   void strip_codes(const Units& in, Units& out) {
-    size_t n = in.size(), i = 0;
+    const size_t n = in.size();
+    size_t i = 0;
+    bool stack = false, split = false;
+    size_t break_end = 0;  // the size of `out` right after the last paragraph break
     while (i < n) {
-      Unit c = in[i];
+      const Unit c = in[i];
       if (c == '\\') {
         size_t j = i;
         while (j < n && in[j] == '\\') ++j;
-        size_t run = j - i;
-        for (size_t k = 0; k < run / 2; ++k) {
-          out.push_back('\\');
-          out.push_back('\\');
-        }
+        const size_t run = j - i;
+        // Backslashes that start no code: single-line text keeps them all, other text halves them.
+        const size_t literal = mode_ == TextMode::kText ? run - run % 2 : run / 2;
+        for (size_t k = 0; k < literal; ++k) out.push_back(kEscaped | '\\');
         i = j;
-        if (run % 2 == 1) {
-          if (j >= n) {
-            out.push_back('\\');
-            break;
-          }
-          i = escaped(in, j, out);
+        if (run % 2 == 0) continue;
+        if (i >= n) {  // a lone backslash at the end stays
+          out.push_back(kEscaped | '\\');
+          break;
         }
+        const bool line_break = mtext_code(in[i]).kind == MTextCodeKind::kLineBreak;
+        i = code(in, i, out, stack, split);
+        if (line_break) break_end = out.size();
         continue;
+      }
+      if (stack) {
+        if (c == kStackEnd) {
+          stack = false;
+          ++i;
+          continue;
+        }
+        if (Unit shown = stack_separator(c, split)) {
+          out.push_back(shown);
+          ++i;
+          continue;
+        }
       }
       if ((c == '{' || c == '}') && mode_ != TextMode::kText) {
         ++i;
@@ -213,62 +216,51 @@ class Cleaner {
       out.push_back(c);
       ++i;
     }
+    // A paragraph break that ends the text opens no line: nothing follows it.
+    if (break_end >= 2 && break_end == out.size()) out.resize(break_end - 2);
   }
 
-  // The code after an odd backslash at index k; returns the index after what was consumed.
-  size_t escaped(const Units& in, size_t k, Units& out) {
-    Unit x = in[k];
-    if (matches(in, k, "Fgdt;")) {
-      gdt_ = true;
-      out.push_back('\\');
-      for (const char* p = "Fgdt;"; *p; ++p) out.push_back(static_cast<Unit>(*p));
-      return k + 5;
-    }
-    switch (x) {
-      case 'A': case 'C': case 'H': case 'T': case 'W': case 'f': case 'p': case 'F': {
-        size_t e = find_semicolon(in, k);
-        return e < in.size() ? e + 1 : e;
-      }
-      case 'S': {
-        size_t i = k + 1;
-        while (i < in.size() && (in[i] == ' ' || in[i] == '\t')) ++i;
-        bool slashed = false;
-        while (i < in.size() && in[i] != ';') {
-          Unit c = in[i++];
-          if (c == '^') continue;
-          if ((c == '#' || c == '/') && !slashed) {
-            out.push_back('/');
-            slashed = true;
-            continue;
-          }
-          out.push_back(c);
+  // The code whose letter is at index k (after an odd run of backslashes); returns the index after
+  // what it takes.
+  size_t code(const Units& in, size_t k, Units& out, bool& stack, bool& split) {
+    const size_t n = in.size();
+    const Unit letter = in[k];
+    const MTextCode rule = mtext_code(letter);
+    switch (rule.kind) {
+      case MTextCodeKind::kArgument:
+        if (letter == 'F' && gdt_switch_at(in, k + 1, n)) {
+          emit_char(out, sign(gdt_sign(in[k + kGdtSwitchLength])));
+          return k + 1 + kGdtSwitchLength;
         }
-        return i < in.size() ? i + 1 : i;
-      }
-      case 'U':
-        if (k + 6 <= in.size() && in[k + 1] == '+') {
-          int v = 0;
-          bool ok = true;
-          for (size_t d = 0; ok && d < 4; ++d) {
-            int h = hex_value(in[k + 2 + d], false);
-            if (h < 0) ok = false;
-            else v = v * 16 + h;
-          }
-          if (ok) {
-            emit_char(out, static_cast<Unit>(v));
-            return k + 6;
-          }
+        return argument_end(in, k + 1, n, rule.argument);
+      case MTextCodeKind::kSwitch:
+        return k + 1;
+      case MTextCodeKind::kLineBreak:
+        out.push_back('\r');
+        out.push_back('\n');
+        return k + 1;
+      case MTextCodeKind::kSpace:
+        out.push_back(' ');
+        return k + 1;
+      case MTextCodeKind::kStack:
+        stack = true;
+        split = false;
+        return stack_start(in, k + 1, n);
+      case MTextCodeKind::kUnicode:
+        if (int32_t value = unicode_escape(in, k + 1, n); value >= 0) {
+          if (value != 0) emit_char(out, static_cast<Unit>(value));
+          return k + 1 + kUnicodeEscapeLength;
         }
-        out.push_back(x);
+        break;
+      case MTextCodeKind::kBigFont:
+        out.push_back(letter);  // the "M+" step reads it
         return k + 1;
-      case 'L': case 'l': case 'O': case 'o': case 'P': case 'Q': case '^': case '~':
-        out.push_back('\\');
-        out.push_back(x);
-        return k + 1;
-      default:
-        out.push_back(x);
-        return k + 1;
+      case MTextCodeKind::kLiteral:
+        break;
     }
+    if (letter == '^') out.push_back(kEscaped | '\\');  // "\^" is no code, and stays as it is written
+    out.push_back(kEscaped | letter);
+    return k + 1;
   }
 
   // "%%" at index i with at least one character after it.
@@ -300,21 +292,6 @@ class Cleaner {
     out.push_back('%');
     out.push_back(x);
     return i + 3;
-  }
-
-  // Symbols of the GDT font after "\Fgdt;".
-  void replace_gdt_symbols(Units& a) {
-    Units out;
-    out.reserve(a.size());
-    for (size_t i = 0; i < a.size();) {
-      if (matches(a, i, "\\Fgdt;") && i + 6 < a.size()) {
-        emit_char(out, sign(gdt_sign(a[i + 6])));
-        i += 7;
-        continue;
-      }
-      out.push_back(a[i++]);
-    }
-    a.swap(out);
   }
 
   // "M+" n XXXX: a two-byte character of code page n.
@@ -360,22 +337,16 @@ class Cleaner {
     return 0;
   }
 
-  // Leftover codes, braces and paragraph breaks.
-  void finish_codes_and_breaks(Units& a) {
+  // "%%" codes that the first scan left standing (the "%%v" switch of multi-line text, and those
+  // that two codes form together); the escaped units become plain ones.
+  void finish_percent_codes(Units& a) {
     Units out;
-    out.reserve(a.size() + 8);
-    size_t n = a.size();
+    out.reserve(a.size());
+    const size_t n = a.size();
     for (size_t i = 0; i < n;) {
-      Unit c = a[i];
-      Unit next = i + 1 < n ? a[i + 1] : 0;
-      if (c == '\\' && (next == 'P' || next == 'p')) {
-        out.push_back('\r');
-        out.push_back('\n');
-        i += 2;
-        continue;
-      }
-      if (c == '%' && next == '%' && i + 2 < n) {
-        Unit x = a[i + 2];
+      const Unit c = a[i];
+      if (c == '%' && i + 2 < n && a[i + 1] == '%') {
+        const Unit x = a[i + 2];
         if (x == 'v' || x == 'o' || x == 'O' || x == 'u' || x == 'U') {
           i += 3;
           continue;
@@ -391,65 +362,14 @@ class Cleaner {
           continue;
         }
       }
-      if (c == '{' && n - i > 8 && matches(a, i, "{\\Fgdt")) {
-        i += 9;
-        continue;
-      }
-      if (c == '{' && i + 6 < n && a[i + 1] == '\\' && a[i + 3] == '\\' && a[i + 6] == '}') {
-        out.push_back(a[i + 5]);
-        i += 7;
-        continue;
-      }
-      if (c == '\\' && i + 1 < n) {
-        switch (next) {
-          case 'L': case 'l': case 'O': case 'o': case 'W': case 'Q': case 'F': case 'H': case '{': case '}': case '~':
-            i += 2;
-            continue;
-          case 'A': case 'C': case 'T':
-            i += i + 2 < n ? 3 : 2;
-            continue;
-          case '\\':
-            out.push_back('\\');
-            i += 2;
-            continue;
-          default: break;
-        }
-      }
-      out.push_back(c);
+      out.push_back(c & ~kEscaped);
       ++i;
     }
-    // Each '{' goes with the first '}' after it; the characters between stay.
-    Units braced;
-    braced.reserve(out.size());
-    std::vector<size_t> open;
-    size_t head = 0;
-    std::vector<bool> drop(out.size(), false);
-    for (size_t i = 0; i < out.size(); ++i) {
-      if (out[i] == '{') {
-        open.push_back(i);
-      } else if (out[i] == '}' && head < open.size()) {
-        // the earliest unmatched '{' pairs with this first '}' after it
-        drop[open[head++]] = true;
-        drop[i] = true;
-      }
-    }
-    for (size_t i = 0; i < out.size(); ++i)
-      if (!drop[i]) braced.push_back(out[i]);
-    a.clear();
-    for (size_t i = 0; i < braced.size(); ++i) {
-      if (braced[i] == '\\' && i + 1 < braced.size() && (braced[i + 1] == 'P' || braced[i + 1] == 'p')) {
-        a.push_back('\r');
-        a.push_back('\n');
-        ++i;
-        continue;
-      }
-      a.push_back(braced[i]);
-    }
+    a.swap(out);
   }
 
   const TextCleaner& s_;
   TextMode mode_;
-  bool gdt_ = false;
   bool wide_ = false;
 };
 

@@ -1,6 +1,7 @@
 #pragma once
-// Cleaning of drawing text values: formatting codes of multi-line text are removed or translated,
-// "%%" special-character codes become characters, the GDT font's symbols and "M+" multi-byte escapes
+// Cleaning of drawing text values: formatting codes of multi-line text are removed or translated
+// (the table of common/mtext_codes.h, shared with the DXF cleaner), "%%" special-character codes
+// become characters, the GDT font's symbols and "M+" multi-byte escapes
 // are converted, and paragraph breaks become CR LF. Works on UTF-16 text (2007 format on) and on
 // 8-bit code-page text (older formats), whose two-byte characters are never read as codes.
 #include <cstdint>

@@ -103,13 +103,6 @@ void stable_order(std::vector<uint32_t>& items, const BlockList<DxfText>& texts)
   }
 }
 
-uint16_t gdt_sign(char letter, uint16_t diameter) {
-  const uint16_t sign = vx::gdt_sign(static_cast<uint8_t>(letter));
-  return sign == kDiameterSign ? diameter : sign;
-}
-
-bool is_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-
 // Bytes that the piece and line-break rules pass on as they are: ASCII other than the code mark,
 // the backslash, the caret and the line feed (two-byte characters start above 0x7F).
 struct PlainBytes {
@@ -329,26 +322,14 @@ void transform_piece(std::string_view piece, const OutputRules& rules, std::stri
       i += 2;
       continue;
     }
-    if (c == '\\' && i + 1 < piece.size()) {
-      char n = piece[i + 1];
-      if (n == 'L' || n == 'l' || n == 'o' || n == 'O' || n == 'Q' || n == '~') {
-        i += 2;
-        continue;
+    // The formatting codes are gone (clean_text); "\^" takes the unit written before it along.
+    if (c == '\\' && i + 1 < piece.size() && piece[i + 1] == '^') {
+      if (last_unit != std::string::npos) {
+        out.resize(last_unit);
+        last_unit = std::string::npos;
       }
-      if (n == '^') {
-        if (last_unit != std::string::npos) {
-          out.resize(last_unit);
-          last_unit = std::string::npos;
-        }
-        i += 2;
-        continue;
-      }
-      if (piece.substr(i, 6) == "\\Fgdt;" && i + 6 < piece.size() && is_letter(piece[i + 6])) {
-        last_unit = out.size();
-        append_code_mark(out, gdt_sign(piece[i + 6], rules.diameter));
-        i += 7;
-        continue;
-      }
+      i += 2;
+      continue;
     }
     if (c == '^' && i + 1 < piece.size() && piece[i + 1] == ' ') {
       last_unit = out.size();

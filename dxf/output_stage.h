@@ -17,7 +17,6 @@ class TextChannel;
 struct OutputRules {
   bool newer_rules = false;     // paper-space blocks are shown without an insert
   ByteRule rule = ByteRule::single;
-  uint16_t diameter = 0x2300;   // code unit of the diameter sign
   size_t max_nesting = 64;      // insert chains deeper than this are not followed
   size_t max_placed = 1'000'000;  // upper bound of block placements, and of text copies
   // With an output size limit, no more copies than the limit has bytes: each shown text costs one.
@@ -34,7 +33,8 @@ std::vector<uint32_t> select_and_order(Collection& collection, const OutputRules
 int write_texts(const Collection& collection, const std::vector<uint32_t>& order, const OutputRules& rules,
                 TextChannel& channel, const OvkItemSink* items = nullptr);
 
-// The write-time transform of one piece (a text split at "\P" and "^J").
+// The write-time transform of one piece (a text split at "\P" and "^J"): the caret forms of
+// control characters and "\^"; the formatting codes are already gone.
 void transform_piece(std::string_view piece, const OutputRules& rules, std::string& out);
 
 // True when text a comes before text b in reading order (0.001 tolerance).

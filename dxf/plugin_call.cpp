@@ -132,7 +132,6 @@ int read_and_write(const TextCall& call, OvkFile* source, OvkFile* output, OvkFi
   out.newer_rules = v.newer_rules;
   out.items = call.items != nullptr;
   out.rule = rules.clean.rule;
-  out.diameter = rules.clean.diameter;
   out.has_size_limit = (call.options->flags & OVK_FLAG_SIZE_LIMIT) != 0;
   out.size_limit = call.options->size_limit;
   std::vector<uint32_t> order = select_and_order(walker.collection(), out);

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "common/contract.h"
+#include "common/mtext_codes.h"
 #include "dxf/code_mark.h"
 #include "dxf/text_channel.h"
 
@@ -30,14 +31,15 @@ int hex4(std::string_view s, size_t i) {
   return v;
 }
 
-bool is_removed_code(char c) { return c == 'A' || c == 'C' || c == 'H' || c == 'T' || c == 'W' || c == 'f' || c == 'F'; }
-// Codes whose value runs to ';' as well: paragraph settings and the obliquing angle. Left in, their
-// values would show as text ("pi0;Lorem", "15;slanted").
-bool is_parameter_code(char c) { return c == 'p' || c == 'Q'; }
-// Strike-through on and off: no value.
-bool is_toggle_code(char c) { return c == 'K' || c == 'k'; }
-bool is_kept_code(char c) {
-  return c == 'L' || c == 'O' || c == 'P' || c == '^' || c == 'l' || c == 'o' || c == '~';
+// Attribute definitions keep their font, height, width, tracking, alignment and colour codes as
+// they are written.
+bool kept_in_definitions(char c) {
+  return c == 'A' || c == 'C' || c == 'H' || c == 'T' || c == 'W' || c == 'f' || c == 'F';
+}
+
+void append_gdt_sign(std::string& out, char letter, uint16_t diameter) {
+  const uint16_t sign = vx::gdt_sign(static_cast<uint8_t>(letter));
+  append_code_mark(out, sign == kDiameterSign ? diameter : sign);
 }
 
 // The "%%" sequence at in[i] (in[i] == in[i+1] == '%'); returns the bytes consumed, 0 when the
@@ -108,75 +110,79 @@ int clean_text(std::string_view in, const CleanContext& cx, TextChannel& channel
     if (c == '\\') {
       size_t run = 0;
       while (i + run < in.size() && in[i + run] == '\\') ++run;
-      size_t plain = (run % 2 == 0) ? run : run - 1;  // backslashes that do not start a code
-      out.append(cx.text_entity ? plain : plain / 2, '\\');
+      // Backslashes that start no code: a TEXT entity keeps them all, other texts halve them. They
+      // are written as code marks, so that the output stage never reads one as the start of a code.
+      const size_t literal = cx.text_entity ? run - run % 2 : run / 2;
+      for (size_t k = 0; k < literal; ++k) append_code_mark(out, '\\');
       i += run;
       if (run % 2 == 0) continue;
       if (i >= in.size()) {  // a lone backslash at the end stays
-        out.push_back('\\');
+        append_code_mark(out, '\\');
         continue;
       }
-      char code = in[i];
-      if (code == 'F' && in.substr(i + 1, 4) == "gdt;") {
-        out.append("\\F");
-        ++i;
-        continue;
-      }
-      if (is_removed_code(code)) {
-        if (cx.keep_format_codes) {
-          out.push_back('\\');
+      const char letter = in[i];
+      const MTextCode code = mtext_code(static_cast<uint8_t>(letter));
+      switch (code.kind) {
+        case MTextCodeKind::kArgument:
+          if (letter == 'F' && gdt_switch_at(in, i + 1, in.size())) {
+            append_gdt_sign(out, in[i + kGdtSwitchLength], cx.diameter);
+            i += 1 + kGdtSwitchLength;
+            continue;
+          }
+          if (cx.keep_format_codes && kept_in_definitions(letter)) {
+            out.push_back('\\');
+            continue;
+          }
+          i = argument_end(in, i + 1, in.size(), code.argument);
           continue;
-        }
-        size_t end = in.find(';', i);
-        i = end == std::string_view::npos ? in.size() : end + 1;
-        continue;
-      }
-      if (is_parameter_code(code)) {
-        size_t end = in.find(';', i);
-        i = end == std::string_view::npos ? in.size() : end + 1;
-        continue;
-      }
-      if (is_toggle_code(code)) {
-        ++i;
-        continue;
-      }
-      if (code == 'S') {
-        ++i;
-        while (i < in.size() && (in[i] == ' ' || in[i] == '\t')) ++i;
-        stack_mode = true;
-        stack_split_done = false;
-        continue;
-      }
-      if (is_kept_code(code)) {
-        out.push_back('\\');
-        out.push_back(code);
-        ++i;
-        continue;
-      }
-      if (code == 'U' && i + 1 < in.size() && in[i + 1] == '+') {
-        int unit = hex4(in, i + 2);
-        if (unit >= 0) {
-          if (unit != 0) append_code_mark(out, static_cast<uint16_t>(unit));
-          i += 6;
+        case MTextCodeKind::kSwitch:
+          ++i;
           continue;
-        }
+        case MTextCodeKind::kLineBreak:
+          out.append("\\P");  // the output stage ends a piece there
+          ++i;
+          continue;
+        case MTextCodeKind::kSpace:
+          out.push_back(' ');
+          ++i;
+          continue;
+        case MTextCodeKind::kStack:
+          i = stack_start(in, i + 1, in.size());
+          stack_mode = true;
+          stack_split_done = false;
+          continue;
+        case MTextCodeKind::kUnicode:
+          if (int32_t unit = unicode_escape(in, i + 1, in.size()); unit >= 0) {
+            if (unit != 0) append_code_mark(out, static_cast<uint16_t>(unit));
+            i += 1 + kUnicodeEscapeLength;
+            continue;
+          }
+          break;
+        case MTextCodeKind::kBigFont:
+        case MTextCodeKind::kLiteral:
+          break;
       }
-      // Any other escaped character stands for itself.
-      if (!starts_pair(cx.rule, static_cast<uint8_t>(code))) {
-        out.push_back(code);
+      if (letter == '^') {  // "\^" goes to the output stage, which removes it with what precedes it
+        out.append("\\^");
+        ++i;
+        continue;
+      }
+      // Any other escaped character stands for itself (a two-byte character is copied whole by the
+      // next step).
+      if (!starts_pair(cx.rule, static_cast<uint8_t>(letter))) {
+        out.push_back(letter);
         ++i;
       }
       continue;
     }
     if (stack_mode) {
-      if (c == ';') {
+      if (c == kStackEnd) {
         stack_mode = false;
         ++i;
         continue;
       }
-      if ((c == '#' || c == '/') && !stack_split_done) {
-        stack_split_done = true;
-        out.push_back('/');
+      if (uint32_t shown = stack_separator(static_cast<uint8_t>(c), stack_split_done)) {
+        out.push_back(static_cast<char>(shown));
         ++i;
         continue;
       }

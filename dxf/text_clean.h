@@ -1,6 +1,8 @@
 #pragma once
-// Cleaning of a collected text: format codes of the drawing's text styles are removed or kept for
-// the output stage, "%%" signs are replaced, escaped characters are resolved.
+// Cleaning of a collected text: the formatting codes of multi-line text are removed or translated
+// (the table of common/mtext_codes.h, shared with the DWG cleaner; paragraph breaks stay as "\P"
+// for the output stage, which splits lines there), "%%" signs are replaced, escaped characters are
+// resolved (an escaped backslash becomes a code mark, so that it never starts a code later).
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -16,7 +18,7 @@ struct CleanContext {
   bool text_entity = false;        // a TEXT entity: backslash runs kept, "%%nnn" resolved
   bool braces = false;             // MTEXT, TOLERANCE: unescaped '{' '}' removed
   bool tolerance = false;          // "%%v" removed
-  bool keep_format_codes = false;  // attribute definitions keep \A \C \H \T \W \f \F
+  bool keep_format_codes = false;  // attribute definitions keep \A \C \H \T \W \f \F as written
   bool big_font_escapes = false;   // "M+nXXXX" sequences become characters
   uint16_t diameter = 0x2300;      // code unit of the "%%c" sign
 };
