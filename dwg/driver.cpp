@@ -7,7 +7,7 @@
 #include "dwg/dwg_context.h"
 #include "dwg/extract.h"
 #include "dwg/sources.h"
-#include "dwg/properties.h"
+#include "dwg/properties/properties.h"
 
 namespace vx::dwg {
 

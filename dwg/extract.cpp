@@ -4,9 +4,9 @@
 
 #include "dwg/container/r2004_container.h"
 #include "dwg/container/r2007_container.h"
-#include "dwg/multileader_decoder.h"
-#include "dwg/object_reader.h"
-#include "dwg/resolve.h"
+#include "dwg/objects/multileader_decoder.h"
+#include "dwg/objects/object_reader.h"
+#include "dwg/objects/resolve.h"
 
 namespace vx::dwg {
 

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "dwg/properties.h"
+#include "dwg/properties/properties.h"
 #include "dwg/r12/r12_reader.h"
-#include "dwg/text_clean.h"
+#include "dwg/text/text_clean.h"
 
 namespace vx::dwg::r12 {
 namespace {

@@ -3,7 +3,7 @@
 #include "common/contract.h"
 #include "dwg/r12/r12_select.h"
 #include "dwg/r12/r12_tables.h"
-#include "dwg/resolve.h"
+#include "dwg/objects/resolve.h"
 
 namespace vx::dwg::r12 {
 namespace {

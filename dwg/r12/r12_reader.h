@@ -11,7 +11,7 @@
 #include "dwg/r12/r12_header.h"
 #include "dwg/r12/r12_lists.h"
 #include "dwg/base/source.h"
-#include "dwg/text_writer.h"
+#include "dwg/text/text_writer.h"
 
 namespace vx::dwg::r12 {
 

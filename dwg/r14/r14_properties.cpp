@@ -1,9 +1,9 @@
 #include <cstring>
 #include <vector>
 
-#include "dwg/bit_cursor.h"
-#include "dwg/properties.h"
-#include "dwg/properties_text.h"
+#include "dwg/objects/bit_cursor.h"
+#include "dwg/properties/properties.h"
+#include "dwg/properties/properties_text.h"
 #include "dwg/r14/r14_file.h"
 #include "dwg/r14/r14_properties.h"
 

@@ -8,7 +8,7 @@
 
 #include "dwg/driver.h"
 #include "dwg/fuzz_result_codes.h"
-#include "dwg/properties.h"
+#include "dwg/properties/properties.h"
 #include "dwg/sources.h"
 #include "plugins/OvkDwg32/dwg32_variant.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "dwg/text_clean.h"
+#include "dwg/text/text_clean.h"
 #include "tests/dxf/dxf_test_util.h"
 
 namespace {

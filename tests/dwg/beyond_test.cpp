@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "dwg/decoders.h"
+#include "dwg/objects/decoders.h"
 #include "dwg/driver.h"
-#include "dwg/multileader_decoder.h"
+#include "dwg/objects/multileader_decoder.h"
 #include "tests/support/dwg_writer.h"
 
 namespace {

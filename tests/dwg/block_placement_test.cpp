@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "dwg/block_placement.h"
+#include "dwg/objects/block_placement.h"
 
 namespace {
 

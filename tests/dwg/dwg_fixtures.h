@@ -5,11 +5,11 @@
 #include <utility>
 #include <vector>
 
-#include "dwg/decoders.h"
+#include "dwg/objects/decoders.h"
 #include "dwg/driver.h"
 #include "dwg/dwg_context.h"
 #include "dwg/extract.h"
-#include "dwg/resolve.h"
+#include "dwg/objects/resolve.h"
 #include "dwg/sources.h"
 #include "dwg/r14/r14_variant.h"
 #include "dwg/variant.h"

@@ -2,7 +2,7 @@
 // start again from zero, and the bounds and loop guard.
 #include <gtest/gtest.h>
 
-#include "dwg/object_reader.h"
+#include "dwg/objects/object_reader.h"
 #include "tests/support/dwg_writer.h"
 
 namespace {

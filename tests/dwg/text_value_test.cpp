@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "dwg/text_clean.h"
-#include "dwg/text_value.h"
+#include "dwg/text/text_clean.h"
+#include "dwg/objects/text_value.h"
 #include "tests/support/dwg_writer.h"
 
 using vx::dwg::TextCleaner;

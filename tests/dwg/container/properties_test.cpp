@@ -10,7 +10,7 @@
 
 #include "common/contract.h"
 #include "common/property_slots.h"
-#include "dwg/properties.h"
+#include "dwg/properties/properties.h"
 #include "dwg/sources.h"
 #include "tests/support/code_page_samples.h"
 #include "tests/support/dwg_container_writer.h"

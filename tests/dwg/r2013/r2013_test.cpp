@@ -35,7 +35,8 @@ class TempFiles : public ::testing::Test {
 };
 
 // One drawing of every object kind the decoders read: texts, a block placed by a reference with
-// an attribute, a dimension with its anonymous block. The attribute is multi-line in 2018.
+// an attribute (written at its own point, above the block text), a dimension with its anonymous
+// block. The attribute is multi-line in 2018.
 Objects sample(int v) {
   Attribute a;
   a.handle = 0x40;
@@ -67,7 +68,7 @@ Objects sample(int v) {
 TEST(R2013Objects, SameDrawingReadsTheSameInEveryLayoutFrom2010) {
   const dwgfx::Result base = dwgfx::run_images(24, sample(24));
   ASSERT_EQ(base.rc, 0);
-  EXPECT_EQ(base.text, "Title|Notes\r\nline two|in block|12.5|Room\r\n101|");
+  EXPECT_EQ(base.text, "Title|Notes\r\nline two|Room\r\n101|in block|12.5|");
   for (int v : {k2013, k2018}) {
     SCOPED_TRACE(v);
     const dwgfx::Result r = dwgfx::run_images(v, sample(v));
@@ -142,7 +143,7 @@ TEST_F(OvkDwg32, ReadsWholeDrawingsOfBothVersions) {
     const std::string src = put("in.dwg", drawing(v, sample(v)));
     std::string text;
     EXPECT_EQ(plugin.stream(src, text), 0);
-    EXPECT_EQ(text, "Title|Notes\r\nline two|in block|12.5|Room\r\n101|");
+    EXPECT_EQ(text, "Title|Notes\r\nline two|Room\r\n101|in block|12.5|");
     const std::string out = path("out.txt");
     EXPECT_EQ(plugin.file(src, out), 0);
     std::ifstream f(out, std::ios::binary);
@@ -279,7 +280,7 @@ TEST_F(OvkDwg32, EmbeddedDrawingsAreReadFromTheirStorage) {
   Reported::errors.clear();
   EXPECT_EQ(fn(storage, &out, &options, &info, &level, Reported::record), 0);
   OvkStgClose(storage);
-  EXPECT_EQ(text, "Title|Notes\r\nline two|in block|12.5|Room\r\n101|");
+  EXPECT_EQ(text, "Title|Notes\r\nline two|Room\r\n101|in block|12.5|");
   EXPECT_EQ(level.written, static_cast<int32_t>(text.size()));
   ASSERT_EQ(Reported::errors.size(), 1u);
   EXPECT_EQ(Reported::errors[0].level, 2);

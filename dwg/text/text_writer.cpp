@@ -1,4 +1,4 @@
-#include "dwg/text_writer.h"
+#include "dwg/text/text_writer.h"
 
 #include <cstring>
 

@@ -1,6 +1,6 @@
-#include "dwg/r2018_attribute.h"
+#include "dwg/objects/r2018_attribute.h"
 
-#include "dwg/text_value.h"
+#include "dwg/objects/text_value.h"
 
 namespace vx::dwg {
 

@@ -1,4 +1,4 @@
-#include "dwg/ole_object.h"
+#include "dwg/objects/ole_object.h"
 
 #include <algorithm>
 #include <cstring>

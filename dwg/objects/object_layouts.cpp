@@ -1,6 +1,6 @@
-#include "dwg/object_layouts.h"
+#include "dwg/objects/object_layouts.h"
 
-#include "dwg/object_types.h"
+#include "dwg/objects/object_types.h"
 
 namespace vx::dwg {
 

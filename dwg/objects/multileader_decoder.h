@@ -1,8 +1,8 @@
 #pragma once
 // The multileader entity (class MULTILEADER): its label, a multi-line text stored in the entity's
 // annotation context, becomes an MTEXT-like text record at the label's location.
-#include "dwg/decoders.h"
-#include "dwg/object_fields.h"
+#include "dwg/objects/decoders.h"
+#include "dwg/objects/object_fields.h"
 
 namespace vx::dwg {
 

@@ -1,12 +1,12 @@
 // Document properties of DWG drawings. "AC1018", "AC1021" and "AC1024" drawings keep a summary
 // information block at the file offset stored at 0x20; "AC1015" drawings keep their dates among
 // the header variables and their texts in a summary block of their own.
-#include "dwg/properties.h"
+#include "dwg/properties/properties.h"
 
 #include <cstring>
 
 #include "common/property_slots.h"
-#include "dwg/properties_text.h"
+#include "dwg/properties/properties_text.h"
 #include "dwg/sources.h"
 
 namespace vx::dwg {

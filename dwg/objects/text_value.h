@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "dwg/base/status.h"
-#include "dwg/bit_cursor.h"
-#include "dwg/text_clean.h"
+#include "dwg/objects/bit_cursor.h"
+#include "dwg/text/text_clean.h"
 #include "dwg/versions.h"
 
 namespace vx::dwg {

@@ -7,8 +7,8 @@
 #include <span>
 #include <vector>
 
-#include "dwg/bit_cursor.h"
-#include "dwg/object_layouts.h"
+#include "dwg/objects/bit_cursor.h"
+#include "dwg/objects/object_layouts.h"
 #include "dwg/versions.h"
 
 namespace vx::dwg {

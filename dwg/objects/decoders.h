@@ -6,8 +6,8 @@
 
 #include "dwg/base/status.h"
 #include "dwg/dwg_context.h"
-#include "dwg/object_layouts.h"
-#include "dwg/object_types.h"
+#include "dwg/objects/object_layouts.h"
+#include "dwg/objects/object_types.h"
 
 namespace vx::dwg {
 

@@ -1,4 +1,4 @@
-#include "dwg/object_fields.h"
+#include "dwg/objects/object_fields.h"
 
 namespace vx::dwg {
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "dwg/text_writer.h"
+#include "dwg/text/text_writer.h"
 
 namespace vx::dwg {
 

@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "dwg/properties.h"
+#include "dwg/properties/properties.h"
 #include "dwg/sources.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

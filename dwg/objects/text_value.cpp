@@ -1,4 +1,4 @@
-#include "dwg/text_value.h"
+#include "dwg/objects/text_value.h"
 
 namespace vx::dwg {
 

@@ -3,7 +3,7 @@
 // named hooks the decoders call at their place in the layout.
 #include <cstdint>
 
-#include "dwg/bit_cursor.h"
+#include "dwg/objects/bit_cursor.h"
 
 namespace vx::dwg {
 

@@ -1,4 +1,4 @@
-#include "dwg/object_reader.h"
+#include "dwg/objects/object_reader.h"
 
 #include <algorithm>
 #include <cstring>
@@ -7,9 +7,9 @@
 
 #include "dwg/base/byte_reader.h"
 #include "dwg/base/file_locators.h"
-#include "dwg/decoders.h"
-#include "dwg/text_clean.h"
-#include "dwg/text_value.h"
+#include "dwg/objects/decoders.h"
+#include "dwg/text/text_clean.h"
+#include "dwg/objects/text_value.h"
 
 namespace vx::dwg {
 

@@ -1,4 +1,4 @@
-#include "dwg/handle_walk.h"
+#include "dwg/objects/handle_walk.h"
 
 namespace vx::dwg {
 

@@ -1,4 +1,4 @@
-#include "dwg/bit_cursor.h"
+#include "dwg/objects/bit_cursor.h"
 
 #include <cstring>
 

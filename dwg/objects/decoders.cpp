@@ -1,13 +1,13 @@
-#include "dwg/decoders.h"
+#include "dwg/objects/decoders.h"
 
 #include <cstring>
 
-#include "dwg/handle_walk.h"
-#include "dwg/multileader_decoder.h"
-#include "dwg/object_fields.h"
-#include "dwg/ole_object.h"
-#include "dwg/r2018_attribute.h"
-#include "dwg/text_value.h"
+#include "dwg/objects/handle_walk.h"
+#include "dwg/objects/multileader_decoder.h"
+#include "dwg/objects/object_fields.h"
+#include "dwg/objects/ole_object.h"
+#include "dwg/objects/r2018_attribute.h"
+#include "dwg/objects/text_value.h"
 
 namespace vx::dwg {
 

@@ -8,7 +8,7 @@
 #include <span>
 
 #include "dwg/base/status.h"
-#include "dwg/bit_cursor.h"
+#include "dwg/objects/bit_cursor.h"
 #include "dwg/versions.h"
 
 namespace vx::dwg {

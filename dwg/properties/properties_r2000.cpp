@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "common/property_slots.h"
-#include "dwg/bit_cursor.h"
-#include "dwg/properties.h"
-#include "dwg/properties_text.h"
+#include "dwg/objects/bit_cursor.h"
+#include "dwg/properties/properties.h"
+#include "dwg/properties/properties_text.h"
 #include "dwg/sources.h"
-#include "dwg/summary_record.h"
+#include "dwg/properties/summary_record.h"
 
 namespace vx::dwg::properties {
 

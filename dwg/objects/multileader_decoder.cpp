@@ -1,9 +1,9 @@
-#include "dwg/multileader_decoder.h"
+#include "dwg/objects/multileader_decoder.h"
 
 #include <string>
 #include <vector>
 
-#include "dwg/text_value.h"
+#include "dwg/objects/text_value.h"
 
 namespace vx::dwg {
 namespace {

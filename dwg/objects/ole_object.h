@@ -2,7 +2,7 @@
 // OLE objects embedded in a drawing (OLE2FRAME): their compound document goes to a temporary file
 // and the call's embedding host extracts its text into the same output, right away.
 #include "dwg/base/status.h"
-#include "dwg/decoders.h"
+#include "dwg/objects/decoders.h"
 #include "dwg/dwg_context.h"
 
 namespace vx::dwg {

@@ -1,4 +1,4 @@
-#include "dwg/summary_record.h"
+#include "dwg/properties/summary_record.h"
 
 #include <algorithm>
 #include <cstring>
@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "dwg/dwg_context.h"
-#include "dwg/object_reader.h"
+#include "dwg/objects/object_reader.h"
 
 namespace vx::dwg::properties {
 

@@ -3,8 +3,8 @@
 // as the published layouts give them: each field with the versions that have it. Both object
 // layers read them through `read_fields`; a field neither needs is listed all the same when a
 // field they need follows it.
-#include "dwg/object_fields.h"
-#include "dwg/object_hooks.h"
+#include "dwg/objects/object_fields.h"
+#include "dwg/objects/object_hooks.h"
 
 namespace vx::dwg {
 

@@ -1,7 +1,7 @@
 // Texts of the editing time and of the dates of the document properties.
 #include <cstdio>
 
-#include "dwg/properties.h"
+#include "dwg/properties/properties.h"
 
 namespace vx::dwg {
 

@@ -1,4 +1,4 @@
-#include "dwg/text_clean.h"
+#include "dwg/text/text_clean.h"
 
 #include <cstring>
 

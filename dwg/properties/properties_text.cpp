@@ -3,8 +3,8 @@
 
 #include "common/ovkbase.h"
 #include "common/property_slots.h"
-#include "dwg/properties.h"
-#include "dwg/properties_text.h"
+#include "dwg/properties/properties.h"
+#include "dwg/properties/properties_text.h"
 
 namespace vx::dwg::properties {
 

@@ -1,10 +1,10 @@
-#include "dwg/resolve.h"
+#include "dwg/objects/resolve.h"
 
 #include <algorithm>
 #include <unordered_map>
 #include <unordered_set>
 
-#include "dwg/block_placement.h"
+#include "dwg/objects/block_placement.h"
 
 namespace vx::dwg {
 
