@@ -1,7 +1,8 @@
 """Text and document properties of DWG and DXF drawings.
 
     import vellumex
-    result = vellumex.extract("plan.dwg")   # or bytes, or any os.PathLike
+    result = vellumex.extract("plan.dwg")   # str, bytes or os.PathLike paths; bytearray, memoryview
+                                            # or a binary file object for the content
     result.status, result.version, result.text, result.items, result.properties
 
 A drawing that cannot be read raises a `vellumex.Error` subclass; a drawing without text is a

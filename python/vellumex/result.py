@@ -32,7 +32,8 @@ class Result:
     """The reading of one drawing. `status` is one of ok, no_text, unsupported, encrypted, damaged,
     io_error; `code` the engine's result code, `code_name` its stable word, `message` the reason
     of a failure ("" for a drawing that was read). `text` has LF line ends and a final line end;
-    `properties` is None when they could not be read, and its dates are ISO 8601 or None."""
+    `properties` is None when they could not be read, and its dates are ISO 8601 or None; `size`
+    and `mtime` describe the file read (None for content handed over in memory)."""
 
     path: Optional[str]
     status: str
@@ -45,6 +46,8 @@ class Result:
     items: tuple = ()
     text: str = ""
     properties: Optional[dict] = field(default=None)
+    size: Optional[int] = None  # bytes of the file read; None for content or a file that cannot be opened
+    mtime: Optional[str] = None  # its modification time, ISO 8601 in UTC ("2024-05-01T10:20:30Z")
 
     @property
     def ok(self):
@@ -55,6 +58,8 @@ class Result:
         """The result as plain values, with the keys and order of the console program's JSON."""
         record = {
             "path": self.path,
+            "size": self.size,
+            "mtime": self.mtime,
             "status": self.status,
             "code": self.code,
             "code_name": self.code_name,
