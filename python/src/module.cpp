@@ -58,24 +58,34 @@ py::object or_none(const char* value) {
   return py::str(value);
 }
 
-// Items as plain tuples (text, kind, tag, layout, block, x, y, z, order); the package makes them Items.
-py::list item_tuples(const std::vector<vx::Item>& items, bool utf8) {
-  py::list list(items.size());
-  std::size_t at = 0;
-  for (const vx::Item& item : items) {
+// The text items of one drawing, kept as C++ values: a Python object is made for an item only when
+// the package asks for it, so reading a drawing of many texts holds the interpreter lock no longer
+// than its few other fields take.
+class ItemStore {
+ public:
+  ItemStore(std::vector<vx::Item>&& items, bool utf8) : items_(std::move(items)), utf8_(utf8) {}
+
+  std::size_t size() const { return items_.size(); }
+  // Item i as a plain tuple (text, kind, tag, layout, block, x, y, z, order); the package makes it an Item.
+  py::tuple get(std::size_t i) const {
+    if (i >= items_.size()) throw py::index_error("item index out of range");
+    const vx::Item& item = items_[i];
     py::object x = py::none(), y = py::none(), z = py::none();
     if (item.has_point) {
       x = py::float_(item.x);
       y = py::float_(item.y);
       z = py::float_(item.z);
     }
-    list[at++] = py::make_tuple(text_value(item.text, utf8), vx::kind_word(item.kind), text_value(item.tag, utf8),
-                                text_value(item.layout, utf8), text_value(item.block, utf8), x, y, z, item.order);
+    return py::make_tuple(text_value(item.text, utf8_), vx::kind_word(item.kind), text_value(item.tag, utf8_),
+                          text_value(item.layout, utf8_), text_value(item.block, utf8_), x, y, z, item.order);
   }
-  return list;
-}
 
-py::dict result_fields(const Drawing& drawing, const Request& request) {
+ private:
+  std::vector<vx::Item> items_;
+  bool utf8_;
+};
+
+py::dict result_fields(Drawing& drawing, const Request& request) {
   const bool utf8 = request.charset == "UTF-8";
   const vx::Error error{drawing.code};
   py::dict fields;
@@ -87,7 +97,7 @@ py::dict result_fields(const Drawing& drawing, const Request& request) {
   fields["version"] = or_none(drawing.info.version);
   fields["codepage"] = or_none(drawing.info.codepage);
   fields["text"] = text_value(drawing.text, utf8);
-  fields["items"] = item_tuples(drawing.items, utf8);
+  fields["items"] = ItemStore(std::move(drawing.items), utf8);
   if (drawing.has_properties) {
     py::dict properties, custom;
     for (const auto& [name, value] : drawing.properties.fields()) {
@@ -118,7 +128,7 @@ py::dict extract(const Source& source, const std::string& charset, bool text, bo
   request.text = text;
   request.items = items;
   request.properties = properties;
-  const Drawing drawing =
+  Drawing drawing =
       without_lock(source, [&](const std::string& path) { return vx::python::read_drawing(path, request); });
   return result_fields(drawing, request);
 }
@@ -168,6 +178,9 @@ py::list scan(const std::vector<std::string>& inputs) {
 
 PYBIND11_MODULE(_vellumex, module) {
   module.doc() = "Text and document properties of DWG and DXF drawings (the engine's binding).";
+  py::class_<ItemStore>(module, "ItemStore")
+      .def("__len__", &ItemStore::size)
+      .def("get", &ItemStore::get, py::arg("index"));
   module.def("extract_path", &extract<std::string>, py::arg("path"), py::arg("charset"), py::arg("text"),
              py::arg("items"), py::arg("properties"), py::arg("json_path") = "", py::arg("hash") = false);
   module.def("extract_data", &extract<py::buffer>, py::arg("data"), py::arg("charset"), py::arg("text"),

@@ -166,6 +166,23 @@ def test_revision_and_custom_properties(relative, custom):
     assert vellumex.properties(corpus_file(relative), charset="CP1252")["custom"] == custom
 
 
+def test_items_behave_as_a_tuple_of_item():
+    sample = REPOSITORY / "samples" / "shed.dxf"
+    items = vellumex.extract(sample).items
+    assert len(items) >= 3
+    whole = tuple(items)
+    assert all(isinstance(item, vellumex.Item) for item in whole)
+    assert (items[0], items[-1], items[1:3], list(items[::-1])) == (whole[0], whole[-1], whole[1:3], list(whole[::-1]))
+    assert items == whole and whole == items and items == list(whole) and items != whole[1:]
+    assert hash(items) == hash(whole) and repr(items) == repr(whole)
+    assert pickle.loads(pickle.dumps(items)) == whole
+    assert vellumex.extract(sample) == vellumex.extract(sample)
+    with pytest.raises(IndexError):
+        items[len(items)]
+    latin = vellumex.extract(sample, charset="ISO-8859-1").items  # decoded by Python's codec
+    assert latin == whole
+
+
 def test_rejects_what_is_neither_path_nor_bytes():
     with pytest.raises(TypeError):
         vellumex.extract(42)

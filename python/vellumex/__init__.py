@@ -11,7 +11,7 @@ result with status "no_text". Reading releases the interpreter lock: threads rea
 
 from .api import detect, extract, properties, read, text
 from .errors import DamagedError, EncryptedError, Error, FileError, UnsupportedError
-from .result import Format, Item, Result
+from .result import Format, Item, Items, Result
 
 __all__ = [
     "extract",
@@ -21,6 +21,7 @@ __all__ = [
     "read",
     "Result",
     "Item",
+    "Items",
     "Format",
     "Error",
     "UnsupportedError",

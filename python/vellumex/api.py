@@ -7,7 +7,7 @@ import os
 
 from . import _vellumex
 from .errors import error_for
-from .result import Format, Item, Result
+from .result import Format, Items, Result
 
 _CONTENT = (bytearray, memoryview)
 _READ = ("ok", "no_text")
@@ -63,20 +63,19 @@ def _read(source, charset, text, items, properties):
     path, fields = _call(source, "extract", engine_charset, text, items, properties)
     if fields["status"] in _READ:
         del fields["message"]
+    decode = None
     if codec is not None:
         def decode(value):
             return value.decode(codec, errors="replace")
 
         fields["text"] = decode(fields["text"])
-        fields["items"] = [(decode(t), kind, decode(tag), decode(layout), decode(block), *rest)
-                           for t, kind, tag, layout, block, *rest in fields["items"]]
         if fields["properties"] is not None:
             fields["properties"] = {
                 name: value if value is None or name == "custom" else decode(value)
                 for name, value in fields["properties"].items()}
             fields["properties"]["custom"] = {decode(name): decode(value)
                                               for name, value in fields["properties"]["custom"].items()}
-    fields["items"] = tuple(map(Item._make, fields["items"]))
+    fields["items"] = Items(fields["items"], decode)
     return Result(path=path, **fields)
 
 

@@ -1,5 +1,6 @@
 """What reading a drawing gives: the result and its text items."""
 
+from collections.abc import Sequence
 from dataclasses import dataclass, field
 from typing import NamedTuple, Optional
 
@@ -16,6 +17,61 @@ class Item(NamedTuple):
     y: Optional[float]
     z: Optional[float] = None
     order: int = 0  # place in reading order, from 0
+
+
+class Items(Sequence):
+    """The text items of a drawing in reading order, a read-only sequence of Item. The items stay
+    in the extension until they are looked at, so reading a drawing of many texts holds the
+    interpreter lock only for what is used; it compares equal to a tuple of the same items, and
+    pickles as one."""
+
+    __slots__ = ("_store", "_decode", "_all")
+
+    def __init__(self, store=(), decode=None):
+        self._store = store
+        self._decode = decode
+        self._all = None
+
+    def _make(self, values):
+        if self._decode is not None:
+            text, kind, tag, layout, block, *rest = values
+            values = (self._decode(text), kind, self._decode(tag), self._decode(layout), self._decode(block), *rest)
+        return Item._make(values)
+
+    def _tuple(self):
+        if self._all is None:
+            self._all = tuple(self._make(self._store.get(i)) for i in range(len(self._store)))
+        return self._all
+
+    def __len__(self):
+        return len(self._store)
+
+    def __getitem__(self, index):
+        if self._all is not None or isinstance(index, slice):
+            return self._tuple()[index]
+        count = len(self._store)
+        if index < 0:
+            index += count
+        if not 0 <= index < count:
+            raise IndexError("item index out of range")
+        return self._make(self._store.get(index))
+
+    def __iter__(self):
+        return iter(self._tuple())
+
+    def __eq__(self, other):
+        if isinstance(other, (Items, tuple, list)):
+            return self._tuple() == tuple(other)
+        return NotImplemented
+
+    def __hash__(self):
+        return hash(self._tuple())
+
+    def __repr__(self):
+        return repr(self._tuple())
+
+    def __reduce__(self):
+        return (tuple, (self._tuple(),))
 
 
 class Format(NamedTuple):
@@ -43,7 +99,7 @@ class Result:
     format: Optional[str] = None
     version: Optional[str] = None
     codepage: Optional[str] = None
-    items: tuple = ()
+    items: Sequence = ()  # Items: a sequence of Item
     text: str = ""
     properties: Optional[dict] = field(default=None)
     size: Optional[int] = None  # bytes of the file read; None for content or a file that cannot be opened
