@@ -302,10 +302,10 @@ inline Properties read_properties(const std::string& path, const Options& option
 // The document properties of a drawing, dates in ISO 8601 ("2022-02-21T11:23:03"), the editing
 // time as an ISO 8601 duration ("PT9H39M"), "" where the drawing has none.
 inline PropertySet properties(const std::string& path, const Options& options = Options()) {
-  const auto raw = std::make_unique<Properties>(read_properties(path, options));  // 27 kB: not on the stack
+  const auto record = std::make_unique<PropertyRecord>();  // 27 kB: not on the stack
   PropertySet result;
-  result.error = raw->error;
-  if (!raw->error) result.fields = unified_properties(raw->record);
+  result.error.code = GetProperty_V4(path.c_str(), &options.raw(), record.get());
+  if (!result.error) result.fields = unified_properties(*record);
   return result;
 }
 
