@@ -1,4 +1,5 @@
-/* A C program that uses the installed engine with its default options: what the drawing is, then its text items. */
+/* A C program that uses the installed engine with its default options: what the drawing is, then
+   its text items. */
 #include <stdio.h>
 
 #include <vellumex/common/ovkcore.h>
