@@ -3,11 +3,16 @@
 threads, and on a Dask LocalCluster of two worker processes; and the module's own cost per drawing
 against the same extraction called directly from C++ (vellumex-native-batch).
 
-usage: bench/python_bench.py [--build DIR] [--corpus DIR] [--rounds N] [--runs R]
+usage: bench/python_bench.py [--build DIR] [--corpus DIR] [--rounds N] [--runs R] [--large TEXTS]
+                              [--large-only]
 
 Every figure reads the whole corpus N times (default 3) and is the best of R runs (default 5) in
 wall time. The cluster's start-up is timed on its own and left out. The cost per drawing compares
 processor time, which other work on a shared machine does not inflate.
+
+Then one large drawing (a DXF of TEXTS texts, default 100 000, made by text_heavy_dxf.py): read
+twice by one thread and once by each of two threads, the speed-up of the two threads (2.0 when
+nothing holds the interpreter lock), and how long read() holds it for that drawing.
 """
 
 import argparse
@@ -15,6 +20,8 @@ import json
 import os
 import subprocess
 import sys
+import tempfile
+import threading
 import time
 from concurrent.futures import ThreadPoolExecutor
 
@@ -43,6 +50,8 @@ def main():
     parser.add_argument("--corpus", default=os.path.join(ROOT, "..", "shared", "corpus"))
     parser.add_argument("--rounds", type=int, default=3)
     parser.add_argument("--runs", type=int, default=5)
+    parser.add_argument("--large", type=int, default=100000, metavar="TEXTS")
+    parser.add_argument("--large-only", action="store_true", help="only the large drawing")
     arguments = parser.parse_args()
     # distributed sets MALLOC_TRIM_THRESHOLD_ in this process's environment for its workers; the
     # reference must run in the environment this program was given.
@@ -55,6 +64,10 @@ def main():
     import vellumex.dask
     from distributed import Client, LocalCluster
 
+    native = os.path.join(arguments.build, "bin", "vellumex-native-batch")
+    if arguments.large_only:
+        large_drawing(vellumex, arguments.large, arguments.runs, native)
+        return
     paths = vellumex.dask.drawing_paths(arguments.corpus)
     if not paths:
         sys.exit(f"no drawing under {arguments.corpus}")
@@ -95,10 +108,15 @@ def main():
     line("LocalCluster of 2 workers, statuses counted", drawings, megabytes, counted)
     print(f"{'':<44} (cluster start-up {started:.2f} s, not counted)")
 
-    native = os.path.join(arguments.build, "bin", "vellumex-native-batch")
     if not os.path.exists(native):
         print(f"{native} not built: no C++ reference")
-        return
+    else:
+        compare_with_native(vellumex, work, paths, arguments, environment, serial_cpu, native, drawings, megabytes)
+    large_drawing(vellumex, arguments.large, runs, native)
+
+
+def compare_with_native(vellumex, work, paths, arguments, environment, serial_cpu, native, drawings, megabytes):
+    runs = arguments.runs
     # Python and C++ in turns, so that both meet the same load of a shared machine.
     python_cpu, native_wall, native_cpu = [serial_cpu], [], []
     for run in range(runs):
@@ -114,6 +132,28 @@ def main():
     print(f"Python's cost per drawing: {(in_python - in_cpp) * 1e6:.0f} µs of processor time "
           f"({in_python * 1e6:.0f} µs in Python against {in_cpp * 1e6:.0f} µs in C++, "
           f"{100 * (in_python - in_cpp) / in_cpp:+.1f} %)")
+
+
+def large_drawing(vellumex, texts, runs, native):
+    with tempfile.TemporaryDirectory() as folder:
+        path = os.path.join(folder, "large.dxf")
+        subprocess.run([sys.executable, os.path.join(HERE, "text_heavy_dxf.py"), str(texts), path], check=True)
+        vellumex.read(path)  # the plug-in is loaded, the file in the page cache
+        one = best_of(runs, lambda run: [vellumex.read(path) for _ in range(2)])[0]
+
+        def two_threads(run):
+            with ThreadPoolExecutor(max_workers=2) as pool:
+                list(pool.map(vellumex.read, [path, path]))
+
+        two = best_of(runs, two_threads)[0]
+        cpu = best_of(runs, lambda run: vellumex.read(path))[1]
+        print(f"{texts} texts: 2 reads in 1 thread {one:.3f} s, in 2 threads {two:.3f} s: {one / two:.2f}x")
+        if os.path.exists(native):
+            # What read() spends beyond the C++ reading is spent in Python, holding the lock.
+            reference = min(json.loads(subprocess.run([native, path], check=True, capture_output=True,
+                                                      text=True).stdout)["cpu_seconds"] for _ in range(runs))
+            print(f"processor time of one read: {cpu:.3f} s in Python, {reference:.3f} s in C++: "
+                  f"{cpu - reference:.3f} s with the interpreter lock held")
 
 
 if __name__ == "__main__":

@@ -26,6 +26,13 @@ typedef struct DrawingInfo {
                          // on), the declared 8-bit page ("ANSI_1252"), or "" when it declares none
 } DrawingInfo;
 
+// Fills `options` with the defaults of a request: output in UTF-8, the Western language, a line
+// feed after each text (OVK_FLAG_FORM1 | OVK_FLAG_SEPARATOR, separator '\n'). Start from it and
+// change what differs. A record that is only zeroed asks for no separator: the texts of the
+// drawing then follow each other without anything between them, and its empty charset name ends
+// the request with 3000.
+OVK_EXPORT void OvkInitOptions(ExtractOptions* options);
+
 // Fills `info` for the drawing at source_path; 0, or the code DetectFormat gives (22, 2001, 2002;
 // for 2002 the version is filled all the same).
 OVK_EXPORT int DescribeDrawing(const char* source_path, DrawingInfo* info);

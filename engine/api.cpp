@@ -1,5 +1,6 @@
-// The engine's exported C entry points for programs: detection, text to a file or a stream,
-// text items, properties. Each one checks its arguments, routes the request and lets no exception escape.
+// The engine's exported C entry points for programs: the default options, detection, text to a
+// file or a stream, text items, properties. Each one checks its arguments, routes the request and
+// lets no exception escape.
 #include <cstring>
 #include <new>
 
@@ -31,6 +32,15 @@ int guarded(Body body) {
 }
 
 }  // namespace
+
+void OvkInitOptions(ExtractOptions* options) {
+  if (options == nullptr) return;
+  std::memset(options, 0, sizeof(*options));
+  std::strcpy(options->target_charset, "UTF-8");
+  std::strcpy(options->language, "English");
+  options->flags = OVK_FLAG_FORM1 | OVK_FLAG_SEPARATOR;
+  options->separator = '\n';
+}
 
 int DetectFormat(const char* source_path, FormatInfo* info) {
   return guarded([&] {

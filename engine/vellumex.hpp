@@ -1,22 +1,25 @@
 #pragma once
 // C++ interface to the extraction engine for library users: detect a drawing, extract its text
 // to a string or to a callback, its text items with what each one is, read its document properties.
-// Header-only, over the C entry points of libOvkcore; link with Ovkcore.
+// Header-only (with document_properties.hpp), over the C entry points of libOvkcore; link with Ovkcore.
 //
 //   vx::Options options;                       // UTF-8 output, English, a line feed between texts
 //   vx::Text text = vx::extract_text("plan.dwg", options);
 //   if (!text) std::cerr << text.error.message() << '\n';
 //   for (const vx::Item& item : vx::extract_items("plan.dwg").items)
 //     if (item.kind == vx::ItemKind::attribute) std::cout << item.tag << " = " << item.text << '\n';
+//   std::cout << vx::properties("plan.dwg").fields.author << '\n';
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "common/ovkcore.h"
+#include "document_properties.hpp"
 
 namespace vx {
 
@@ -86,15 +89,13 @@ struct Item {
   }
 };
 
-// ExtractOptions with readable setters; the record itself is what the engine receives.
+// ExtractOptions with readable setters; the record itself is what the engine receives. A new
+// Options is what OvkInitOptions gives: UTF-8, English, a line feed between texts. flags() adds
+// flags to those set, so the separator stays; set_flags() replaces them all, and a caller that
+// wants the texts to run together says so with no_separator().
 class Options {
  public:
-  Options() {
-    std::memset(&raw_, 0, sizeof(raw_));
-    charset("UTF-8");
-    language("English");
-    separator('\n');  // texts never run together
-  }
+  Options() { OvkInitOptions(&raw_); }
   Options& charset(std::string_view name) { return put(raw_.target_charset, sizeof(raw_.target_charset), name); }
   Options& language(std::string_view name) { return put(raw_.language, sizeof(raw_.language), name); }
   Options& big_endian(bool on) {
@@ -102,6 +103,10 @@ class Options {
     return *this;
   }
   Options& flags(uint32_t value) {
+    raw_.flags |= value;
+    return *this;
+  }
+  Options& set_flags(uint32_t value) {
     raw_.flags = value;
     return *this;
   }
@@ -113,6 +118,11 @@ class Options {
   Options& separator(uint16_t character) {
     raw_.flags |= OVK_FLAG_SEPARATOR;
     raw_.separator = character;
+    return *this;
+  }
+  Options& no_separator() {
+    raw_.flags &= ~uint32_t{OVK_FLAG_SEPARATOR};
+    raw_.separator = 0;
     return *this;
   }
   const ExtractOptions& raw() const { return raw_; }
@@ -157,9 +167,18 @@ struct Items {
   explicit operator bool() const { return !error; }
 };
 
+// The record as the readers fill it (see contract.h); properties() gives the fields.
 struct Properties {
   Error error;
-  PropertyRecord record;  // see contract.h for the fields
+  PropertyRecord record;
+  explicit operator bool() const { return !error; }
+};
+
+// The document properties in the field set of the JSON output and of Python: title, subject,
+// author, keywords, comments, last_saved_by, revision, created, modified, editing_time, custom.
+struct PropertySet {
+  Error error;
+  DocumentProperties fields;  // all "" when the properties could not be read
   explicit operator bool() const { return !error; }
 };
 
@@ -277,6 +296,16 @@ inline Error extract_to_file(const std::string& path, const std::string& output_
 inline Properties read_properties(const std::string& path, const Options& options = Options()) {
   Properties result;
   result.error.code = GetProperty_V4(path.c_str(), &options.raw(), &result.record);
+  return result;
+}
+
+// The document properties of a drawing, dates in ISO 8601 ("2022-02-21T11:23:03"), the editing
+// time as an ISO 8601 duration ("PT9H39M"), "" where the drawing has none.
+inline PropertySet properties(const std::string& path, const Options& options = Options()) {
+  const auto record = std::make_unique<PropertyRecord>();  // 27 kB: not on the stack
+  PropertySet result;
+  result.error.code = GetProperty_V4(path.c_str(), &options.raw(), record.get());
+  if (!result.error) result.fields = unified_properties(*record);
   return result;
 }
 

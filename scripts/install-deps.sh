@@ -1,24 +1,33 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building and testing need; packages already present are
 # skipped, so a second run costs a few dpkg queries. Works as root, or through sudo otherwise.
+#   scripts/install-deps.sh             everything: all programs, the Python package, the tests
+#   scripts/install-deps.sh --console   only what building the console program needs
 set -euo pipefail
 
-packages=(
-  build-essential cmake g++ binutils pkg-config
-  clang libclang-rt-14-dev            # fuzzing builds (libFuzzer)
+# The console program needs a C++ compiler and CMake; build-essential brings binutils and
+# dpkg-dev (objcopy and strip, dpkg-shlibdeps for the Debian packages).
+console=(build-essential cmake)
+everything=(
+  g++ binutils pkg-config
+  clang libclang-rt-14-dev                     # fuzzing builds (libFuzzer)
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   python3 python3-dev
-  python3-ezdxf                               # the DXF peer of bench/peers.sh
-  pybind11-dev python3-pybind11               # the Python module
-  python3-setuptools python3-wheel python3-pip  # pip install --no-build-isolation .
+  python3-ezdxf                                # the DXF peer of bench/peers.sh
+  pybind11-dev python3-pybind11                # the Python module
+  python3-setuptools python3-wheel python3-pip   # pip install --no-build-isolation .
   python3-dask python3-distributed python3-pandas  # vellumex.dask
-  python3-pytest                              # the Python tests
-  python3-jsonschema                          # checks the console program's JSON lines against their schema
-  qt6-base-dev qt6-base-dev-tools libgl-dev   # the window program
-  zlib1g-dev                                  # the window program's skin archives
-  fonts-noto-cjk                              # Japanese and Chinese glyphs in window screenshots
-  xvfb xauth                                  # window tests without a display
+  python3-pytest                               # the Python tests
+  python3-jsonschema                           # checks the console program's JSON lines against their schema
+  qt6-base-dev qt6-base-dev-tools libgl-dev    # the window program
+  zlib1g-dev                                   # the window program's skin archives
+  fonts-noto-cjk                               # Japanese and Chinese glyphs in window screenshots
+  xvfb xauth                                   # window tests without a display
 )
+packages=("${console[@]}")
+if [ "${1:-}" != "--console" ]; then
+  packages+=("${everything[@]}")
+fi
 
 missing=()
 for package in "${packages[@]}"; do

@@ -1,20 +1,17 @@
 #!/usr/bin/env bash
 # Extracts the text of the sample drawing samples/shed.dxf with the console program and prints
-# it. Builds what is needed in build/ first (installing the build packages when missing).
+# it. Installs only what building the console program needs, and builds only the console program,
+# the engine and the plug-ins, in build-sample/ (a build of its own, so that the full build in
+# build/ keeps its options; `cmake --install build-sample` installs what it built).
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-build="$root/build"
-out="$build/sample-output"
+build="$root/build-sample"
 sample="$root/samples/shed.dxf"
-"$root/scripts/install-deps.sh"
+"$root/scripts/install-deps.sh" --console
 
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo --log-level=WARNING
-plugins=(OvkDxf14 OvkDxf15 OvkDxf14B OvkDxf15B OvkDwg12 OvkDwg14 OvkDwg15 OvkDwg21 OvkDwg24 OvkDwg32)
-mkdir -p "$out"
-rm -f "$out/shed.txt"
-cmake --build "$build" -j"${VELLUMEX_JOBS:-2}" --target vellumex-cli "${plugins[@]}"
-"$build/bin/vellumex-cli" --output "$out" --overwrite always "$sample"
-echo "--- $out/shed.txt"
-cat "$out/shed.txt"
-echo
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release --log-level=WARNING \
+  -DVELLUMEX_TESTS=OFF -DVELLUMEX_UI=OFF -DVELLUMEX_PYTHON=OFF -DVELLUMEX_BENCH=OFF
+cmake --build "$build" -j"${VELLUMEX_JOBS:-$(nproc)}"
+echo "--- $sample"
+"$build/bin/vellumex-cli" --stdout "$sample"

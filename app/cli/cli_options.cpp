@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "app/run/settings.h"
 #include "app/run/text_compare.h"
@@ -64,6 +65,7 @@ const Switch kSwitches[] = {
     {"", "--stdout", [](CliOptions&, Requests& r) { r.stdout_mode = true; }},
     {"", "--properties", [](CliOptions&, Requests& r) { r.properties_mode = true; }},
     {"", "--json", [](CliOptions& o, Requests&) { o.json = true; }},
+    {"", "--hash", [](CliOptions& o, Requests&) { o.hash = true; }},
     {"-0", "--null", [](CliOptions& o, Requests&) { o.null_end = true; }},
     {"", "--crlf", [](CliOptions& o, Requests&) { o.crlf = true; }},
     {"", "--skip-existing", [](CliOptions& o, Requests&) { o.skip_existing = true; }},
@@ -133,9 +135,12 @@ bool ApplyValue(const std::string& name, const std::string& text, CliOptions& o,
   return true;
 }
 
+// The options that take a value, short and long names.
+constexpr const char* kValueOptions[] = {"--files-from", "-j", "--jobs", "-o", "--output", "-c", "--charset", "-g",
+                                         "--language-group", "--byte-order"};
+
 bool TakesValue(const std::string& name) {
-  for (const char* n : {"--files-from", "-j", "--jobs", "-o", "--output", "-c", "--charset", "-g",
-                        "--language-group", "--byte-order"})
+  for (const char* n : kValueOptions)
     if (name == n) return true;
   return false;
 }
@@ -144,7 +149,62 @@ bool IsOverwriteWord(const char* word) {
   return std::strcmp(word, "ask") == 0 || std::strcmp(word, "always") == 0 || std::strcmp(word, "never") == 0;
 }
 
-// Reads the options and inputs of the command line into `o` and `r`.
+// The full name of a long option given whole or shortened to a prefix that only it has
+// ("--verb" for "--verbose"), as getopt_long takes them; false with `error` set otherwise.
+bool FullLongName(const std::string& given, std::string& name, std::string& error) {
+  std::vector<std::string> names{"--overwrite"};
+  for (const Switch& s : kSwitches) names.emplace_back(s.long_name);
+  for (const char* n : kValueOptions)
+    if (n[1] == '-') names.emplace_back(n);
+  std::vector<std::string> matches;
+  for (const std::string& n : names) {
+    if (n == given) {
+      name = n;
+      return true;
+    }
+    if (n.compare(0, given.size(), given) == 0) matches.push_back(n);
+  }
+  if (matches.size() == 1) {
+    name = matches[0];
+    return true;
+  }
+  if (matches.empty()) {
+    error = "unknown option '" + given + "'";
+  } else {
+    error = "option '" + given + "' is ambiguous (";
+    for (size_t i = 0; i < matches.size(); ++i) error += (i ? ", " : "") + matches[i];
+    error += ")";
+  }
+  return false;
+}
+
+// One group of short options ("-rq", "-j1", "-c" "UTF-16"): switches may be joined, and an option
+// that takes a value takes the rest of the group, or else the next argument.
+bool ReadShortOptions(int argc, char** argv, int& i, CliOptions& o, Requests& r, std::string& error) {
+  const std::string arg = argv[i];
+  for (size_t at = 1; at < arg.size(); ++at) {
+    const std::string name{'-', arg[at]};
+    if (const Switch* s = FindSwitch(name)) {
+      s->apply(o, r);
+      continue;
+    }
+    if (!TakesValue(name)) {
+      error = "unknown option '" + name + "'" + (arg.size() > 2 ? " in '" + arg + "'" : std::string());
+      return false;
+    }
+    if (at + 1 < arg.size()) return ApplyValue(name, arg.substr(at + 1), o, r, error);
+    if (i + 1 >= argc) {
+      error = "option " + name + " needs a value";
+      return false;
+    }
+    return ApplyValue(name, argv[++i], o, r, error);
+  }
+  return true;
+}
+
+// Reads the options and inputs of the command line into `o` and `r`, as getopt_long does: short
+// options joined or apart, "--name=value" or "--name value", long names shortened to a unique
+// prefix, "--" before inputs that begin with '-'.
 bool ReadArguments(int argc, char** argv, CliOptions& o, Requests& r, std::string& error) {
   bool only_inputs = false;
   for (int i = 1; i < argc; ++i) {
@@ -157,8 +217,13 @@ bool ReadArguments(int argc, char** argv, CliOptions& o, Requests& r, std::strin
       only_inputs = true;
       continue;
     }
-    std::string name, value;
-    const bool attached = SplitAttached(arg, name, value);
+    if (arg[1] != '-') {
+      if (!ReadShortOptions(argc, argv, i, o, r, error)) return false;
+      continue;
+    }
+    std::string given, value, name;
+    const bool attached = SplitAttached(arg, given, value);
+    if (!FullLongName(given, name, error)) return false;
     if (const Switch* s = FindSwitch(name)) {
       if (attached) {
         error = "option " + name + " takes no value";
@@ -172,9 +237,9 @@ bool ReadArguments(int argc, char** argv, CliOptions& o, Requests& r, std::strin
         return false;
       }
       if (!ApplyValue(name, attached ? value : argv[++i], o, r, error)) return false;
-    } else if (name == "--overwrite") {
-      // Alone it replaces existing outputs; "--overwrite=WHEN" (or "--overwrite WHEN", as earlier
-      // releases took it) chooses.
+    } else {
+      // --overwrite: alone it replaces existing outputs; "--overwrite=WHEN" (or "--overwrite
+      // WHEN", as earlier releases took it) chooses.
       std::string text = attached ? value : "always";
       if (!attached && i + 1 < argc && IsOverwriteWord(argv[i + 1])) text = argv[++i];
       if (text == "ask") o.overwrite = Overwrite::ask;
@@ -185,9 +250,6 @@ bool ReadArguments(int argc, char** argv, CliOptions& o, Requests& r, std::strin
         return false;
       }
       o.overwrite_given = true;
-    } else {
-      error = "unknown option '" + arg + "'";
-      return false;
     }
   }
   return true;
@@ -209,6 +271,7 @@ bool ChooseMode(const Requests& r, CliOptions& o, std::string& error) {
       {r.folder_options > 1, "choose one of --beside, --output, --desktop, --documents"},
       {r.stdout_mode && o.json, "--stdout and --json cannot be combined"},
       {o.null_end && o.mode != Mode::to_stdout, "--null goes with --stdout"},
+      {o.hash && o.mode != Mode::json, "--hash goes with --json"},
       {o.skip_existing && o.overwrite_given, "--skip-existing and --overwrite cannot be combined"},
       {o.inputs.empty() && o.files_from.empty(), "no drawing or folder given"},
       {o.files_from == "-" && std::count(o.inputs.begin(), o.inputs.end(), "-") > 0,
@@ -332,8 +395,10 @@ Other modes:
       --stdout              write the texts to standard output, each after a line "==> NAME <=="
                             when there can be more than one drawing
       --null                with --stdout: no header lines, each drawing's text ends with NUL
-      --json                write one JSON object a line per drawing (status, items with their
-                            kind and attribute tag, text, properties; see docs/json-lines.schema.json)
+      --json                write one JSON object a line per drawing (file size and time, status,
+                            items with their kind and attribute tag, text, properties; see
+                            docs/json-lines.schema.json)
+      --hash                with --json: also the SHA-256 of each drawing file ("sha256")
       --properties          print the document properties ("name: value" lines)
   -q, --quiet               no progress and no summary (errors are still reported)
   -v, --verbose             also list the files a folder scan passes over, and the engine's

@@ -25,6 +25,7 @@ struct CliOptions {
   Overwrite overwrite = Overwrite::never;
   bool skip_existing = false;  // an existing output counts as done (re-runs of a batch)
   bool json = false;
+  bool hash = false;           // --json: the SHA-256 of each input in its record
   bool quiet = false;
   bool verbose = false;
   bool null_end = false;       // --stdout: each drawing's text ends with NUL, no header lines

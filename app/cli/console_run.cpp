@@ -613,6 +613,7 @@ Result ConsoleRun::convert_to_json(const Job& job) {
   DrawingInfo info;
   std::memset(&info, 0, sizeof info);
   JsonRecord record(job.item.path);
+  record.set_file(ReadFileFacts(job.source, o_.hash, job.item.path != "-"), o_.hash);
   engine_.describe(job.source.c_str(), &info);
   TextOut out(form_, o_.crlf, -1);
   OvkOutStream stream{TextOut::Write, &out};
@@ -719,7 +720,9 @@ bool ConsoleRun::emit(const Job& job, const Result& r) {
       // An input that cannot be opened is a drawing that could not be read.
       DrawingInfo none;
       std::memset(&none, 0, sizeof none);
-      return write_out(JsonRecord(path).finish(OVK_ERR_CANT_OPEN, r.message, none, "", nullptr));
+      JsonRecord unopened(path);
+      unopened.set_file(FileFacts(), o_.hash);
+      return write_out(unopened.finish(OVK_ERR_CANT_OPEN, r.message, none, "", nullptr));
     }
     if (r.outcome == Outcome::not_reached) return true;
     return write_out(r.payload);

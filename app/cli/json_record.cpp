@@ -60,6 +60,7 @@ int JsonRecord::AddItem(void* context, const OvkTextItem* item) {
 std::string JsonRecord::finish(int code, const std::string& message, const DrawingInfo& info,
                                const std::string& text, const PropertyRecord* properties) const {
   std::string out = "{\"record\": \"drawing\", \"path\": " + JsonString(path_);
+  out += FileFactsJson(facts_, hash_);
   out += ", \"status\": \"";
   out += status_word(status_of_code(code));
   out += "\", \"code\": " + std::to_string(code) + ", \"code_name\": \"" + code_word(code) + "\"";

@@ -1,9 +1,10 @@
 #pragma once
-// The JSON line of a drawing (docs/json-lines.schema.json): its path, status, code and the words
-// of the code, what the drawing is, its text items as they arrive, its text and its properties;
-// and the line of a file a folder scan passed over.
+// The JSON line of a drawing (docs/json-lines.schema.json): its path, the file's size, time and
+// hash, status, code and the words of the code, what the drawing is, its text items as they
+// arrive, its text and its properties; and the line of a file a folder scan passed over.
 #include <string>
 
+#include "app/cli/file_facts.h"
 #include "common/contract.h"
 #include "common/ovkcore.h"
 
@@ -12,6 +13,12 @@ namespace vx::cli {
 class JsonRecord {
  public:
   explicit JsonRecord(const std::string& path) : path_(path) {}
+
+  // The input file's size and time (null in the line until set), and its hash when `hash`.
+  void set_file(const FileFacts& facts, bool hash) {
+    facts_ = facts;
+    hash_ = hash;
+  }
 
   // An OvkItemFn: appends one item (context: the JsonRecord).
   static int AddItem(void* context, const OvkTextItem* item);
@@ -23,6 +30,8 @@ class JsonRecord {
 
  private:
   std::string path_;
+  FileFacts facts_;
+  bool hash_ = false;
   std::string items_;
   bool any_ = false;
 };

@@ -5,7 +5,6 @@
 
 #include "app/cli/json_record.h"
 #include "app/cli/line_ends.h"
-#include "app/cli/properties_output.h"
 
 namespace vx::python {
 
@@ -69,6 +68,8 @@ Drawing read_drawing(const std::string& path, const Request& request) {
   // The engine refuses what a password protects itself (3001): the text of a drawing whose data
   // are encrypted, the properties of one whose properties are.
   DescribeDrawing(path.c_str(), &drawing.info);
+  drawing.file = cli::ReadFileFacts(path, request.hash && json, request.file_time);
+  if (json) json->set_file(drawing.file, request.hash);
 
   if (request.text || request.items) {
     NormalText text(options);
@@ -85,10 +86,8 @@ Drawing read_drawing(const std::string& path, const Request& request) {
   if (request.properties && !vx::Error{drawing.code}.failed()) {
     const int code = GetProperty_V4(path.c_str(), &options.raw(), record.get());
     if (code == OVK_OK) {
-      cli::DocumentProperties unified = cli::UnifiedProperties(*record);
       drawing.has_properties = true;
-      drawing.properties = std::move(unified.fields);
-      drawing.custom = std::move(unified.custom);
+      drawing.properties = vx::unified_properties(*record);
     } else if (!request.text && !request.items) {
       drawing.code = code;
     }

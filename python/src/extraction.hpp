@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/cli/file_facts.h"
 #include "engine/vellumex.hpp"
 
 namespace vx::python {
@@ -18,6 +19,8 @@ struct Request {
   bool items = true;              // read the text items (with the text)
   bool properties = true;         // read the document properties
   std::string json_path;          // not empty: also make the JSON line, with this path in it
+  bool hash = false;              // the JSON line gives the SHA-256 of the file
+  bool file_time = true;          // false: content handed over in memory, whose file time says nothing
 };
 
 struct Drawing {
@@ -26,9 +29,9 @@ struct Drawing {
   std::string text;   // in the request's charset, LF line ends and a final line end; "" unless code 0
   std::vector<vx::Item> items;  // item texts with LF line ends
   bool has_properties = false;
-  std::vector<std::pair<const char*, std::string>> properties;  // unified fields; dates "" when unknown
-  std::vector<std::pair<std::string, std::string>> custom;      // custom properties
+  vx::DocumentProperties properties;  // dates "" when unknown
   std::string json;   // the JSON line, when asked for
+  cli::FileFacts file;  // size and time of the file read (with the hash when asked for)
 };
 
 Drawing read_drawing(const std::string& path, const Request& request);

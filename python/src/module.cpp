@@ -2,13 +2,18 @@
 // with the interpreter lock released, so threads extract in parallel; the package (vellumex/)
 // turns the plain values returned here into results and exceptions.
 #include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
 
 #include <cerrno>
 #include <cstring>
 #include <string>
 #include <system_error>
+#include <type_traits>
+#include <vector>
 
+#include "app/cli/input_scan.h"
 #include "app/cli/json_record.h"
+#include "app/run/ovkcore_engine.h"
 #include "engine/vellumex.hpp"
 #include "extraction.hpp"
 #include "input_file.hpp"
@@ -53,24 +58,34 @@ py::object or_none(const char* value) {
   return py::str(value);
 }
 
-// Items as plain tuples (text, kind, tag, layout, block, x, y, z, order); the package makes them Items.
-py::list item_tuples(const std::vector<vx::Item>& items, bool utf8) {
-  py::list list(items.size());
-  std::size_t at = 0;
-  for (const vx::Item& item : items) {
+// The text items of one drawing, kept as C++ values: a Python object is made for an item only when
+// the package asks for it, so reading a drawing of many texts holds the interpreter lock no longer
+// than its few other fields take.
+class ItemStore {
+ public:
+  ItemStore(std::vector<vx::Item>&& items, bool utf8) : items_(std::move(items)), utf8_(utf8) {}
+
+  std::size_t size() const { return items_.size(); }
+  // Item i as a plain tuple (text, kind, tag, layout, block, x, y, z, order); the package makes it an Item.
+  py::tuple get(std::size_t i) const {
+    if (i >= items_.size()) throw py::index_error("item index out of range");
+    const vx::Item& item = items_[i];
     py::object x = py::none(), y = py::none(), z = py::none();
     if (item.has_point) {
       x = py::float_(item.x);
       y = py::float_(item.y);
       z = py::float_(item.z);
     }
-    list[at++] = py::make_tuple(text_value(item.text, utf8), vx::kind_word(item.kind), text_value(item.tag, utf8),
-                                text_value(item.layout, utf8), text_value(item.block, utf8), x, y, z, item.order);
+    return py::make_tuple(text_value(item.text, utf8_), vx::kind_word(item.kind), text_value(item.tag, utf8_),
+                          text_value(item.layout, utf8_), text_value(item.block, utf8_), x, y, z, item.order);
   }
-  return list;
-}
 
-py::dict result_fields(const Drawing& drawing, const Request& request) {
+ private:
+  std::vector<vx::Item> items_;
+  bool utf8_;
+};
+
+py::dict result_fields(Drawing& drawing, const Request& request) {
   const bool utf8 = request.charset == "UTF-8";
   const vx::Error error{drawing.code};
   py::dict fields;
@@ -82,35 +97,38 @@ py::dict result_fields(const Drawing& drawing, const Request& request) {
   fields["version"] = or_none(drawing.info.version);
   fields["codepage"] = or_none(drawing.info.codepage);
   fields["text"] = text_value(drawing.text, utf8);
-  fields["items"] = item_tuples(drawing.items, utf8);
+  fields["items"] = ItemStore(std::move(drawing.items), utf8);
   if (drawing.has_properties) {
     py::dict properties, custom;
-    for (const auto& [name, value] : drawing.properties) {
+    for (const auto& [name, value] : drawing.properties.fields()) {
       // Dates and the editing time that a drawing does not carry are None, as null in the JSON line.
-      const bool date = std::strcmp(name, "created") == 0 || std::strcmp(name, "modified") == 0 ||
-                        std::strcmp(name, "editing_time") == 0;
-      properties[name] = date && value.empty() ? py::none() : text_value(value, utf8);
+      properties[name] = vx::DocumentProperties::is_date(name) && value->empty() ? py::none() : text_value(*value, utf8);
     }
-    for (const auto& [name, value] : drawing.custom) custom[text_value(name, utf8)] = text_value(value, utf8);
+    for (const auto& [name, value] : drawing.properties.custom) custom[text_value(name, utf8)] = text_value(value, utf8);
     properties["custom"] = custom;
     fields["properties"] = properties;
   } else {
     fields["properties"] = py::none();
   }
   if (!request.json_path.empty()) fields["json"] = py::bytes(drawing.json);
+  fields["size"] = drawing.file.known ? py::object(py::int_(drawing.file.size)) : py::none();
+  const std::string mtime = vx::cli::MtimeText(drawing.file);
+  fields["mtime"] = mtime.empty() ? py::none() : py::object(py::str(mtime));
   return fields;
 }
 
 template <class Source>
 py::dict extract(const Source& source, const std::string& charset, bool text, bool items, bool properties,
-                 const std::string& json_path) {
+                 const std::string& json_path, bool hash) {
   Request request;
   request.json_path = json_path;
+  request.hash = hash;
+  request.file_time = std::is_same_v<Source, std::string>;
   request.charset = charset;
   request.text = text;
   request.items = items;
   request.properties = properties;
-  const Drawing drawing =
+  Drawing drawing =
       without_lock(source, [&](const std::string& path) { return vx::python::read_drawing(path, request); });
   return result_fields(drawing, request);
 }
@@ -130,23 +148,59 @@ py::dict detect(const Source& source) {
   return fields;
 }
 
+// The inputs as the console program's folder scan with -r sees them: each drawing, and each file
+// or folder passed over or failed with its reason, in its order. A list of (kind, path, reason),
+// kind "drawing", "skipped" or "failed", paths as bytes.
+py::list scan(const std::vector<std::string>& inputs) {
+  std::vector<vx::cli::ScanItem> found;
+  {
+    py::gil_scoped_release unlocked;
+    vx::app::OvkcoreEngine engine;
+    vx::cli::InputScan scanner(engine, true);
+    auto keep = [&](vx::cli::ScanItem&& item) {
+      found.push_back(std::move(item));
+      return true;
+    };
+    for (const std::string& input : inputs) scanner.add(input, keep);
+  }
+  py::list list(found.size());
+  std::size_t at = 0;
+  for (const vx::cli::ScanItem& item : found) {
+    const char* kind = item.kind == vx::cli::ScanItem::Kind::drawing   ? "drawing"
+                       : item.kind == vx::cli::ScanItem::Kind::skipped ? "skipped"
+                                                                       : "failed";
+    list[at++] = py::make_tuple(kind, py::bytes(item.path), py::str(item.reason));
+  }
+  return list;
+}
+
 }  // namespace
 
 PYBIND11_MODULE(_vellumex, module) {
   module.doc() = "Text and document properties of DWG and DXF drawings (the engine's binding).";
+  py::class_<ItemStore>(module, "ItemStore")
+      .def("__len__", &ItemStore::size)
+      .def("get", &ItemStore::get, py::arg("index"));
   module.def("extract_path", &extract<std::string>, py::arg("path"), py::arg("charset"), py::arg("text"),
-             py::arg("items"), py::arg("properties"), py::arg("json_path") = "");
+             py::arg("items"), py::arg("properties"), py::arg("json_path") = "", py::arg("hash") = false);
   module.def("extract_data", &extract<py::buffer>, py::arg("data"), py::arg("charset"), py::arg("text"),
-             py::arg("items"), py::arg("properties"), py::arg("json_path") = "");
+             py::arg("items"), py::arg("properties"), py::arg("json_path") = "", py::arg("hash") = false);
   module.def("detect_path", &detect<std::string>, py::arg("path"));
   module.def("detect_data", &detect<py::buffer>, py::arg("data"));
   module.def(
       "unopened_line",
-      [](const std::string& path, const std::string& reason) {
+      [](const std::string& path, const std::string& reason, bool hash) {
         DrawingInfo none;
         std::memset(&none, 0, sizeof none);
-        return py::bytes(vx::cli::JsonRecord(path).finish(OVK_ERR_CANT_OPEN, reason, none, "", nullptr));
+        vx::cli::JsonRecord record(path);
+        record.set_file(vx::cli::FileFacts(), hash);
+        return py::bytes(record.finish(OVK_ERR_CANT_OPEN, reason, none, "", nullptr));
       },
+      py::arg("path"), py::arg("reason"), py::arg("hash") = false);
+  module.def("scan", &scan, py::arg("inputs"));
+  module.def(
+      "skipped_line",
+      [](const std::string& path, const std::string& reason) { return py::bytes(vx::cli::JsonSkipRecord(path, reason)); },
       py::arg("path"), py::arg("reason"));
   module.def("code_name", [](int code) { return std::string(OvkCodeWord(code)); }, py::arg("code"));
   module.def("code_message", [](int code) { return std::string(OvkCodeMessage(code)); }, py::arg("code"));

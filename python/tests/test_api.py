@@ -1,5 +1,6 @@
 """The reading functions on real drawings, on every input form, and on files that fail."""
 
+import io
 import os
 import pathlib
 import pickle
@@ -8,7 +9,7 @@ import subprocess
 import pytest
 
 import vellumex
-from conftest import corpus_file
+from conftest import REPOSITORY, corpus_file
 
 # One drawing per format family and version range, with its format name.
 DRAWINGS = [
@@ -58,19 +59,38 @@ def test_every_input_form_reads_the_same(tmp_path, monkeypatch):
     monkeypatch.setenv("TMPDIR", str(tmp_path))
     spread = bytearray(2 * len(data))
     spread[::2] = data
-    sources = [(str(path), str(path)), (path, str(path)), (data, None), (bytearray(data), None),
-               (memoryview(data), None), (memoryview(spread)[::2], None)]
+    sources = [(str(path), str(path)), (path, str(path)), (os.fsencode(path), str(path)), (bytearray(data), None),
+               (memoryview(data), None), (memoryview(spread)[::2], None), (io.BytesIO(data), None),
+               (lambda: open(path, "rb"), None)]
     for source, shown_path in sources:
-        result = vellumex.extract(source)
+        if callable(source):
+            with source() as opened:
+                result = vellumex.extract(opened)
+        else:
+            result = vellumex.extract(source)
         assert (result.text, result.properties, result.format) == (expected.text, expected.properties, expected.format)
         assert result.path == shown_path
     assert list(tmp_path.iterdir()) == [], "reading bytes left a file behind"
 
 
+def test_bytes_are_paths_as_in_the_os_module(tmp_path, monkeypatch):
+    """A name from os.listdir(b".") is a path, also when it is no valid UTF-8."""
+    name = b"plan-\xe9.dxf"
+    (tmp_path / os.fsdecode(name)).write_bytes((REPOSITORY / "samples" / "shed.dxf").read_bytes())
+    monkeypatch.chdir(tmp_path)
+    [listed] = os.listdir(b".")
+    result = vellumex.extract(listed)
+    assert result.status == "ok" and result.path == os.fsdecode(name)
+    with pytest.raises(vellumex.FileError):
+        vellumex.extract(b"missing.dxf")
+    with pytest.raises(TypeError):
+        vellumex.extract(io.StringIO("0\nEOF\n"))
+
+
 def test_drawing_without_text_is_a_result(tmp_path):
     empty = tmp_path / "empty.dxf"
     empty.write_text("0\nSECTION\n2\nENTITIES\n0\nENDSEC\n0\nEOF\n")
-    for source in (empty, empty.read_bytes()):
+    for source in (empty, bytearray(empty.read_bytes())):
         result = vellumex.extract(source)
         assert (result.status, result.code, result.code_name, result.text, result.items) == (
             "no_text", 3003, "no_text", "", ())
@@ -85,14 +105,14 @@ def damaged_dwg():
 def encrypted_dwg():
     data = bytearray(corpus_file("acadsharp/sample_AC1018.dwg").read_bytes())
     data[0x18] = 1  # security flags of the file header: password-protected
-    return bytes(data)
+    return data
 
 
 @pytest.mark.parametrize("make, error, status, code", [
     (lambda tmp: tmp / "missing.dwg", vellumex.FileError, "io_error", None),
-    (lambda tmp: b"plain text, no drawing\n" * 10, vellumex.UnsupportedError, "unsupported", 2001),
-    (lambda tmp: b"AC1.50" + bytes(200), vellumex.UnsupportedError, "unsupported", 2002),
-    (lambda tmp: damaged_dwg(), vellumex.DamagedError, "damaged", None),
+    (lambda tmp: bytearray(b"plain text, no drawing\n" * 10), vellumex.UnsupportedError, "unsupported", 2001),
+    (lambda tmp: bytearray(b"AC1.50" + bytes(200)), vellumex.UnsupportedError, "unsupported", 2002),
+    (lambda tmp: bytearray(damaged_dwg()), vellumex.DamagedError, "damaged", None),
     (lambda tmp: encrypted_dwg(), vellumex.EncryptedError, "encrypted", None),
 ], ids=["missing", "no-drawing", "unread-version", "damaged", "encrypted"])
 def test_failures_raise_an_error_with_code_and_name(tmp_path, make, error, status, code):
@@ -116,7 +136,7 @@ def test_failures_raise_an_error_with_code_and_name(tmp_path, make, error, statu
 
 def test_detect_refuses_what_is_no_drawing(tmp_path):
     with pytest.raises(vellumex.UnsupportedError):
-        vellumex.detect(b"no drawing")
+        vellumex.detect(bytearray(b"no drawing"))
     with pytest.raises(vellumex.FileError):
         vellumex.detect(tmp_path / "missing.dxf")
     assert vellumex.detect(encrypted_dwg()).encrypted
@@ -144,6 +164,23 @@ def test_revision_and_custom_properties(relative, custom):
     assert found["custom"] == custom
     assert list(found["custom"]) == list(custom), "in the drawing's order"
     assert vellumex.properties(corpus_file(relative), charset="CP1252")["custom"] == custom
+
+
+def test_items_behave_as_a_tuple_of_item():
+    sample = REPOSITORY / "samples" / "shed.dxf"
+    items = vellumex.extract(sample).items
+    assert len(items) >= 3
+    whole = tuple(items)
+    assert all(isinstance(item, vellumex.Item) for item in whole)
+    assert (items[0], items[-1], items[1:3], list(items[::-1])) == (whole[0], whole[-1], whole[1:3], list(whole[::-1]))
+    assert items == whole and whole == items and items == list(whole) and items != whole[1:]
+    assert hash(items) == hash(whole) and repr(items) == repr(whole)
+    assert pickle.loads(pickle.dumps(items)) == whole
+    assert vellumex.extract(sample) == vellumex.extract(sample)
+    with pytest.raises(IndexError):
+        items[len(items)]
+    latin = vellumex.extract(sample, charset="ISO-8859-1").items  # decoded by Python's codec
+    assert latin == whole
 
 
 def test_rejects_what_is_neither_path_nor_bytes():

@@ -1,18 +1,21 @@
 """python3 -m vellumex: the JSON Lines of the console program, byte for byte, and its exit status."""
 
 import os
+import re
+import shutil
 import subprocess
 import sys
 
 import pytest
 
-from conftest import corpus_file
+from conftest import CORPUS, REPOSITORY, corpus_file
 
 ENGLISH = {**os.environ, "LC_ALL": "C", "LANG": "C"}
 
 
-def run_module(*arguments):
-    return subprocess.run([sys.executable, "-m", "vellumex", *map(str, arguments)], capture_output=True, env=ENGLISH)
+def run_module(*arguments, stdin=None):
+    return subprocess.run([sys.executable, "-m", "vellumex", *map(str, arguments)], capture_output=True, env=ENGLISH,
+                          stdin=stdin)
 
 
 def cli():
@@ -44,3 +47,40 @@ def test_exit_status_and_records(inputs, status):
 
 def test_usage_error():
     assert run_module().returncode == 2
+
+
+def test_corpus_folder_gives_the_console_programs_records():
+    """The same drawings from a folder as `vellumex-cli --json -r`, chosen by content (drawings
+    under other names included), with the same records of the files passed over."""
+    if not CORPUS.is_dir():
+        pytest.skip(f"corpus not found at {CORPUS}")
+    expected = subprocess.run([cli(), "--json", "-r", "-j", "2", CORPUS], capture_output=True, env=ENGLISH)
+    produced = run_module(CORPUS)
+    assert produced.stdout == expected.stdout
+    assert produced.returncode == expected.returncode
+    assert re.search(rb'\.dxfb", "size": [0-9]+, "mtime": "[^"]+", "status": "ok"', produced.stdout), \
+        "drawings under other names are read"
+
+
+def test_folder_stdin_and_bytes_paths_as_the_console_program(tmp_path):
+    sample = REPOSITORY / "samples" / "shed.dxf"
+    (tmp_path / "sub" / "deeper").mkdir(parents=True)
+    shutil.copy(sample, tmp_path / "plan.dxfb")           # a drawing by its content
+    shutil.copy(sample, tmp_path / "sub" / "SHED.DXF")
+    (tmp_path / "notes.txt").write_text("no drawing\n")  # passed over with a record
+    (tmp_path / "sub" / "deeper" / "loop").symlink_to(tmp_path, target_is_directory=True)
+    (tmp_path / "broken.dwg").symlink_to(tmp_path / "nowhere")
+    inputs = [tmp_path, tmp_path / "sub" / "SHED.DXF", tmp_path / "missing.dwg"]
+    expected = subprocess.run([cli(), "--json", "-r", *inputs], capture_output=True, env=ENGLISH)
+    produced = run_module(*inputs)
+    assert produced.stdout == expected.stdout
+    assert produced.returncode == expected.returncode == 1
+    records = produced.stdout.splitlines()
+    assert len(records) == 7 and sum(b'"record": "skipped"' in r for r in records) == 4
+
+    with open(sample, "rb") as given:
+        expected = subprocess.run([cli(), "--json", "-"], capture_output=True, env=ENGLISH, stdin=given).stdout
+    with open(sample, "rb") as given:
+        produced = run_module("-", stdin=given)
+    assert produced.returncode == 0 and produced.stdout == expected
+    assert b'"path": "-", "size": 1067, "mtime": null, "status": "ok"' in expected

@@ -2,6 +2,8 @@
 released while the engine reads."""
 
 import os
+import pathlib
+import subprocess
 import sys
 import threading
 import time
@@ -48,3 +50,19 @@ def test_other_threads_run_while_a_drawing_is_read(corpus_paths):
         counting.join()
         sys.setswitchinterval(interval)
     assert any(progress), progress
+
+
+def test_a_drawing_of_many_texts_makes_no_item_objects_until_they_are_used(tmp_path):
+    """Python objects can only be made with the lock held: a read makes none for its items, so two
+    threads reading large drawings spend almost all their time without the lock."""
+    drawing = tmp_path / "large.dxf"
+    writer = pathlib.Path(__file__).resolve().parents[2] / "bench" / "text_heavy_dxf.py"
+    subprocess.run([sys.executable, str(writer), "50000", str(drawing)], check=True)
+    vellumex.read(drawing)  # the plug-in is loaded
+    before = sys.getallocatedblocks()
+    result = vellumex.read(drawing)
+    made = sys.getallocatedblocks() - before
+    assert len(result.items) == 50000
+    assert made < 1000, f"{made} Python objects made by one read"
+    assert result.items[-1].text == "Label 49999 of row 499, column 99"
+    assert "".join(item.text + "\n" for item in result.items) == result.text

@@ -1,7 +1,8 @@
 """Text and document properties of DWG and DXF drawings.
 
     import vellumex
-    result = vellumex.extract("plan.dwg")   # or bytes, or any os.PathLike
+    result = vellumex.extract("plan.dwg")   # str, bytes or os.PathLike paths; bytearray, memoryview
+                                            # or a binary file object for the content
     result.status, result.version, result.text, result.items, result.properties
 
 A drawing that cannot be read raises a `vellumex.Error` subclass; a drawing without text is a
@@ -10,7 +11,7 @@ result with status "no_text". Reading releases the interpreter lock: threads rea
 
 from .api import detect, extract, properties, read, text
 from .errors import DamagedError, EncryptedError, Error, FileError, UnsupportedError
-from .result import Format, Item, Result
+from .result import Format, Item, Items, Result
 
 __all__ = [
     "extract",
@@ -20,6 +21,7 @@ __all__ = [
     "read",
     "Result",
     "Item",
+    "Items",
     "Format",
     "Error",
     "UnsupportedError",

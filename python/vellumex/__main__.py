@@ -1,8 +1,9 @@
-"""python3 -m vellumex PATH...: one JSON object per drawing on standard output (JSON Lines), as
-`vellumex-cli --json` writes them (docs/json-lines.schema.json). A folder stands for the DWG and
-DXF drawings in it and in its subfolders; unlike the console program's scan, it writes no record
-for the other files it passes over. Exit status 0 when every drawing was read (a drawing without text was read), 1 when
-one was not, 2 for a usage error."""
+"""python3 -m vellumex [--hash] PATH...: one JSON object per drawing on standard output (JSON Lines), as
+`vellumex-cli --json -r [--hash]` writes them (docs/json-lines.schema.json), byte for byte: a folder stands
+for the drawings in it and in its subfolders, chosen by the console program's own scan, with a
+"skipped" record for each file it passes over; "-" reads a drawing from standard input. Exit
+status 0 when every drawing was read (a drawing without text was read), 1 when one was not or
+there was none, 2 for a usage error."""
 
 import argparse
 import os
@@ -10,36 +11,52 @@ import sys
 
 from . import _vellumex
 from .api import json_line
-from .paths import drawing_paths
+from .paths import scan
+
+
+def _records(paths, hash):
+    """(JSON line, read) of each input in order; read is False for a drawing that was not read."""
+    for kind, path, reason in scan(paths):
+        if kind == "skipped":
+            yield _vellumex.skipped_line(path, reason), True
+        elif kind == "failed":
+            # An input that cannot be opened is a drawing that could not be read, with the reason.
+            yield _vellumex.unopened_line(path, reason, hash), False
+        elif path == b"-":
+            line, status = json_line(sys.stdin.buffer, shown=b"-", hash=hash)
+            yield line, status in ("ok", "no_text")
+        else:
+            line, status = json_line(path, hash=hash)
+            yield line, status in ("ok", "no_text")
 
 
 def main(argv=None):
     parser = argparse.ArgumentParser(prog="python3 -m vellumex",
                                      description="Text, text items and properties of DWG and DXF drawings "
                                                  "as JSON Lines.")
-    parser.add_argument("paths", nargs="+", metavar="PATH", help="a drawing, or a folder of drawings")
+    parser.add_argument("paths", nargs="+", metavar="PATH",
+                        help="a drawing, a folder of drawings, or - for a drawing on standard input")
+    parser.add_argument("--hash", action="store_true", help="also the SHA-256 of each drawing file")
     arguments = parser.parse_args(argv)
+    if arguments.paths.count("-") > 1:
+        parser.error("standard input can be read once")
     failed = False
+    drawings = 0
     out = sys.stdout.buffer
     try:
-        for given in arguments.paths:
-            try:
-                os.stat(given)
-            except OSError as error:
-                # As the console program: an input that cannot be opened is a drawing that could
-                # not be read, with the system's reason.
-                out.write(_vellumex.unopened_line(os.fsencode(given), os.strerror(error.errno)))
-                failed = True
-                continue
-            for path in drawing_paths(given, absolute=False) if os.path.isdir(given) else [given]:
-                line, status = json_line(path)
-                failed |= status not in ("ok", "no_text")
-                out.write(line)
+        for line, read in _records(arguments.paths, arguments.hash):
+            failed |= not read
+            drawings += not line.startswith(b'{"record": "skipped"')
+            out.write(line)
             out.flush()
     except BrokenPipeError:
         # The reader went away (| head): end quietly. Standard output goes to /dev/null so that
         # the interpreter's last flush does not report the closed pipe.
         os.dup2(os.open(os.devnull, os.O_WRONLY), sys.stdout.fileno())
+        return 1 if failed else 0
+    if drawings == 0 and not failed:
+        print("python3 -m vellumex: no drawings to read", file=sys.stderr)
+        return 1
     return 1 if failed else 0
 
 

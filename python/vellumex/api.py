@@ -1,14 +1,15 @@
-"""The reading functions: a drawing given as a path (str, os.PathLike) or as its bytes (bytes,
-bytearray, memoryview)."""
+"""The reading functions: a drawing given as a path (str, bytes, os.PathLike, as the os module
+takes them) or as its content (bytearray, memoryview, or a binary file object such as
+io.BytesIO or an open file, read from where it stands)."""
 
 import codecs
 import os
 
 from . import _vellumex
 from .errors import error_for
-from .result import Format, Item, Result
+from .result import Format, Items, Result
 
-_DRAWING_BYTES = (bytes, bytearray, memoryview)
+_CONTENT = (bytearray, memoryview)
 _READ = ("ok", "no_text")
 
 
@@ -24,20 +25,36 @@ def _charset(charset):
     return ("UTF-8", None) if codec == "utf-8" else (charset, codec)
 
 
-def _call(source, native, *arguments):
-    """Calls the path or the bytes form of a native function; returns (shown path, its value)."""
-    if isinstance(source, _DRAWING_BYTES):
+def _content(source):
+    """The drawing's bytes when `source` is content rather than a path, else None."""
+    if isinstance(source, _CONTENT):
         if isinstance(source, memoryview) and not source.c_contiguous:
-            source = source.tobytes()  # the extension reads one contiguous block
-        return None, getattr(_vellumex, native + "_data")(source, *arguments)
+            return source.tobytes()  # the extension reads one contiguous block
+        return source
+    if not isinstance(source, (str, bytes, os.PathLike)) and callable(getattr(source, "read", None)):
+        data = source.read()
+        if not isinstance(data, (bytes, bytearray)):
+            raise TypeError(f"the file object gives {type(data).__name__}, not bytes: open it in binary mode")
+        return data
+    return None
+
+
+def _call(source, native, *arguments):
+    """Calls the path or the content form of a native function; returns (shown path, its value)."""
+    data = _content(source)
+    if data is not None:
+        return None, getattr(_vellumex, native + "_data")(data, *arguments)
     path = os.fspath(source)
     return os.fsdecode(path), getattr(_vellumex, native + "_path")(os.fsencode(path), *arguments)
 
 
-def json_line(path):
-    """The JSON line of the drawing at `path` (str or os.PathLike), exactly as `vellumex-cli --json`
-    writes it (UTF-8 bytes with the line feed), and its status word."""
-    _, fields = _call(path, "extract", "UTF-8", True, True, True, os.fsencode(path))
+def json_line(source, shown=None, hash=False):
+    """The JSON line of a drawing, exactly as `vellumex-cli --json` (with `hash`: `--json --hash`)
+    writes it (UTF-8 bytes with the line feed), and its status word. The line names the path, or
+    `shown` (bytes) for content."""
+    if shown is None:
+        shown = os.fsencode(os.fspath(source))
+    _, fields = _call(source, "extract", "UTF-8", True, True, True, shown, hash)
     return fields["json"], fields["status"]
 
 
@@ -46,20 +63,19 @@ def _read(source, charset, text, items, properties):
     path, fields = _call(source, "extract", engine_charset, text, items, properties)
     if fields["status"] in _READ:
         del fields["message"]
+    decode = None
     if codec is not None:
         def decode(value):
             return value.decode(codec, errors="replace")
 
         fields["text"] = decode(fields["text"])
-        fields["items"] = [(decode(t), kind, decode(tag), decode(layout), decode(block), *rest)
-                           for t, kind, tag, layout, block, *rest in fields["items"]]
         if fields["properties"] is not None:
             fields["properties"] = {
                 name: value if value is None or name == "custom" else decode(value)
                 for name, value in fields["properties"].items()}
             fields["properties"]["custom"] = {decode(name): decode(value)
                                               for name, value in fields["properties"]["custom"].items()}
-    fields["items"] = tuple(map(Item._make, fields["items"]))
+    fields["items"] = Items(fields["items"], decode)
     return Result(path=path, **fields)
 
 

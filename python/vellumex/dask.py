@@ -14,7 +14,7 @@ must be reachable under the same path on every worker (a shared file system).
 import dask.bag
 
 from .api import _charset, read
-from .paths import DRAWING_SUFFIXES, drawing_paths  # noqa: F401 (part of this module's interface)
+from .paths import drawing_paths  # noqa: F401 (part of this module's interface)
 
 # The columns of to_dataframe(), one row per drawing.
 COLUMNS = ("path", "status", "code", "version", "text", "properties")

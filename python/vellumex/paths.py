@@ -1,27 +1,25 @@
-"""Which files of a folder are drawings."""
+"""Which files of a folder are drawings: the console program's own folder scan (with -r), so that
+every interface takes the same drawings from a folder."""
 
 import os
 
-# The files of a folder that are read, by name.
-DRAWING_SUFFIXES = (".dwg", ".dxf")
+from . import _vellumex
+
+
+def scan(paths):
+    """The inputs as `vellumex-cli -r` sees them, in its order: (kind, path, reason) with kind
+    "drawing", "skipped" (a file or folder passed over) or "failed" (one that cannot be opened or
+    read), the path as bytes. A folder stands for the files in it and in its subfolders that are
+    drawings by name (.dwg, .dxf) or by content; every file is taken once."""
+    return _vellumex.scan([os.fsencode(path) for path in paths])
 
 
 def drawing_paths(paths_or_folder, absolute=True):
-    """The paths of the drawings: the DWG and DXF files under a folder (sorted, links to folders
-    not followed), or the given paths in their order (folders among them walked). Absolute paths
-    unless absolute is False."""
+    """The paths of the drawings (str): those of the folder and its subfolders, or of the given
+    paths in their order, folders among them scanned. A file given by name is kept whatever it
+    holds, and so is an input that cannot be opened: reading it tells what became of it. Absolute
+    paths unless absolute is False."""
     if isinstance(paths_or_folder, (str, bytes, os.PathLike)):
         paths_or_folder = [paths_or_folder]
-    found = []
-    for entry in paths_or_folder:
-        entry = os.fsdecode(os.fspath(entry))
-        if absolute:
-            entry = os.path.abspath(entry)
-        if not os.path.isdir(entry):
-            found.append(entry)
-            continue
-        for folder, subfolders, files in os.walk(entry):
-            subfolders.sort()
-            found.extend(os.path.join(folder, name) for name in sorted(files)
-                         if name.lower().endswith(DRAWING_SUFFIXES))
-    return found
+    given = [os.path.abspath(os.fspath(p)) if absolute else os.fspath(p) for p in paths_or_folder]
+    return [os.fsdecode(path) for kind, path, _ in scan(given) if kind != "skipped"]

@@ -1,6 +1,6 @@
-/* A C program that uses the installed engine: what the drawing is, then its text items. */
+/* A C program that uses the installed engine with its default options: what the drawing is, then
+   its text items. */
 #include <stdio.h>
-#include <string.h>
 
 #include <vellumex/common/ovkcore.h>
 
@@ -22,9 +22,7 @@ int main(int argc, char** argv) {
   DrawingInfo info;
   if (DescribeDrawing(argv[1], &info) != 0) return 1;
   ExtractOptions options;
-  memset(&options, 0, sizeof options);
-  strcpy(options.target_charset, "UTF-8");
-  strcpy(options.language, "English");
+  OvkInitOptions(&options); /* UTF-8, English, a line feed after each text */
   int items = 0;
   OvkItemSink sink = {count_item, &items};
   OvkOutStream stream = {discard, NULL};

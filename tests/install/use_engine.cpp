@@ -1,4 +1,4 @@
-// A C++ program that uses the installed engine through its C++ interface.
+// A C++ program that uses the installed engine through its C++ interface: text, items, properties.
 #include <iostream>
 
 #include <vellumex/vellumex.hpp>
@@ -11,6 +11,9 @@ int main(int argc, char** argv) {
     return 1;
   }
   const vx::Items items = vx::extract_items(argv[1]);
-  std::cout << vx::status_word(items.error.status()) << ' ' << items.items.size() << " items\n" << text.text;
-  return items.items.empty() ? 1 : 0;
+  const vx::PropertySet properties = vx::properties(argv[1]);
+  std::cout << vx::status_word(items.error.status()) << ' ' << items.items.size() << " items, created "
+            << properties.fields.created << '\n'
+            << text.text;
+  return items.items.empty() || properties.fields.created.empty() ? 1 : 0;
 }

@@ -69,6 +69,12 @@ TEST(CliOptions, UsageErrors) {
       {"-o", "/tmp", "--desktop", "a.dwg"},
       {"--overwrite=sometimes", "a.dwg"},
       {"--quiet=yes", "a.dwg"},
+      {"-rx", "a.dwg"},          // unknown letter in a group
+      {"-rj", "a.dwg"},          // -j takes "a.dwg", not a number
+      {"-qc"},                   // -c at the end of a group with nothing after it
+      {"--s", "a.dwg"},          // --stdout or --skip-existing
+      {"--o=out", "a.dwg"},      // --output or --overwrite
+      {"--verbose2", "a.dwg"},
   };
   for (const auto& args : cases) {
     CliOptions o;
@@ -109,6 +115,34 @@ TEST(CliOptions, ModesFolderChoiceAndInputs) {
   CliOptions h;
   ASSERT_TRUE(Parse({"--help"}, h, error));
   EXPECT_EQ(h.mode, Mode::help);
+}
+
+TEST(CliOptions, JoinedShortOptionsAndLongPrefixesAsGetopt) {
+  struct Case {
+    std::vector<std::string> args;
+    bool (*holds)(const CliOptions&);
+  };
+  const Case cases[] = {
+      {{"-j1", "a.dwg"}, [](const CliOptions& o) { return o.jobs == 1; }},
+      {{"-rq", "a.dwg"}, [](const CliOptions& o) { return o.recursive && o.quiet && !o.verbose; }},
+      {{"-cUTF-16", "a.dwg"}, [](const CliOptions& o) { return o.charset == "UTF-16"; }},
+      {{"-oDIR", "a.dwg"}, [](const CliOptions& o) { return o.output_folder == "DIR"; }},
+      {{"-rtj2", "a.dwg"}, [](const CliOptions& o) { return o.recursive && o.add_time && o.jobs == 2; }},
+      {{"-rc", "CP1251", "a.dwg"}, [](const CliOptions& o) { return o.recursive && o.charset == "CP1251"; }},
+      {{"-gjapanese", "a.dwg"}, [](const CliOptions& o) { return o.language_group == 3; }},
+      {{"--jobs=4", "--output=x", "a.dwg"}, [](const CliOptions& o) { return o.jobs == 4 && o.output_folder == "x"; }},
+      {{"--verb", "--rec", "a.dwg"}, [](const CliOptions& o) { return o.verbose && o.recursive; }},
+      {{"--char=CP1253", "--std", "a.dwg"},
+       [](const CliOptions& o) { return o.charset == "CP1253" && o.mode == Mode::to_stdout; }},
+      {{"-o-x", "a.dwg"}, [](const CliOptions& o) { return o.output_folder == "-x" && o.inputs.size() == 1; }},
+  };
+  for (const Case& c : cases) {
+    CliOptions o;
+    std::string error;
+    ASSERT_TRUE(Parse(c.args, o, error)) << ::testing::PrintToString(c.args) << ": " << error;
+    EXPECT_TRUE(c.holds(o)) << ::testing::PrintToString(c.args);
+    EXPECT_EQ(o.inputs, std::vector<std::string>{"a.dwg"}) << ::testing::PrintToString(c.args);
+  }
 }
 
 }  // namespace

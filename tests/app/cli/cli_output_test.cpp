@@ -3,13 +3,16 @@
 // property fields of every reader in one set.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "app/cli/line_ends.h"
 #include "app/cli/properties_output.h"
+#include "app/cli/sha256.h"
 #include "common/property_slots.h"
+#include "engine/document_properties.hpp"
 
 namespace vx::cli {
 namespace {
@@ -71,7 +74,7 @@ TEST(CliOutput, DatesAndDurationsInIso8601) {
       {"", ""},
       {"13 months 2 days", ""},
   };
-  for (const auto& [shown, iso] : dates) EXPECT_EQ(IsoDate(shown), iso) << shown;
+  for (const auto& [shown, iso] : dates) EXPECT_EQ(vx::iso_date(shown), iso) << shown;
   const std::pair<const char*, const char*> durations[] = {
       {"9 hours 39 minutes ", "PT9H39M"},
       {"9 hours,39 minutes", "PT9H39M"},
@@ -80,7 +83,7 @@ TEST(CliOutput, DatesAndDurationsInIso8601) {
       {"", ""},
       {"3 fortnights", ""},
   };
-  for (const auto& [shown, iso] : durations) EXPECT_EQ(IsoDuration(shown), iso) << shown;
+  for (const auto& [shown, iso] : durations) EXPECT_EQ(vx::iso_duration(shown), iso) << shown;
 }
 
 TEST(CliOutput, RevisionCustomPropertiesAndLastSavedByOfEveryReader) {
@@ -109,6 +112,24 @@ TEST(CliOutput, RevisionCustomPropertiesAndLastSavedByOfEveryReader) {
     const std::string json = PropertiesJson(record);
     EXPECT_NE(json.find("\"revision\": \"7\""), std::string::npos) << json;
     EXPECT_NE(json.find("\"custom\": {\"Client\": \"ACME\\nWest\", \"Job\": \"\"}}"), std::string::npos) << json;
+  }
+}
+
+TEST(CliOutput, Sha256OfTheStandardsExamplesInPiecesOfAnySize) {
+  const std::pair<std::string, const char*> cases[] = {
+      {"", "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"},
+      {"abc", "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
+      {"abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq",  // 56 bytes: the length needs a block of its own
+       "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1"},
+      {std::string(1000000, 'a'), "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0"},
+  };
+  for (const auto& [message, digest] : cases) {
+    for (size_t piece : {size_t{1}, size_t{63}, size_t{64}, size_t{1000}}) {
+      if (message.size() > 1000 && piece == 1) continue;
+      Sha256 sha;
+      for (size_t at = 0; at < message.size(); at += piece) sha.add(message.data() + at, std::min(piece, message.size() - at));
+      EXPECT_EQ(sha.hex(), digest) << message.size() << " bytes in pieces of " << piece;
+    }
   }
 }
 

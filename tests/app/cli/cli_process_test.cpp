@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -243,7 +244,7 @@ TEST_F(CliProcess, TextsFollowTheLocale) {
 // The whole corpus as JSON lines: every line follows the schema (checked with python3-jsonschema
 // when it is installed), and title blocks come out as attribute tags with their values.
 TEST_F(CliProcess, JsonLinesOfTheCorpusFollowTheSchemaAndCarryTitleBlockTags) {
-  Result r = run({"--json", "-r", kCorpus.string()});
+  Result r = run({"--json", "--hash", "-r", kCorpus.string()});
   EXPECT_EQ(r.status, 0) << r.err;
   const fs::path lines = dir_ / "corpus.jsonl";
   WriteFile(lines, r.out);
@@ -261,6 +262,37 @@ TEST_F(CliProcess, JsonLinesOfTheCorpusFollowTheSchemaAndCarryTitleBlockTags) {
                                "\"kind\": \"attribute\", \"text\": \"valoro\", \"tag\": \"ETIKEDO\""}) {
     EXPECT_NE(r.out.find(expected), std::string::npos) << expected;
   }
+}
+
+// Size, time and hash of each input, to find duplicates and to resume by: those of the file, the
+// hash only when asked, no time for standard input, nulls for an input that cannot be opened.
+TEST_F(CliProcess, JsonRecordsCarryTheFilesSizeTimeAndHash) {
+  const fs::path drawing = copy("acadsharp/sample_AC1015.dwg", "plan.dwg");
+  const std::string sums = Quote((dir_ / "sums").string());
+  ASSERT_EQ(std::system(("sha256sum " + Quote(drawing.string()) + " >" + sums).c_str()), 0);
+  const std::string sha = ReadFile(dir_ / "sums").substr(0, 64);
+  fs::last_write_time(drawing, fs::file_time_type::clock::from_sys(std::chrono::sys_days{std::chrono::year{2021} / 3 / 4} +
+                                                                   std::chrono::hours{5} + std::chrono::seconds{6}));
+  const std::string size = std::to_string(fs::file_size(drawing));
+  const std::string missing = (dir_ / "missing.dwg").string();
+
+  Result plain = run({"--json", drawing.string(), missing});
+  EXPECT_NE(plain.out.find("\"path\": \"" + drawing.string() + "\", \"size\": " + size + ", \"mtime\": \"2021-03-04T05:00:06Z\", \"status\": \"ok\""),
+            std::string::npos)
+      << plain.out.substr(0, 300);
+  EXPECT_EQ(plain.out.find("sha256"), std::string::npos);
+  EXPECT_NE(plain.out.find("missing.dwg\", \"size\": null, \"mtime\": null, \"status\": \"io_error\""), std::string::npos);
+
+  Result hashed = run({"--json", "--hash", drawing.string(), missing});
+  EXPECT_NE(hashed.out.find("Z\", \"sha256\": \"" + sha + "\", \"status\": \"ok\""), std::string::npos);
+  EXPECT_NE(hashed.out.find("\"mtime\": null, \"sha256\": null, \"status\": \"io_error\""), std::string::npos);
+
+  Result input = run({"--json", "--hash", "-"}, ReadFile(drawing));
+  EXPECT_NE(input.out.find("{\"record\": \"drawing\", \"path\": \"-\", \"size\": " + size +
+                           ", \"mtime\": null, \"sha256\": \"" + sha + "\", \"status\": \"ok\""),
+            std::string::npos)
+      << input.out.substr(0, 300);
+  EXPECT_EQ(run({"--stdout", "--hash", drawing.string()}).status, 2);
 }
 
 // What pipelines meet: a closed pipe ends the program quietly, a full disk is an error.

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
+#include <regex>
 #include <thread>
 
 #include "app/cli/cli_main.h"
@@ -217,7 +218,9 @@ TEST(CliRun, StatusesMessagesAndInputForms) {
     std::vector<std::string> args = c.args;
     Result r = RunIn(engine, dir.path(), args, c.input);
     EXPECT_EQ(r.status, c.status) << r.err;
-    for (const std::string& s : c.out) EXPECT_NE(r.out.find(s), std::string::npos) << "want " << s << "\nin " << r.out;
+    // The file's size and time in JSON records depend on the moment of the test (checked by CliProcess).
+    const std::string out = std::regex_replace(r.out, std::regex(R"(, "size": (null|[0-9]+), "mtime": (null|"[^"]*"))"), "");
+    for (const std::string& s : c.out) EXPECT_NE(out.find(s), std::string::npos) << "want " << s << "\nin " << out;
     for (const std::string& s : c.err) EXPECT_NE(r.err.find(s), std::string::npos) << "want " << s << "\nin " << r.err;
     EXPECT_EQ(r.err.find("CantDetectFile"), std::string::npos);
   }
