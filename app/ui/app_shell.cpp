@@ -13,7 +13,9 @@
 #include "app/ui/app_paths.h"
 #include "app/ui/folio_zeph_wnd.h"
 #include "app/ui/platform/instance_channel.h"
+#include "app/ui/language_dialog.h"
 #include "app/ui/platform/system.h"
+#include "app/ui/qt_translations.h"
 #include "app/ui/toolkit/skin_store.h"
 #include "app/ui/ui_texts.h"
 
@@ -77,8 +79,16 @@ int RunApplication(vx::app::EngineApi& engine, const QStringList& files) {
   skin.set_resource_path(paths.skin_dir());
   QApplication::setWindowIcon(AppIcon());
 
-  const LocaleChoice choice = ChooseByLocale(system_language);
+  // The language the user chose last, else the system's.
+  LocaleChoice choice = ChooseByLocale(system_language);
+  if (const int stored = Zephlanguage::stored_ui_language(); stored != vx::app::kUiNone) {
+    const Zephlanguage::Choice chosen = Zephlanguage::choice_of(Zephlanguage::index_of(stored));
+    choice = {QString::fromUtf8(chosen.archive), chosen.ui_language};
+    vx::app::SetDefaultTextLanguage(chosen.text_language);
+  }
   skin.set_archive(choice.archive);
+  UseQtTranslations(vx::app::TextLanguageOf(choice.ui_language) != 0 ? vx::app::TextLanguageOf(choice.ui_language)
+                                                                     : vx::app::TextLanguage());
 
   int code = 0;
   {

@@ -1,6 +1,8 @@
 #include "app/ui/zeph_window_impl_base.h"
 
+#include <QAbstractButton>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QWindow>
 
 namespace vx::ui {
@@ -30,6 +32,25 @@ bool ZephWindowImplBase::open(QWidget* owner) {
   raise();
   activateWindow();
   return true;
+}
+
+void ZephWindowImplBase::keyPressEvent(QKeyEvent* e) {
+  switch (e->key()) {
+    case Qt::Key_Escape:
+      close();
+      return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      // A focused button is the user's choice; otherwise the dialog's main button.
+      if (auto* button = qobject_cast<QAbstractButton*>(focusWidget())) {
+        button->click();
+      } else {
+        accept_default();
+      }
+      return;
+    default:
+      WindowBase::keyPressEvent(e);
+  }
 }
 
 void ZephWindowImplBase::closeEvent(QCloseEvent* e) {

@@ -25,8 +25,11 @@ class ZephWindowImplBase : public WindowBase, public BuilderCallback {
   virtual QString skin_file() const = 0;
   // Runs after the layout is attached.
   virtual void init_window() {}
+  // Enter: the dialog's main button (closing it, unless a dialog says otherwise). Esc closes.
+  virtual void accept_default() { close(); }
 
   void closeEvent(QCloseEvent* e) override;
+  void keyPressEvent(QKeyEvent* e) override;
 
  private:
   QPointer<QWidget> owner_;
