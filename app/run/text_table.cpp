@@ -24,7 +24,7 @@ constexpr TextRow kRows[] = {
     {227, "Other error!", "他のエラー", "其他错误"},
     {234, "Cancel", "キャンセル", "取消"},
     {236, "The text files are written into the folder of each drawing, named after the drawing with \".txt\". The drawings themselves are never changed.", "テキストファイルは各図面と同じフォルダに、図面名に「.txt」を付けた名前で書き出されます。図面自体は変更されません。", "文本文件将写入各图纸所在的文件夹，文件名为图纸名加“.txt”。图纸本身不会被修改。"},
-    {237, "The text file “%1” already exists.\nReplace it with the text of the drawing “%2”?", "テキストファイル「%1」は既にあります。\n図面「%2」のテキストで置き換えますか？", "文本文件“%1”已存在。\n是否用图纸“%2”的文字替换它？"},
+    {237, "“%1” already exists. Replace it with the text of the drawing “%2”?", "「%1」は既にあります。図面「%2」のテキストで置き換えますか？", "“%1”已存在。是否用图纸“%2”的文字替换它？"},
     {238, "Failed!", "変換失敗", "转换失败"},
     {239, "Word files password mistake", "AutoCADファイルのパスワードエラー", "文件密码错误"},
     {243, "Start", "実行", "开始转换"},
@@ -109,6 +109,8 @@ constexpr TextRow kRows[] = {
     {440, "Skip", "スキップ", "跳过"},
     {441, "Apply to all remaining files", "残りのすべてのファイルに適用", "应用于其余所有文件"},
     {442, "Replace the text file?", "テキストファイルの置き換え", "替换文本文件？"},
+    {443, "Text file: %1", "テキストファイル：%1", "文本文件：%1"},
+    {444, "Drawing: %1", "図面：%1", "图纸：%1"},
 };
 }  // namespace
 

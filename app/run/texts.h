@@ -82,6 +82,8 @@ inline constexpr int kTextReplace = 439;           // answers of the overwrite q
 inline constexpr int kTextSkip = 440;
 inline constexpr int kTextApplyToAll = 441;
 inline constexpr int kTextReplaceCaption = 442;
+inline constexpr int kTextTextFileIs = 443;        // the overwrite question's details: "Text file: %1"
+inline constexpr int kTextDrawingIs = 444;         // "Drawing: %1"
 
 // Process-wide UI language (kUi*), written on user action and read by threads when they start.
 void SetUiLanguage(int ui_language);

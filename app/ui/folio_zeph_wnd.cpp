@@ -208,6 +208,7 @@ bool FolioZephWnd::init_window(const OptionState* keep) {
   update_run_bar();
   update_columns();
   update_start();
+  list_->setFocus(Qt::OtherFocusReason);  // the keyboard starts in the list
   initialised_ = true;
   return true;
 }
@@ -656,17 +657,19 @@ void FolioZephWnd::report_not_added(const std::vector<NotAdded>& not_added) {
     return;
   }
   // A few lines in the bar, every file in its tooltip.
-  constexpr std::size_t kShown = 4;
+  constexpr std::size_t kShown = 5;
   const QString separator = vx::app::TextLanguage() == vx::app::kLangEnglish ? ": " : QString::fromUtf8("：");
   QStringList shown, all;
   for (const NotAdded& n : not_added) {
     const QFileInfo info(n.path);
     const QString name = info.fileName().isEmpty() ? QDir::cleanPath(n.path) : info.fileName();
     const QString reason = LoadUiText(n.reason);
-    if (static_cast<std::size_t>(shown.size()) < kShown) shown << name + separator + reason;
+    // Five lines at most: four and a count of the others when there are more.
+    const std::size_t room = not_added.size() <= kShown ? kShown : kShown - 1;
+    if (static_cast<std::size_t>(shown.size()) < room) shown << name + separator + reason;
     all << QDir::cleanPath(n.path) + separator + reason;
   }
-  if (not_added.size() > kShown) shown << QString::fromUtf8("… (+%1)").arg(not_added.size() - kShown);
+  if (not_added.size() > kShown) shown << QString::fromUtf8("… (+%1)").arg(not_added.size() - (kShown - 1));
   const QString headline =
       QString::fromUtf8(vx::app::FormatText(texts::kTextFilesRejected, {std::to_string(not_added.size())}));
   notice_text_->setText(headline + "\n" + shown.join("\n"));
@@ -699,9 +702,8 @@ void FolioZephWnd::drop_paths(const QStringList& paths) {
 }
 
 void FolioZephWnd::remove_selected() {
-  QList<int> rows = list_->selected_rows();
-  const int current = list_->cur_sel();
-  if (rows.isEmpty() && current >= 0) rows << current;
+  // Only rows the user selected: the current row of the keyboard alone is no choice.
+  const QList<int> rows = list_->selected_rows();
   bool removed = false;
   for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
     const int row = *it;
@@ -741,8 +743,7 @@ void FolioZephWnd::update_columns() {
 }
 
 void FolioZephWnd::move_up() {
-  QList<int> rows = list_->selected_rows();
-  if (rows.isEmpty() && list_->cur_sel() >= 0) rows << list_->cur_sel();
+  const QList<int> rows = list_->selected_rows();
   // The selected rows move together; with the first row among them nothing moves.
   if (rows.isEmpty() || rows.first() < 1) return;
   QList<int> moved;
@@ -754,8 +755,7 @@ void FolioZephWnd::move_up() {
 }
 
 void FolioZephWnd::move_down() {
-  QList<int> rows = list_->selected_rows();
-  if (rows.isEmpty() && list_->cur_sel() >= 0) rows << list_->cur_sel();
+  const QList<int> rows = list_->selected_rows();
   if (rows.isEmpty() || rows.last() >= list_->row_count() - 1) return;
   QList<int> moved;
   for (auto it = rows.rbegin(); it != rows.rend(); ++it)
@@ -847,7 +847,10 @@ void FolioZephWnd::open_output_folder() {
 }
 
 void FolioZephWnd::show_file_info() {
-  const int sel = list_->cur_sel();
+  // The selected row under the keyboard's current row, else the first selected one.
+  const QList<int> rows = list_->selected_rows();
+  if (rows.isEmpty()) return;
+  const int sel = rows.contains(list_->cur_sel()) ? list_->cur_sel() : rows.first();
   if (sel < 0 || static_cast<std::size_t>(sel) >= file_list_.size()) return;
   auto e = file_list_.at(static_cast<std::size_t>(sel));
   if (!e) return;
@@ -1002,7 +1005,12 @@ vx::app::MessageAnswer FolioZephWnd::message(int text_number, int caption_number
 platform::MessageRequest FolioZephWnd::replace_request(const std::string& output, const std::string& drawing) {
   platform::MessageRequest request;
   request.owner = this;
-  request.text = QString::fromUtf8(vx::app::FormatText(texts::kTextOverwriteQuestion, {output, drawing}));
+  // The names in the question, the whole paths under it: two rows may be converting at once.
+  auto name_of = [](const std::string& path) { return path.substr(path.rfind('/') + 1); };
+  request.text =
+      QString::fromUtf8(vx::app::FormatText(texts::kTextOverwriteQuestion, {name_of(output), name_of(drawing)}));
+  request.details = QString::fromUtf8(vx::app::FormatText(texts::kTextTextFileIs, {output})) + "\n" +
+                    QString::fromUtf8(vx::app::FormatText(texts::kTextDrawingIs, {drawing}));
   request.caption = LoadUiText(texts::kTextReplaceCaption);
   request.style = platform::MessageStyle::replace_question;
   request.buttons = {LoadUiText(texts::kTextReplace), LoadUiText(texts::kTextSkip)};

@@ -32,6 +32,9 @@ class ZephWindowImplBase : public WindowBase, public BuilderCallback {
   void keyPressEvent(QKeyEvent* e) override;
 
  private:
+  // The control that has the keyboard when the dialog opens.
+  QWidget* first_focus() const;
+
   QPointer<QWidget> owner_;
 };
 

@@ -38,7 +38,7 @@ void set_message_hook(MessageHook hook) {
 
 int message_box(QWidget* owner, const QString& text, const QString& caption, MessageStyle style,
                 const QStringList& buttons) {
-  return message_box(MessageRequest{owner, text, caption, style, buttons, {}});
+  return message_box(MessageRequest{owner, text, caption, style, buttons, {}, {}});
 }
 
 int message_box(const MessageRequest& original) {
@@ -69,6 +69,7 @@ std::unique_ptr<QMessageBox> make_message_box(const MessageRequest& request) {
   auto box = std::make_unique<QMessageBox>(icon, request.caption, request.text, QMessageBox::NoButton, request.owner);
   box->setWindowModality(request.owner ? Qt::WindowModal : Qt::ApplicationModal);
   box->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  if (!request.details.isEmpty()) box->setInformativeText(request.details);
   switch (request.style) {
     case MessageStyle::yes_no_all: {
       const QStringList names = request.buttons.size() == 4 ? request.buttons

@@ -26,6 +26,7 @@ struct MessageRequest {
   QStringList buttons;  // yes_no_all: the captions of Yes, Yes to all, No, No to all;
                         // replace_question: of Replace and Skip
   QString check_text;   // replace_question: the caption of the check box
+  QString details;      // lines under the text, in the box's smaller type
 };
 
 // With a hook installed no box is shown: the hook answers on the UI thread instead. Tests use it

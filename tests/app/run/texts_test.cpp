@@ -53,9 +53,9 @@ TEST(LoadText, PlaceholdersAndStateTexts) {
   // The overwrite question names the text file and the drawing in every language.
   for (int lang : {kLangEnglish, kLangJapanese, kLangChinese}) {
     SetTextLanguage(lang);
-    const std::string q = FormatText(kTextOverwriteQuestion, {"/out/plan.txt", "/in/plan.dwg"});
-    EXPECT_NE(q.find("/out/plan.txt"), std::string::npos) << lang;
-    EXPECT_NE(q.find("/in/plan.dwg"), std::string::npos) << lang;
+    const std::string q = FormatText(kTextOverwriteQuestion, {"plan.txt", "plan.dwg"});
+    EXPECT_NE(q.find("plan.txt"), std::string::npos) << lang;
+    EXPECT_NE(q.find("plan.dwg"), std::string::npos) << lang;
     EXPECT_EQ(q.find('%'), std::string::npos) << lang;
   }
   SetTextLanguage(kLangEnglish);
@@ -64,7 +64,7 @@ TEST(LoadText, PlaceholdersAndStateTexts) {
 TEST(LoadText, EveryNewTextExistsInAllThreeLanguages) {
   std::vector<int> numbers;
   for (int number = kTextNoText; number <= kTextCountNotReached; ++number) numbers.push_back(number);
-  for (int number = kTextFinishedWithProblems; number <= kTextReplaceCaption; ++number) numbers.push_back(number);
+  for (int number = kTextFinishedWithProblems; number <= kTextDrawingIs; ++number) numbers.push_back(number);
   for (int number : numbers) {
     for (int lang : {kLangEnglish, kLangJapanese, kLangChinese}) {
       const char* text = TextOf(number, lang);

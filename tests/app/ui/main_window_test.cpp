@@ -375,8 +375,9 @@ TEST_F(RunTest, BatchWithDamagedFilesInEachLanguage) {
     // The overwrite question, once, naming the text file and its drawing.
     const std::string first_existing = (dir_ / "out" / "good2.txt").string();
     EXPECT_EQ(shown[0].text,
-              QString::fromUtf8(vx::app::FormatText(vx::app::kTextOverwriteQuestion,
-                                                    {first_existing, (dir_ / "in" / "good2.dwg").string()})));
+              QString::fromUtf8(vx::app::FormatText(vx::app::kTextOverwriteQuestion, {"good2.txt", "good2.dwg"})));
+    EXPECT_TRUE(shown[0].details.contains(QString::fromStdString(first_existing)));
+    EXPECT_TRUE(shown[0].details.contains(QString::fromStdString((dir_ / "in" / "good2.dwg").string())));
     EXPECT_EQ(shown[0].style, platform::MessageStyle::replace_question);
     // The closing message with the counts that are not zero, under a caption that says so.
     EXPECT_EQ(shown[1].text, text(vx::app::kTextNotAllConverted) + "\n" +

@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QMessageBox>
+#include <QPainter>
 #include <QScreen>
 #include <QTest>
 
@@ -29,6 +30,23 @@ class Screenshots : public UiTest {
     const QString path = QString(VX_SCREENSHOT_DIR) + "/" + name;
     ASSERT_TRUE(w->grab().save(path)) << path.toStdString();
     EXPECT_GT(QFileInfo(path).size(), 1000) << path.toStdString();
+  }
+  // A message box with its caption drawn above it (the picture of a window has no frame).
+  static void SaveBox(QWidget* box, const std::string& name) {
+    const QPixmap content = box->grab();
+    const int band = 30;
+    QPixmap picture(content.width(), content.height() + band);
+    picture.fill(QColor(0x24, 0x34, 0x47));
+    QPainter painter(&picture);
+    painter.setPen(Qt::white);
+    QFont font = painter.font();
+    font.setBold(true);
+    painter.setFont(font);
+    painter.drawText(QRect(10, 0, content.width() - 20, band), Qt::AlignVCenter | Qt::AlignLeft, box->windowTitle());
+    painter.drawPixmap(0, band, content);
+    painter.end();
+    const QString path = QString(VX_SCREENSHOT_DIR) + "/" + QString::fromStdString(name);
+    ASSERT_TRUE(picture.save(path)) << path.toStdString();
   }
   void Fill() {
     for (const char* name : {"site_plan.dwg", "floor_2F.dxf", "details_A3.dwg", "legend.dxf"})
@@ -197,7 +215,7 @@ TEST_F(Screenshots, ReviewPicturesInEachLanguage) {
         Window().replace_request((dir_ / "out" / "floor_2F.txt").string(), (dir_ / "d" / "floor_2F.dwg").string()));
     question->show();
     QApplication::processEvents();
-    Save(question.get(), ("overwrite_" + tag + ".png").c_str());
+    SaveBox(question.get(), "overwrite_" + tag + ".png");
     question->hide();
     vx::app::RunSummary summary;
     summary.converted = 9;
@@ -206,7 +224,7 @@ TEST_F(Screenshots, ReviewPicturesInEachLanguage) {
     const std::unique_ptr<QMessageBox> closing = platform::make_message_box(Window().closing_request(summary));
     closing->show();
     QApplication::processEvents();
-    Save(closing.get(), ("end_failures_" + tag + ".png").c_str());
+    SaveBox(closing.get(), "end_failures_" + tag + ".png");
     closing->hide();
 
     // Saved at twice the size of this screen, restored to fit it.

@@ -131,12 +131,13 @@ class MessageRecorder {
     QString caption;
     platform::MessageStyle style;
     bool owned;
+    QString details;
   };
 
   MessageRecorder() {
     platform::set_message_hook([this](const platform::MessageRequest& r) {
       std::lock_guard lock(mutex_);
-      shown_.push_back({r.text, r.caption, r.style, r.owner != nullptr});
+      shown_.push_back({r.text, r.caption, r.style, r.owner != nullptr, r.details});
       if (answers_.empty()) return int{platform::kAnswerOk};
       int answer = answers_.front();
       answers_.pop_front();

@@ -65,4 +65,4 @@ set(T_M_DELETEALL "全部删除")
 # Column widths of the file list.
 set(W_COL_NAME 150)
 set(W_COL_PROTECT 70)
-set(W_COL_STATE 190)
+set(W_COL_STATE 240)
