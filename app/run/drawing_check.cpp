@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "app/run/output_name.h"
@@ -95,9 +96,13 @@ bool ScanOne(const std::string& folder, FileList& list, EngineApi& engine, const
   }
   ::closedir(handle);
   if (options.sorted && options.natural) {
-    std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
-      return NaturalCompare(ToUtf16(a), ToUtf16(b)) < 0;
-    });
+    std::vector<std::pair<std::u16string, std::string>> keyed;
+    keyed.reserve(names.size());
+    for (std::string& name : names) keyed.emplace_back(ToUtf16(name), std::move(name));
+    std::sort(keyed.begin(), keyed.end(),
+              [](const auto& a, const auto& b) { return NaturalCompare(a.first, b.first) < 0; });
+    names.clear();
+    for (auto& item : keyed) names.push_back(std::move(item.second));
   } else if (options.sorted) {
     std::sort(names.begin(), names.end());
   }

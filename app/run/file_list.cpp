@@ -70,6 +70,11 @@ void FileList::setAllStates(int text_number) {
   }
 }
 
+bool FileList::allProtection(int text_number) const {
+  std::lock_guard lock(mutex_);
+  return std::all_of(entries_.begin(), entries_.end(), [&](const FileEntry& e) { return e.protection == text_number; });
+}
+
 std::vector<int> FileList::rowsInState(int text_number) const {
   std::lock_guard lock(mutex_);
   std::vector<int> rows;

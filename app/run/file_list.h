@@ -51,6 +51,8 @@ class FileList {
   bool setResult(std::size_t index, int text_number, int reason, const std::string& output);
   // Sets every entry to the state, without reason or output.
   void setAllStates(int text_number);
+  // True when every entry has this protection state (also when the list is empty).
+  bool allProtection(int text_number) const;
   // Indexes of the entries in the given state, in order.
   std::vector<int> rowsInState(int text_number) const;
 

@@ -736,10 +736,7 @@ void FolioZephWnd::update_start() {
 
 void FolioZephWnd::update_columns() {
   if (!list_) return;
-  bool any_protected = false;
-  for (const vx::app::FileEntry& e : file_list_.snapshot())
-    if (e.protection != texts::kTextUnencrypted) any_protected = true;
-  list_->setColumnHidden(list_->column_of("hbtnEncrypted"), !any_protected);
+  list_->setColumnHidden(list_->column_of("hbtnEncrypted"), file_list_.allProtection(texts::kTextUnencrypted));
 }
 
 void FolioZephWnd::move_up() {

@@ -138,6 +138,7 @@ class ListUI : public QTreeView {
   int column_of(const QString& name) const;
   // Shown in the middle of the list while it has no rows.
   void set_empty_text(const QString& text);
+  const QString& empty_text() const { return empty_text_; }
   QString header_name(int column) const { return header_names_.value(column); }
   void set_text_callback(ListCallback* callback) { model_.set_callback(callback); }
 

@@ -43,7 +43,7 @@ TEST(FileList, AddEntryRefusesExactDuplicatesOnly) {
   EXPECT_FALSE(list.at(3));
 }
 
-TEST(FileList, MoveRemoveAndKeyboardSelection) {
+TEST(FileList, MoveAndRemove) {
   FileList list;
   for (const char* n : {"a", "b", "c"}) list.addEntry("/", n);
   EXPECT_EQ(list.moveUp(0), std::nullopt);
@@ -53,6 +53,7 @@ TEST(FileList, MoveRemoveAndKeyboardSelection) {
   EXPECT_EQ(Names(list), (std::vector<std::string>{"a", "c", "b"}));
   EXPECT_EQ(list.moveDown(0), 1u);
   EXPECT_EQ(Names(list), (std::vector<std::string>{"c", "a", "b"}));
+  EXPECT_TRUE(list.allProtection(kTextUnencrypted));
   EXPECT_TRUE(list.remove(1));
   EXPECT_FALSE(list.remove(5));
   EXPECT_EQ(Names(list), (std::vector<std::string>{"c", "b"}));

@@ -91,6 +91,7 @@ TEST_F(EngineRun, CorpusDrawingsRunToTheEndThroughTheWindow) {
   ASSERT_FALSE(text.empty());
   EXPECT_EQ(text.back(), '\n');
 #ifdef VX_CLI_PROGRAM
+  fs::create_directories(dir_ / "cli");
   QProcess cli;
   cli.start(VX_CLI_PROGRAM, {"-o", QString::fromStdString((dir_ / "cli").string()), QString::fromStdString(drawing.string())});
   ASSERT_TRUE(cli.waitForFinished(60000));

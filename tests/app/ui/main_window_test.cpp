@@ -2,6 +2,8 @@
 // output options, with message boxes answered through the platform hook.
 #include <QDropEvent>
 #include <QHeaderView>
+#include <QIcon>
+#include <QImage>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QScrollBar>
@@ -23,6 +25,7 @@ using MainWindow = UiTest;
 TEST_F(MainWindow, StartNeedsFilesAndAnOutputFolder) {
   // An empty list says where drawings go, and Start waits for them.
   Window();
+  EXPECT_EQ(List()->empty_text(), "Drop drawings or folders here");
   EXPECT_FALSE(Find<ButtonUI>("btnExcute")->isEnabled());
   Find<ButtonUI>("btnExcute")->click();
   EXPECT_EQ(messages_.count(), 0u);
@@ -57,6 +60,9 @@ TEST_F(MainWindow, AddFileListsAcceptedDrawingsOnce) {
   EXPECT_EQ(Cell(0, 1), "Unencrypted");
   EXPECT_EQ(Cell(0, 2), "Waiting conversion");
   EXPECT_EQ(Cell(0, 3), QString::fromStdString((dir_ / "in").string() + "/"));
+  // No listed drawing is protected: the protection column is not shown; the names take the room.
+  EXPECT_TRUE(List()->isColumnHidden(1));
+  EXPECT_EQ(List()->header()->sectionResizeMode(0), QHeaderView::Stretch);
 
   AddFile(drawing);  // a duplicate: nothing changes, nothing is said
   EXPECT_EQ(List()->row_count(), 1);
@@ -392,6 +398,16 @@ TEST_F(RunTest, BatchWithDamagedFilesInEachLanguage) {
     EXPECT_EQ(Cell(2, 2), text(vx::app::kTextNoText));
     EXPECT_EQ(Cell(3, 2), text(vx::app::kTextSuccess));
     EXPECT_EQ(Cell(4, 2), state(vx::app::kTextFailed, 144));
+    // Each result has its mark, of its own shape: a tick, a cross, a triangle.
+    auto mark = [&](int row) {
+      return List()->model()->data(List()->model()->index(row, 2), Qt::DecorationRole).value<QIcon>().pixmap(16).toImage();
+    };
+    EXPECT_FALSE(mark(0).isNull());
+    EXPECT_NE(mark(0), mark(1));
+    EXPECT_NE(mark(1), mark(2));
+    EXPECT_EQ(mark(1), mark(4));
+    EXPECT_EQ(mark(0), mark(3));
+    EXPECT_TRUE(List()->model()->data(List()->model()->index(0, 0), Qt::DecorationRole).isNull()) << "only the state";
     // Only complete texts: no text for the failed and empty drawings, no part file, the older good
     // text of the damaged drawing kept.
     EXPECT_EQ(OutputNames(), QStringList({"cracked.txt", "good1.txt", "good2.txt"}));

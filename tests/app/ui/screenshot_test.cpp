@@ -194,6 +194,10 @@ TEST_F(Screenshots, ReviewPicturesInEachLanguage) {
              {"legend.dxf", "DRAWING"}, {"vault.dwg", "LOCKED"}, {"notes.txt", "words"}})
       dropped << QString::fromStdString(MakeFile(fs::path("d") / name, content).string());
     Window().resize(720, 460);
+    // The empty list with its hint, the keyboard on the charset.
+    Find<ComboUI>("ComboUI1")->setFocus();
+    QApplication::processEvents();
+    Save(&Window(), ("empty_" + tag + ".png").c_str());
     Window().drop_paths(dropped);
     ASSERT_TRUE(WaitUntil([&] { return !Window().busy() && List()->row_count() == 4; }));
     QApplication::processEvents();
