@@ -34,6 +34,14 @@ LocaleChoice ChooseByLocale(int language_id) {
   }
 }
 
+LocaleChoice ChooseAtStart(int system_language_id) {
+  if (const int stored = Zephlanguage::stored_ui_language(); stored != vx::app::kUiNone) {
+    const Zephlanguage::Choice chosen = Zephlanguage::choice_of(Zephlanguage::index_of(stored));
+    return {QString::fromUtf8(chosen.archive), chosen.ui_language};
+  }
+  return ChooseByLocale(system_language_id);
+}
+
 QStringList CommandLineFiles(const QStringList& arguments) {
   QStringList files;
   bool only_files = false;
@@ -79,13 +87,8 @@ int RunApplication(vx::app::EngineApi& engine, const QStringList& files) {
   skin.set_resource_path(paths.skin_dir());
   QApplication::setWindowIcon(AppIcon());
 
-  // The language the user chose last, else the system's.
-  LocaleChoice choice = ChooseByLocale(system_language);
-  if (const int stored = Zephlanguage::stored_ui_language(); stored != vx::app::kUiNone) {
-    const Zephlanguage::Choice chosen = Zephlanguage::choice_of(Zephlanguage::index_of(stored));
-    choice = {QString::fromUtf8(chosen.archive), chosen.ui_language};
-    vx::app::SetDefaultTextLanguage(chosen.text_language);
-  }
+  const LocaleChoice choice = ChooseAtStart(system_language);
+  if (const int text = vx::app::TextLanguageOf(choice.ui_language); text != 0) vx::app::SetDefaultTextLanguage(text);
   skin.set_archive(choice.archive);
   UseQtTranslations(vx::app::TextLanguageOf(choice.ui_language) != 0 ? vx::app::TextLanguageOf(choice.ui_language)
                                                                      : vx::app::TextLanguage());

@@ -158,6 +158,18 @@ TEST_F(UiTest, SettingsGoToTheConfigurationFolderWhenTheProgramFolderIsReadOnly)
   app_paths().program_dir_writable.reset();
 }
 
+// The language chosen in the language dialog wins over the system's at the next start.
+TEST_F(UiTest, TheChosenLanguageIsKeptForTheNextStart) {
+  EXPECT_EQ(ChooseAtStart(platform::kLangEnglish).ui_language, vx::app::kUiEnglish);
+  vx::app::WriteProfileString((dir_ / "program" / "setting.ini").string(), "MainWnd", "Language",
+                              std::to_string(vx::app::kUiChinese));
+  const LocaleChoice choice = ChooseAtStart(platform::kLangEnglish);
+  EXPECT_EQ(choice.ui_language, vx::app::kUiChinese);
+  EXPECT_EQ(choice.archive, "FolioSkin+icon_cn.zip");
+  vx::app::WriteProfileString((dir_ / "program" / "setting.ini").string(), "MainWnd", "Language", "7");
+  EXPECT_EQ(ChooseAtStart(platform::kLangJapanese).ui_language, vx::app::kUiJapanese) << "a bad value is ignored";
+}
+
 TEST_F(UiTest, OptionsAndGeometrySurviveEveryWayOfClosing) {
   fs::create_directories(dir_ / "out");
   const QString out = QString::fromStdString((dir_ / "out").string());
