@@ -183,7 +183,7 @@ TEST_F(MainWindow, EveryFileNotAddedIsNamedWithItsReason) {
     int ui, text;
     const char* notice;
   };
-  for (const Lang& l : {Lang{vx::app::kUiJapanese, vx::app::kLangJapanese, "追加しなかったファイル：1 件\nempty.dwg：空のファイル"},
+  for (const Lang& l : {Lang{vx::app::kUiJapanese, vx::app::kLangJapanese, "追加されなかったファイル：1 件\nempty.dwg：空のファイル"},
                         Lang{vx::app::kUiChinese, vx::app::kLangChinese, "未添加的文件：1 个\nempty.dwg：空文件"}}) {
     vx::app::SetUiLanguage(l.ui);
     vx::app::SetTextLanguage(l.text);
