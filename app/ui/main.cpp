@@ -1,6 +1,8 @@
 // The window program: converts lists of drawings into text files.
 #include <QApplication>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string_view>
 
 #include "app/run/cleanup_on_signal.h"
@@ -40,7 +42,9 @@ int PrintAndExit(int argc, char** argv) {
     } else {
       continue;
     }
-    return std::fflush(out) == 0 && !std::ferror(out) ? 0 : 1;
+    if (std::fflush(out) == 0 && !std::ferror(out)) return 0;
+    std::fprintf(stderr, "vellumex: cannot write to standard output: %s\n", std::strerror(errno));
+    return 1;
   }
   return -1;
 }

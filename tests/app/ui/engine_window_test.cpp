@@ -1,5 +1,6 @@
 // The window on the real engine and the program as a process: a corpus drawing's properties in the
 // file information dialog, and the refusal of a second instance.
+#include <QFile>
 #include <QLineEdit>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -122,6 +123,15 @@ TEST(EngineWindow, HelpAndVersionPrintAndExit) {
     EXPECT_TRUE(out.startsWith(c.starts)) << out.toStdString();
     EXPECT_TRUE(out.endsWith("\n"));
     EXPECT_TRUE(program.readAllStandardError().isEmpty());
+  }
+  // Standard output that cannot be written is an error, said once.
+  if (QFile::exists("/dev/full")) {
+    QProcess program;
+    program.setStandardOutputFile("/dev/full");
+    program.start(VX_PROGRAM, {"--version"});
+    ASSERT_TRUE(program.waitForFinished(20000));
+    EXPECT_EQ(program.exitCode(), 1);
+    EXPECT_TRUE(program.readAllStandardError().startsWith("vellumex: cannot write to standard output"));
   }
 }
 
