@@ -22,6 +22,7 @@ everything=(
   qt6-base-dev qt6-base-dev-tools libgl-dev    # the window program
   zlib1g-dev                                   # the window program's skin archives
   fonts-noto-cjk                               # Japanese and Chinese glyphs in window screenshots
+  qt6-translations-l10n                        # Qt's own buttons and dialogs in Japanese and Chinese
   xvfb xauth                                   # window tests without a display
 )
 packages=("${console[@]}")

@@ -12,6 +12,7 @@
 #include "app/run/output_name.h"
 #include "app/run/safe_output.h"
 #include "app/run/settings.h"
+#include "app/run/text_file_ends.h"
 #include "app/run/texts.h"
 
 namespace vx::app {
@@ -98,7 +99,7 @@ std::string SummaryShort(const RunSummary& s) {
 
 std::string ClosingMessage(const RunSummary& s) {
   if (s.all_converted()) return FormatText(kTextAllConverted, {std::to_string(s.converted)});
-  return LoadText(kTextNotAllConverted) + "\n" + SummaryLine(s);
+  return LoadText(kTextNotAllConverted) + "\n" + SummaryShort(s);
 }
 
 // A row whose conversion was started: the engine writes into `part`; `code` gives its result.
@@ -141,6 +142,8 @@ void BatchRun::run() {
       for (int i = 0; i < count; ++i) rows.push_back(i);
     }
     const ExtractOptions options = MakeExtractOptions(settings);
+    unit_size_ = CodeUnitSize(settings.charset);
+    big_endian_ = options.byte_order == 1;
     // Conversions under way, oldest first; `next` is the first row not yet finished.
     std::deque<Conversion> running;
     auto finish_oldest = [&] {
@@ -203,10 +206,10 @@ void BatchRun::run() {
   if (!settings_file.empty()) SaveLineStatus(settings_file);
 }
 
-bool BatchRun::replaceExisting() {
+bool BatchRun::replaceExisting(const std::string& output, const std::string& drawing) {
   if (replace_all_ == ReplaceAll::yes) return true;
   if (replace_all_ == ReplaceAll::no) return false;
-  switch (host_.message(kTextOverwriteQuestion, kTextNotice2, MessageStyle::yes_no_all)) {
+  switch (host_.askReplace(output, drawing)) {
     case MessageAnswer::ok: return true;
     case MessageAnswer::yes_to_all: replace_all_ = ReplaceAll::yes; return true;
     case MessageAnswer::no_to_all: replace_all_ = ReplaceAll::no; return false;
@@ -243,7 +246,7 @@ bool BatchRun::startRow(int index, const RunSettings& settings, const ExtractOpt
   if (Exists(output)) {
     // Also asked for a time-stamped name: two drawings of one base name converted within the same
     // second would otherwise replace each other's output without a word.
-    if (!replaceExisting()) {
+    if (!replaceExisting(output, source)) {
       ended = {kTextSkipped, kTextNotOverwritten, {}};
       return false;
     }
@@ -280,7 +283,9 @@ RowResult BatchRun::finishRow(Conversion& conversion) {
   const int code = conversion.code.get();
   RowResult result;
   if (code == 0) {
-    result = conversion.part.commit() == 0 ? RowResult{kTextSuccess, 0, conversion.output}
+    // Every line ends with LF and the text with a line end, as in the console program's files.
+    const int fixed = UseLfLineEnds(conversion.part.path(), unit_size_, big_endian_);
+    result = fixed == 0 && conversion.part.commit() == 0 ? RowResult{kTextSuccess, 0, conversion.output}
                                            : RowResult{kTextFailed, kTextCantWrite, {}};
   } else {
     conversion.part.discard();
@@ -315,6 +320,7 @@ void StartRunThread(RunHost& host, EngineApi& engine) {
   std::thread([&host, &engine] {
     ApplyUiLanguage();
     BatchRun run(host, engine);
+    run.setDiagnostics(nullptr);
     run.setParallel(std::thread::hardware_concurrency());
     run.run();
   }).detach();

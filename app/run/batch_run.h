@@ -29,7 +29,7 @@ std::string SummaryLine(const RunSummary& summary);
 // The counts that are not zero, short: "8 converted, 1 without text, 3 failed".
 std::string SummaryShort(const RunSummary& summary);
 // The closing message of a run: "Success! All files were converted (N)." when every file converted,
-// otherwise a sentence saying not every file was converted, then the counts.
+// otherwise a sentence saying not every file was converted, then the counts that are not zero.
 std::string ClosingMessage(const RunSummary& summary);
 
 class BatchRun {
@@ -69,8 +69,9 @@ class BatchRun {
                 Conversion& started);
   // Waits for a started conversion and gives the row's result.
   RowResult finishRow(Conversion& conversion);
-  // Asks whether an existing output is replaced, remembering "to all" answers; true: replace.
-  bool replaceExisting();
+  // Asks whether an existing output is replaced by the drawing's text, remembering "to all"
+  // answers; true: replace.
+  bool replaceExisting(const std::string& output, const std::string& drawing);
   void count(int state);
   void endRun();
 
@@ -84,11 +85,15 @@ class BatchRun {
   // (said once), and the folders already cleaned of left-over part files.
   enum class ReplaceAll { ask, yes, no } replace_all_ = ReplaceAll::ask;
   bool warned_beside_ = false;
+  // The code units of the run's output charset, for the line ends of its text files.
+  std::size_t unit_size_ = 1;
+  bool big_endian_ = false;
   std::set<std::string> cleaned_folders_;
 };
 
 // Starts a run on a new detached thread (the host must outlive it; the host's `running` flag must be
-// set by the caller before). The thread takes the UI language as its text language.
+// set by the caller before). The thread takes the UI language as its text language. The run prints
+// nothing: the window shows everything it has to say.
 void StartRunThread(RunHost& host, EngineApi& engine);
 
 }  // namespace vx::app

@@ -1,14 +1,19 @@
 #include "app/run/drawing_check.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "app/run/output_name.h"
+#include "app/run/text_compare.h"
+#include "app/run/texts.h"
 
 namespace vx::app {
 
@@ -40,6 +45,37 @@ constexpr std::array<std::string_view, 22> kAcceptedFormats = {
 
 enum class Kind { file, folder, other };
 
+bool EndsWithNoCase(const std::string& text, std::string_view end) {
+  if (text.size() < end.size()) return false;
+  for (std::size_t i = 0; i < end.size(); ++i) {
+    char c = text[text.size() - end.size() + i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c != end[i]) return false;
+  }
+  return true;
+}
+
+bool NamedLikeADrawing(const std::string& name) { return EndsWithNoCase(name, ".dwg") || EndsWithNoCase(name, ".dxf"); }
+
+// The first bytes of a DWG ("AC1015", "AC2.10", "MC0.0"), a binary DXF or an ASCII DXF (a group code 0
+// or 999 on the first line).
+bool StartsLikeADrawing(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return false;
+  char head[32] = {};
+  const ssize_t n = ::read(fd, head, sizeof head - 1);
+  ::close(fd);
+  if (n <= 0) return false;
+  const std::string_view text(head, static_cast<std::size_t>(n));
+  if (text.starts_with("AC1") || text.starts_with("AC2.") || text.starts_with("MC0.0") ||
+      text.starts_with("AutoCAD Binary DXF"))
+    return true;
+  std::size_t i = text.find_first_not_of(" \t\r\n");
+  if (i == std::string_view::npos) return false;
+  const std::string_view rest = text.substr(i);
+  return rest.starts_with("0\r\n") || rest.starts_with("0\n") || rest.starts_with("999");
+}
+
 Kind KindOf(const std::string& path) {
   struct stat st;
   if (::stat(path.c_str(), &st) != 0) return Kind::other;
@@ -59,7 +95,18 @@ bool ScanOne(const std::string& folder, FileList& list, EngineApi& engine, const
     names.emplace_back(item->d_name);
   }
   ::closedir(handle);
-  if (options.sorted) std::sort(names.begin(), names.end());
+  if (options.sorted && options.natural) {
+    std::vector<std::pair<std::u16string, std::string>> keyed;
+    keyed.reserve(names.size());
+    for (std::string& name : names) keyed.emplace_back(ToUtf16(name), std::move(name));
+    std::sort(keyed.begin(), keyed.end(),
+              [](const auto& a, const auto& b) { return NaturalCompare(a.first, b.first) < 0; });
+    names.clear();
+    for (auto& item : keyed) names.push_back(std::move(item.second));
+  } else if (options.sorted) {
+    std::sort(names.begin(), names.end());
+  }
+  bool any_drawing = false, any_refused = false;
   std::vector<std::string> subfolders;
   for (const std::string& name : names) {
     const std::string path = dir + name;
@@ -70,10 +117,23 @@ bool ScanOne(const std::string& folder, FileList& list, EngineApi& engine, const
     }
     // Devices, pipes and sockets are never handed to the engine: opening one could block.
     if (kind != Kind::file) continue;
-    if (list.contains(dir, name)) continue;
-    if (!IsAcceptedDrawing(path, engine)) continue;
+    if (list.contains(dir, name)) {
+      any_drawing = true;
+      continue;
+    }
+    if (!options.on_refused) {
+      if (!IsAcceptedDrawing(path, engine)) continue;
+    } else if (const int reason = RefusalReason(path, engine); reason != 0) {
+      if (NamedLikeADrawing(name)) {
+        options.on_refused(path, reason);
+        any_refused = true;
+      }
+      continue;
+    }
+    any_drawing = true;
     if (auto index = list.addEntry(dir, name); index && on_added) on_added(*index);
   }
+  if (!any_drawing && !any_refused && options.on_refused) options.on_refused(folder, kTextReasonNoDrawings);
   // Symbolic links to folders are entered too; the depth bound keeps a link cycle finite.
   constexpr int kMaxDepth = 64;
   if (depth < kMaxDepth) {
@@ -94,6 +154,27 @@ bool IsAcceptedDrawing(const std::string& path, EngineApi& engine) {
   if (info.is_protected != 0) return false;
   info.name[sizeof info.name - 1] = '\0';
   return IsAcceptedFormatName(info.name);
+}
+
+int RefusalReason(const std::string& path, EngineApi& engine) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) return kTextReasonUnreadable;
+  if (!S_ISREG(st.st_mode)) return kTextReasonNotDrawing;
+  if (st.st_size == 0) return kTextReasonEmpty;
+  if (::access(path.c_str(), R_OK) != 0) return kTextReasonUnreadable;
+  FormatInfo info;
+  std::memset(&info, 0, sizeof info);
+  if (engine.detectFormat(path.c_str(), &info) != 0) {
+    const std::string name = path.substr(path.rfind('/') + 1);
+    return StartsLikeADrawing(path) || NamedLikeADrawing(name) ? kTextReasonDamaged : kTextReasonNotDrawing;
+  }
+  if (info.is_protected != 0) return kTextReasonProtected;
+  info.name[sizeof info.name - 1] = '\0';
+  if (IsAcceptedFormatName(info.name)) return 0;
+  const std::string_view name(info.name);
+  return name.find("DWG") != std::string_view::npos || name.find("DXF") != std::string_view::npos
+             ? kTextReasonUnsupported
+             : kTextReasonNotDrawing;
 }
 
 bool ScanFolder(const std::string& folder, FileList& list, EngineApi& engine, const ScanOptions& options,

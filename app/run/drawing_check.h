@@ -17,9 +17,22 @@ bool IsAcceptedFormatName(std::string_view name);
 // names.
 bool IsAcceptedDrawing(const std::string& path, EngineApi& engine);
 
+// Why a file is not a drawing the list accepts: 0 when it is one, else the text number of the reason
+// (empty file, damaged drawing, protected drawing, unsupported drawing version, not a drawing, cannot
+// be read).
+int RefusalReason(const std::string& path, EngineApi& engine);
+
+// A file the scan did not list (or a folder without drawings) and why: a RefusalReason, or
+// kTextReasonNoDrawings for the folder itself.
+using EntryRefused = std::function<void(const std::string& path, int reason)>;
+
 struct ScanOptions {
   bool recursive = false;  // also enter subfolders (console option); the window never does
   bool sorted = false;     // take the entries in name order instead of the order the system returns
+  bool natural = false;    // with `sorted`: the natural order of NaturalCompare instead of bytes
+  // Told of the files named like drawings (".dwg", ".dxf") that are not listed, and of a folder that
+  // holds no drawing at all; other files of a folder are not drawings and pass unmentioned.
+  EntryRefused on_refused = nullptr;
 };
 
 // Called with the index of each entry the scan appends.

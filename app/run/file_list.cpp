@@ -10,14 +10,6 @@ namespace vx::app {
 
 std::string FileEntry::path() const { return folder + name; }
 
-bool SortFlags::flip(SortColumn column) {
-  bool& flag = flags_[static_cast<int>(column)];
-  flag = !flag;
-  return flag;
-}
-
-void SortFlags::reset() { std::fill(std::begin(flags_), std::end(flags_), false); }
-
 std::size_t FileList::size() const {
   std::lock_guard lock(mutex_);
   return entries_.size();
@@ -78,6 +70,11 @@ void FileList::setAllStates(int text_number) {
   }
 }
 
+bool FileList::allProtection(int text_number) const {
+  std::lock_guard lock(mutex_);
+  return std::all_of(entries_.begin(), entries_.end(), [&](const FileEntry& e) { return e.protection == text_number; });
+}
+
 std::vector<int> FileList::rowsInState(int text_number) const {
   std::lock_guard lock(mutex_);
   std::vector<int> rows;
@@ -119,23 +116,14 @@ void FileList::sort(SortColumn column, bool descending, int text_language) {
 }
 
 namespace {
-// The texts of one entry prepared once for the comparisons: UTF-16 units, and case-folded units
-// for the "same" relation.
+// The texts of one entry as UTF-16, prepared once for the comparisons.
 struct SortKey {
-  std::u16string name, name_folded;
-  std::u16string folder, folder_folded;
-  std::u16string state;
+  std::u16string name, folder, state;
 };
 
 std::u16string StateTextIn(int number, int language) {
   const char* text = TextOf(number, language);
   return ToUtf16(text == nullptr ? "" : text);
-}
-
-// Name ascending: different names (without regard to case) by name, same names by folder.
-bool NameLess(const SortKey& a, const SortKey& b) {
-  if (a.name_folded != b.name_folded) return a.name < b.name;
-  return a.folder < b.folder;
 }
 }  // namespace
 
@@ -145,9 +133,7 @@ void sort_entries(std::vector<FileEntry>& entries, SortColumn column, bool desce
   for (FileEntry& e : entries) {
     SortKey key;
     key.name = ToUtf16(e.name);
-    key.name_folded = FoldCase(key.name);
     key.folder = ToUtf16(e.folder);
-    key.folder_folded = FoldCase(key.folder);
     if (column == SortColumn::protection) key.state = StateTextIn(e.protection, text_language);
     if (column == SortColumn::state) key.state = StateTextIn(e.state, text_language);
     items.emplace_back(std::move(key), std::move(e));
@@ -155,37 +141,23 @@ void sort_entries(std::vector<FileEntry>& entries, SortColumn column, bool desce
   auto less = [column, descending](const auto& x, const auto& y) {
     const SortKey& a = x.first;
     const SortKey& b = y.first;
-    switch (column) {
-      case SortColumn::name:
-        if (a.name_folded != b.name_folded) return descending ? b.name < a.name : a.name < b.name;
-        return a.folder < b.folder;
-      case SortColumn::folder:
-        if (a.folder_folded != b.folder_folded) return descending ? b.folder < a.folder : a.folder < b.folder;
-        return a.name < b.name;
-      case SortColumn::protection:
-      case SortColumn::state:
-        // States compare case-sensitively; equal states fall back to the name order, ascending.
-        if (a.state != b.state) return descending ? b.state < a.state : a.state < b.state;
-        return NameLess(a, b);
+    const std::u16string* first_a = &a.name;
+    const std::u16string* first_b = &b.name;
+    if (column == SortColumn::folder) {
+      first_a = &a.folder;
+      first_b = &b.folder;
+    } else if (column != SortColumn::name) {
+      first_a = &a.state;
+      first_b = &b.state;
     }
-    return false;
+    // The column's own order may be reversed; the tie-breaks stay ascending.
+    if (const auto order = NaturalCompare(*first_a, *first_b); order != 0) return descending ? order > 0 : order < 0;
+    if (const auto order = NaturalCompare(a.name, b.name); order != 0) return order < 0;
+    return NaturalCompare(a.folder, b.folder) < 0;
   };
-  // The relations mix case-insensitive sameness with case-sensitive order, which is not a strict
-  // weak order for every input; a merge sort still ends and keeps every element.
   std::stable_sort(items.begin(), items.end(), less);
   entries.clear();
   for (auto& item : items) entries.push_back(std::move(item.second));
-}
-
-int select_previous(int selection, int count) {
-  if (selection < 0 || count <= 0) return selection;
-  return selection == 0 ? count - 1 : selection - 1;
-}
-
-int select_next(int selection, int count) {
-  if (count <= 0) return selection;
-  if (selection < 0) return 0;
-  return selection >= count - 1 ? 0 : selection + 1;
 }
 
 }  // namespace vx::app

@@ -30,18 +30,6 @@ struct FileEntry {
 // Sortable columns, in the order of the list's header buttons.
 enum class SortColumn : int { name, folder, protection, state };
 
-// One direction flag per sortable column; all false when the window initialises. A flag that is true
-// after its flip means descending.
-class SortFlags {
- public:
-  // Flips the column's flag and returns the new value (true: sort descending).
-  bool flip(SortColumn column);
-  void reset();
-
- private:
-  bool flags_[4] = {false, false, false, false};
-};
-
 class FileList {
  public:
   std::size_t size() const;
@@ -63,6 +51,8 @@ class FileList {
   bool setResult(std::size_t index, int text_number, int reason, const std::string& output);
   // Sets every entry to the state, without reason or output.
   void setAllStates(int text_number);
+  // True when every entry has this protection state (also when the list is empty).
+  bool allProtection(int text_number) const;
   // Indexes of the entries in the given state, in order.
   std::vector<int> rowsInState(int text_number) const;
 
@@ -82,13 +72,9 @@ class FileList {
   std::vector<FileEntry> entries_;
 };
 
-// The list's sort: primary key of the column ascending or descending, tie-breaks always ascending.
-// "Same" is case-insensitive equality, "less" the case-sensitive order of UTF-16 code units. State
-// texts are compared in the given text language. Stable.
+// The list's sort: the column's texts in natural order (without regard to case, numbers by value,
+// see NaturalCompare), ascending or descending; ties fall back to the name and the folder,
+// ascending. State texts are compared in the given text language. Stable.
 void sort_entries(std::vector<FileEntry>& entries, SortColumn column, bool descending, int text_language);
-
-// Row selection helpers of the keyboard (Up/Down keys wrap around). -1 means no selection.
-int select_previous(int selection, int count);
-int select_next(int selection, int count);
 
 }  // namespace vx::app

@@ -76,6 +76,12 @@ class RunHost {
   virtual RunSettings settings() = 0;
   // A modal message built from two text numbers; returns the button pressed.
   virtual MessageAnswer message(int text_number, int caption_number, MessageStyle style) = 0;
+  // Whether the text file `output` that exists already is replaced by the text of `drawing` (both
+  // whole paths); the four answers of yes_no_all. A host without a question of its own asks the
+  // numbered overwrite question.
+  virtual MessageAnswer askReplace(const std::string& /*output*/, const std::string& /*drawing*/) {
+    return message(kTextOverwriteQuestion, kTextNotice2, MessageStyle::yes_no_all);
+  }
   // The host's part of the end of a run, after `running` is cleared: unlock the controls, show
   // "Start", and report the counts (the closing message). Rows keep the states the run gave them.
   virtual void endRun(const RunSummary& summary) = 0;

@@ -93,4 +93,35 @@ std::strong_ordering CompareCodeUnits(std::string_view a, std::string_view b) {
   return ToUtf16(a).compare(ToUtf16(b)) <=> 0;
 }
 
+namespace {
+bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+}  // namespace
+
+std::strong_ordering NaturalCompare(std::u16string_view a, std::u16string_view b) {
+  const std::u16string fa = FoldCase(a), fb = FoldCase(b);
+  std::size_t i = 0, j = 0;
+  while (i < fa.size() && j < fb.size()) {
+    if (IsDigit(fa[i]) && IsDigit(fb[j])) {
+      // Compare the numbers: without leading zeros, the longer is larger, else digit by digit.
+      std::size_t ei = i, ej = j;
+      while (ei < fa.size() && IsDigit(fa[ei])) ++ei;
+      while (ej < fb.size() && IsDigit(fb[ej])) ++ej;
+      std::size_t si = i, sj = j;
+      while (si + 1 < ei && fa[si] == u'0') ++si;
+      while (sj + 1 < ej && fb[sj] == u'0') ++sj;
+      if (ei - si != ej - sj) return ei - si < ej - sj ? std::strong_ordering::less : std::strong_ordering::greater;
+      for (; si < ei; ++si, ++sj)
+        if (fa[si] != fb[sj]) return fa[si] < fb[sj] ? std::strong_ordering::less : std::strong_ordering::greater;
+      i = ei;
+      j = ej;
+      continue;
+    }
+    if (fa[i] != fb[j]) return fa[i] < fb[j] ? std::strong_ordering::less : std::strong_ordering::greater;
+    ++i;
+    ++j;
+  }
+  if (i < fa.size() || j < fb.size()) return i < fa.size() ? std::strong_ordering::greater : std::strong_ordering::less;
+  return a <=> b;
+}
+
 }  // namespace vx::app

@@ -1,6 +1,6 @@
 #pragma once
-// The two text relations of the list's sort: "same" (equal without regard to case) and the
-// case-sensitive order of UTF-16 code units, on UTF-8 strings.
+// Text relations on UTF-8 strings: "same" (equal without regard to case), the case-sensitive order
+// of UTF-16 code units, and the natural order people expect of file names.
 #include <compare>
 #include <string>
 #include <string_view>
@@ -16,5 +16,9 @@ std::u16string FoldCase(std::u16string_view text);
 
 bool SameText(std::string_view a, std::string_view b);
 std::strong_ordering CompareCodeUnits(std::string_view a, std::string_view b);
+// Natural order of UTF-16 texts: without regard to case, runs of digits by their value ("x2" before
+// "x10", "x02" beside "x2"); texts that are the same that way are ordered by their code units, so
+// that the order is total.
+std::strong_ordering NaturalCompare(std::u16string_view a, std::u16string_view b);
 
 }  // namespace vx::app

@@ -97,11 +97,27 @@ std::string FormatText(int number, std::initializer_list<std::string> args) {
   return out;
 }
 
+namespace {
+// The text without a closing "!" or "！" (and the full stop of a sentence), so that two texts can be
+// joined by a colon.
+std::string WithoutFinalMark(std::string text) {
+  for (const char* mark : {"!", ".", "\xEF\xBC\x81", "\xE3\x80\x82"}) {  // ! . ！ 。
+    const std::size_t n = std::strlen(mark);
+    if (text.size() > n && text.compare(text.size() - n, n, mark) == 0) {
+      text.resize(text.size() - n);
+      break;
+    }
+  }
+  return text;
+}
+}  // namespace
+
 std::string StateText(int state, int reason) {
   std::string text = LoadText(state);
   if (reason != 0 && (state == kTextFailed || state == kTextSkipped)) {
     const std::string why = LoadText(reason);
-    if (!why.empty()) text += (TextLanguage() == kLangEnglish ? ": " : "：") + why;
+    if (!why.empty())
+      text = WithoutFinalMark(text) + (TextLanguage() == kLangEnglish ? ": " : "：") + WithoutFinalMark(why);
   }
   return text;
 }

@@ -68,6 +68,22 @@ inline constexpr int kTextAddDrawingsTitle = 418;
 inline constexpr int kTextCountConverted = 419;    // "%1 converted"; 420 to 423 the other counts
 inline constexpr int kTextCountNotReached = 423;
 inline constexpr int kTextCantWrite = 221;
+inline constexpr int kTextFinishedWithProblems = 430;  // caption of the closing message after failures
+// Why a file was not added to the list.
+inline constexpr int kTextReasonEmpty = 431;
+inline constexpr int kTextReasonDamaged = 432;
+inline constexpr int kTextReasonProtected = 433;
+inline constexpr int kTextReasonNotDrawing = 434;
+inline constexpr int kTextReasonNoDrawings = 435;
+inline constexpr int kTextReasonUnreadable = 436;
+inline constexpr int kTextReasonUnsupported = 437;
+inline constexpr int kTextDropHere = 438;          // the empty list's hint
+inline constexpr int kTextReplace = 439;           // answers of the overwrite question
+inline constexpr int kTextSkip = 440;
+inline constexpr int kTextApplyToAll = 441;
+inline constexpr int kTextReplaceCaption = 442;
+inline constexpr int kTextTextFileIs = 443;        // the overwrite question's details: "Text file: %1"
+inline constexpr int kTextDrawingIs = 444;         // "Drawing: %1"
 
 // Process-wide UI language (kUi*), written on user action and read by threads when they start.
 void SetUiLanguage(int ui_language);
@@ -99,7 +115,7 @@ std::string LoadText(int number);
 std::string FormatText(int number, std::initializer_list<std::string> args);
 
 // The text shown in the state column of a row: the state, and for a failed or skipped row its
-// reason ("Failed!: Invalid AutoCAD file!").
+// reason, without the exclamation marks of the two texts ("Failed: Invalid AutoCAD file").
 std::string StateText(int state, int reason);
 
 // The text language for a POSIX locale name ("ja_JP.UTF-8" → Japanese, "zh_CN" → Chinese, anything

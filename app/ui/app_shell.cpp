@@ -13,7 +13,9 @@
 #include "app/ui/app_paths.h"
 #include "app/ui/folio_zeph_wnd.h"
 #include "app/ui/platform/instance_channel.h"
+#include "app/ui/language_dialog.h"
 #include "app/ui/platform/system.h"
+#include "app/ui/qt_translations.h"
 #include "app/ui/toolkit/skin_store.h"
 #include "app/ui/ui_texts.h"
 
@@ -30,6 +32,14 @@ LocaleChoice ChooseByLocale(int language_id) {
     default:
       return {QString(), vx::app::kUiNone};
   }
+}
+
+LocaleChoice ChooseAtStart(int system_language_id) {
+  if (const int stored = Zephlanguage::stored_ui_language(); stored != vx::app::kUiNone) {
+    const Zephlanguage::Choice chosen = Zephlanguage::choice_of(Zephlanguage::index_of(stored));
+    return {QString::fromUtf8(chosen.archive), chosen.ui_language};
+  }
+  return ChooseByLocale(system_language_id);
 }
 
 QStringList CommandLineFiles(const QStringList& arguments) {
@@ -77,8 +87,11 @@ int RunApplication(vx::app::EngineApi& engine, const QStringList& files) {
   skin.set_resource_path(paths.skin_dir());
   QApplication::setWindowIcon(AppIcon());
 
-  const LocaleChoice choice = ChooseByLocale(system_language);
+  const LocaleChoice choice = ChooseAtStart(system_language);
+  if (const int text = vx::app::TextLanguageOf(choice.ui_language); text != 0) vx::app::SetDefaultTextLanguage(text);
   skin.set_archive(choice.archive);
+  UseQtTranslations(vx::app::TextLanguageOf(choice.ui_language) != 0 ? vx::app::TextLanguageOf(choice.ui_language)
+                                                                     : vx::app::TextLanguage());
 
   int code = 0;
   {

@@ -16,6 +16,8 @@ struct LocaleChoice {
 };
 // The skin archive and UI language for a system language identifier.
 LocaleChoice ChooseByLocale(int language_id);
+// At start-up: the language the user chose last (kept in the settings), else the system's.
+LocaleChoice ChooseAtStart(int system_language_id);
 
 // Lock name of the single-instance rule.
 inline constexpr char kInstanceLockName[] = "Vellumex";

@@ -1,6 +1,10 @@
 #include "app/ui/docinfo_page.h"
 
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
+#include <QLocale>
 #include <cstring>
 #include <memory>
 
@@ -26,7 +30,25 @@ QString field_text(const char* field, std::size_t capacity) {
   return QString::fromUtf8(field, static_cast<qsizetype>(length)).left(DocinfoPage::kMaxShown);
 }
 
+QLocale LocaleOf(int text_language) {
+  switch (text_language) {
+    case vx::app::kLangJapanese:
+      return QLocale(QLocale::Japanese, QLocale::Japan);
+    case vx::app::kLangChinese:
+      return QLocale(QLocale::Chinese, QLocale::China);
+    default:
+      return QLocale(QLocale::English, QLocale::UnitedStates);
+  }
+}
+
 }  // namespace
+
+void DocinfoPage::set_field(const char* control, const QString& text) {
+  if (auto* edit = pm_.find<QLineEdit>(control)) {
+    edit->setText(text);
+    edit->setCursorPosition(0);
+  }
+}
 
 DocinfoPage::DocinfoPage(vx::app::EngineApi& engine, std::string path) : engine_(engine), path_(std::move(path)) {
   setWindowTitle("FileInfoDialog");
@@ -39,6 +61,9 @@ void DocinfoPage::init_window() {
     const ExtractOptions options = property_options();
     // The result code is not shown: on failure the fields stay empty.
     engine_.getProperty(path_.c_str(), &options, record.get());
+    // "Last saved by": the DWG readers give it in the slot of the manager, the DXF readers in a
+    // slot of its own.
+    const bool dwg_slot = strnlen(record->manager, sizeof record->manager) > 0;
     const struct {
       const char* control;
       const char* field;
@@ -49,16 +74,22 @@ void DocinfoPage::init_window() {
         {"KEYWORD", record->keywords, sizeof record->keywords},
         {"SUBJECT", record->subject, sizeof record->subject},
         {"COMMENT", record->comments, sizeof record->comments},
-        {"MANAGER", record->manager, sizeof record->manager},
+        {"MANAGER", dwg_slot ? record->manager : record->last_saved_by,
+         dwg_slot ? sizeof record->manager : sizeof record->last_saved_by},
         {"COMPANY", record->company, sizeof record->company},
         {"CATEGORY", record->category, sizeof record->category},
+        {"CREATED", record->created, sizeof record->created},
+        {"MODIFIED", record->texts_15444[OVK_PROP_MODIFIED_INDEX], sizeof record->texts_15444[0]},
     };
-    for (const auto& f : fields) {
-      if (auto* edit = pm_.find<QLineEdit>(f.control)) {
-        edit->setText(field_text(f.field, f.capacity));
-        edit->setCursorPosition(0);
-      }
-    }
+    for (const auto& f : fields) set_field(f.control, field_text(f.field, f.capacity));
+    // The file itself: its name, its size, and its modification time when the drawing keeps none.
+    const QFileInfo file(QFile::decodeName(QByteArray::fromStdString(path_)));
+    set_field("FILENAME", file.fileName());
+    if (auto* name = pm_.find<QLineEdit>("FILENAME")) name->setToolTip(file.absoluteFilePath());
+    const QLocale locale = LocaleOf(vx::app::TextLanguage());
+    set_field("FILESIZE", locale.formattedDataSize(file.size(), 1, QLocale::DataSizeTraditionalFormat));
+    if (auto* modified = pm_.find<QLineEdit>("MODIFIED"); modified && modified->text().isEmpty())
+      modified->setText(locale.toString(file.lastModified(), QLocale::ShortFormat));
   } catch (...) {
     ShowMessage(nullptr, vx::app::kTextOtherError, vx::app::kTextWrong, platform::MessageStyle::ok);
   }

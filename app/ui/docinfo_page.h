@@ -1,5 +1,6 @@
 #pragma once
-// The file information dialog: the document properties of one listed drawing.
+// The file information dialog: the name, size and dates of one listed drawing and its document
+// properties.
 #include <string>
 
 #include "app/run/engine_api.h"
@@ -23,6 +24,8 @@ class DocinfoPage : public ZephWindowImplBase {
   void init_window() override;
 
  private:
+  void set_field(const char* control, const QString& text);
+
   vx::app::EngineApi& engine_;
   std::string path_;
 };

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QKeySequence>
 #include <QScreen>
 #include <QShortcut>
@@ -14,6 +15,7 @@
 #include <QMimeData>
 #include <QThread>
 #include <QUrl>
+#include <algorithm>
 #include <type_traits>
 
 #include "app/run/batch_run.h"
@@ -155,6 +157,9 @@ bool FolioZephWnd::lookup_controls() {
   need(run_status_, "runstatus");
   run_bar_ = pm_.find("runbar");
   if (!run_bar_) missing << "runbar";
+  notice_bar_ = pm_.find("noticebar");
+  if (!notice_bar_) missing << "noticebar";
+  need(notice_text_, "noticetext");
   if (list_) {
     QStringList headers;
     for (int c = 0; c < 4; ++c) headers << list_->header_name(c);
@@ -181,8 +186,14 @@ bool FolioZephWnd::init_window(const OptionState* keep) {
     load_settings();
   }
   list_->set_text_callback(this);
+  list_->set_empty_text(LoadUiText(texts::kTextDropHere));
   running_ = false;
-  sort_flags_.reset();
+  sort_column_ = -1;
+  sort_descending_ = false;
+  clear_sort_mark();
+  // The bar of files not added takes the height of its lines, no more.
+  notice_bar_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Maximum);
+  notice_bar_->hide();
   list_->remove_all();
   if (keep) {
     // The list survives a language change: the rows of the new view show the same entries.
@@ -195,6 +206,9 @@ bool FolioZephWnd::init_window(const OptionState* keep) {
   retry_->setText(LoadUiText(texts::kTextRetryFailed));
   open_output_->setText(LoadUiText(texts::kTextOpenOutputFolder));
   update_run_bar();
+  update_columns();
+  update_start();
+  list_->setFocus(Qt::OtherFocusReason);  // the keyboard starts in the list
   initialised_ = true;
   return true;
 }
@@ -251,6 +265,24 @@ QString FolioZephWnd::cell_text(int row, int column) {
   }
 }
 
+CellMark FolioZephWnd::cell_mark(int row, int column) {
+  if (column != 2) return CellMark::none;
+  auto e = file_list_.at(static_cast<std::size_t>(row));
+  if (!e) return CellMark::none;
+  switch (e->state) {
+    case texts::kTextSuccess:
+      return CellMark::done;
+    case texts::kTextFailed:
+      return CellMark::problem;
+    case texts::kTextNoText:
+    case texts::kTextSkipped:
+    case texts::kTextNotReached:
+      return CellMark::warning;
+    default:
+      return CellMark::none;
+  }
+}
+
 // ---- notifications ----
 
 void FolioZephWnd::notify(const Notify& msg) {
@@ -302,11 +334,15 @@ void FolioZephWnd::on_notify(const Notify& msg) {
     } else if (same_name(s, "btnDown")) {
       move_down();
     } else if (same_name(s, "BtnOutPath")) {
-      const QString folder = platform::choose_folder(this, LoadUiText(texts::kTextOutputFolderTitle));
+      const QString current = out_path_->text();
+      const QString folder = platform::choose_folder(this, LoadUiText(texts::kTextOutputFolderTitle),
+                                                     QFileInfo(current).isDir() ? current : dialog_folder());
       if (!folder.isEmpty()) {
         out_path_->setText(without_trailing_separator(native(folder)));
         save_options();
       }
+    } else if (same_name(s, "btnNoticeClose")) {
+      notice_bar_->hide();
     } else if (same_name(s, "btnRetryFailed")) {
       retry_failed();
     } else if (same_name(s, "btnOpenOutput")) {
@@ -359,19 +395,8 @@ void FolioZephWnd::on_notify(const Notify& msg) {
 }
 
 bool FolioZephWnd::on_key(int key) {
-  if (running_) return true;  // every key is ignored during a run
-  const int count = list_->row_count();
-  if (key == Qt::Key_Delete) {
-    remove_selected();
-  } else if (key == Qt::Key_Up) {
-    const int sel = vx::app::select_previous(list_->cur_sel(), count);
-    if (sel >= 0) list_->select_item(sel);
-  } else if (key == Qt::Key_Down) {
-    const int sel = vx::app::select_next(list_->cur_sel(), count);
-    if (sel >= 0 && count > 0) list_->select_item(sel);
-  } else {
-    return false;
-  }
+  if (key != Qt::Key_Delete) return false;
+  if (!running_) remove_selected();  // the list is not changed during a run
   return true;
 }
 
@@ -407,18 +432,19 @@ void FolioZephWnd::begin_scan(bool) {
   on_ui([this] {
     ++scans_;
     apply_lock();
-    if (start_) start_->setEnabled(false);
+    update_start();
   });
 }
 
-void FolioZephWnd::end_scan(bool) {
+void FolioZephWnd::end_scan(bool, std::vector<NotAdded> not_added) {
   // Queued, so that it runs after the rows the scan posted.
   QMetaObject::invokeMethod(
       this,
-      [this] {
+      [this, not_added = std::move(not_added)] {
         --scans_;
         apply_lock();
-        if (start_ && scans_ == 0) start_->setEnabled(true);
+        update_start();
+        report_not_added(not_added);
         if (close_pending_ && !busy()) {
           close();
           return;
@@ -491,20 +517,25 @@ void FolioZephWnd::apply_byte_order_rule() {
 void FolioZephWnd::apply_folder_choice(int index) {
   switch (index) {
     case 0:
+      out_path_->setPlaceholderText({});
       out_path_->setText(LoadUiText(texts::kTextSameFolder));
       out_path_btn_->setEnabled(false);
       add_time_->setChecked(true);  // its notification writes AddTime
       break;
     case 1:
+      out_path_->setPlaceholderText({});
       out_path_->setText(from_native(vx::app::DesktopFolder()));
       out_path_btn_->setEnabled(false);
       break;
     case 2:
+      out_path_->setPlaceholderText({});
       out_path_->setText(from_native(vx::app::DocumentsFolder()));
       out_path_btn_->setEnabled(false);
       break;
     case 3:
-      out_path_->setText(LoadUiText(texts::kTextSpecifiedFolder));
+      // A hint until a folder is chosen: it is never taken (or kept) as the output folder.
+      out_path_->clear();
+      out_path_->setPlaceholderText(LoadUiText(texts::kTextSpecifiedFolder));
       out_path_btn_->setEnabled(true);
       break;
     default:
@@ -548,11 +579,22 @@ bool FolioZephWnd::restore_geometry(const QString& text) {
       g.width() > 10000 || g.height() > 10000)
     return false;
   // Only where a screen shows at least the caption band.
-  bool visible = false;
+  QScreen* on = nullptr;
   for (QScreen* screen : QGuiApplication::screens())
-    if (screen->availableGeometry().intersects(QRect(g.x(), g.y(), g.width(), 36))) visible = true;
-  if (!visible) return false;
-  setGeometry(g);
+    if (screen->availableGeometry().intersects(QRect(g.x(), g.y(), g.width(), 36))) {
+      on = screen;
+      break;
+    }
+  if (!on) return false;
+  // A geometry saved on a larger screen (or at another scale) is made to fit the screen's available
+  // area, so that the caption band, Start and the close button can be reached.
+  const QRect area = on->availableGeometry();
+  QRect fitted = g;
+  fitted.setWidth(std::max(std::min(g.width(), area.width()), std::min(minimumWidth(), area.width())));
+  fitted.setHeight(std::max(std::min(g.height(), area.height()), std::min(minimumHeight(), area.height())));
+  fitted.moveLeft(std::clamp(g.x(), area.left(), std::max(area.left(), area.right() + 1 - fitted.width())));
+  fitted.moveTop(std::clamp(g.y(), area.top(), std::max(area.top(), area.bottom() + 1 - fitted.height())));
+  setGeometry(fitted);
   return true;
 }
 
@@ -581,35 +623,71 @@ void FolioZephWnd::resizeEvent(QResizeEvent* e) {
 
 void FolioZephWnd::add_file() {
   const QList<platform::FileFilter> filters = {{"AutoCAD Files", {"*.dwg", "*.dxf"}}, {"All", {"*.*"}}};
-  const QStringList paths = platform::choose_open_files(this, LoadUiText(texts::kTextAddDrawingsTitle), filters);
-  QStringList rejected;
+  const QStringList paths =
+      platform::choose_open_files(this, LoadUiText(texts::kTextAddDrawingsTitle), filters, dialog_folder());
+  if (paths.isEmpty()) return;
+  remember_dialog_folder(QFileInfo(paths.first()).absolutePath());
+  std::vector<NotAdded> not_added;
   for (const QString& path : paths) {
     const std::string file = native(path);
     std::string folder, name;
     vx::app::SplitPath(file, folder, name);
     if (file_list_.contains(folder, name)) continue;  // a duplicate changes nothing and says nothing
-    if (!vx::app::IsAcceptedDrawing(file, engine_)) {
-      rejected << path;
+    if (const int reason = vx::app::RefusalReason(file, engine_); reason != 0) {
+      not_added.push_back({path, reason});
       continue;
     }
     if (file_list_.addEntry(folder, name)) post_message(this, MSG_ADD_ROW);
   }
   list_->redraw();
-  if (rejected.size() == 1 && paths.size() == 1) {
-    ShowMessage(this, texts::kTextInvalidFile, texts::kTextWrong, platform::MessageStyle::ok);
-  } else if (!rejected.isEmpty()) {
-    // One message for all of them, naming each.
-    QStringList names;
-    for (const QString& path : rejected) names << QFileInfo(path).fileName();
-    platform::message_box(this, LoadUiText(texts::kTextFilesRejected) + "\n" + names.join("\n"),
-                          LoadUiText(texts::kTextWrong), platform::MessageStyle::ok);
-  }
+  report_not_added(not_added);
 }
 
 void FolioZephWnd::add_folder() {
-  const QString folder = platform::choose_folder(this, LoadUiText(texts::kTextAddFolder));
+  const QString folder = platform::choose_folder(this, LoadUiText(texts::kTextAddFolder), dialog_folder());
   if (folder.isEmpty()) return;
+  remember_dialog_folder(folder);
   StartScanThread(this, {folder}, false);
+}
+
+void FolioZephWnd::report_not_added(const std::vector<NotAdded>& not_added) {
+  if (!notice_bar_ || !notice_text_) return;
+  if (not_added.empty()) {
+    notice_bar_->hide();
+    return;
+  }
+  // A few lines in the bar, every file in its tooltip.
+  constexpr std::size_t kShown = 5;
+  const QString separator = vx::app::TextLanguage() == vx::app::kLangEnglish ? ": " : QString::fromUtf8("：");
+  QStringList shown, all;
+  for (const NotAdded& n : not_added) {
+    const QFileInfo info(n.path);
+    const QString name = info.fileName().isEmpty() ? QDir::cleanPath(n.path) : info.fileName();
+    const QString reason = LoadUiText(n.reason);
+    // Five lines at most: four and a count of the others when there are more.
+    const std::size_t room = not_added.size() <= kShown ? kShown : kShown - 1;
+    if (static_cast<std::size_t>(shown.size()) < room) shown << name + separator + reason;
+    all << QDir::cleanPath(n.path) + separator + reason;
+  }
+  if (not_added.size() > kShown) shown << QString::fromUtf8("… (+%1)").arg(not_added.size() - (kShown - 1));
+  const QString headline =
+      QString::fromUtf8(vx::app::FormatText(texts::kTextFilesRejected, {std::to_string(not_added.size())}));
+  notice_text_->setText(headline + "\n" + shown.join("\n"));
+  notice_text_->setToolTip(all.join("\n"));
+  notice_bar_->show();
+}
+
+QString FolioZephWnd::dialog_folder() const {
+  const auto stored =
+      vx::app::ReadProfileString(native(app_paths().setting_ini()), "MainWnd", "DialogFolder");
+  if (stored && QFileInfo(from_native(*stored)).isDir()) return from_native(*stored);
+  return app_paths().startup_dir;
+}
+
+void FolioZephWnd::remember_dialog_folder(const QString& folder) {
+  if (folder.isEmpty()) return;
+  vx::app::WriteProfileString(native(app_paths().setting_ini()), "MainWnd", "DialogFolder",
+                              native(QDir::cleanPath(folder)));
 }
 
 void FolioZephWnd::drop_paths(const QStringList& paths) {
@@ -624,9 +702,8 @@ void FolioZephWnd::drop_paths(const QStringList& paths) {
 }
 
 void FolioZephWnd::remove_selected() {
-  QList<int> rows = list_->selected_rows();
-  const int current = list_->cur_sel();
-  if (rows.isEmpty() && current >= 0) rows << current;
+  // Only rows the user selected: the current row of the keyboard alone is no choice.
+  const QList<int> rows = list_->selected_rows();
   bool removed = false;
   for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
     const int row = *it;
@@ -639,6 +716,8 @@ void FolioZephWnd::remove_selected() {
   list_->select_item(-1);
   if (file_list_.empty()) results_shown_ = false;
   update_run_bar();
+  update_columns();
+  update_start();
 }
 
 void FolioZephWnd::remove_all() {
@@ -646,11 +725,22 @@ void FolioZephWnd::remove_all() {
   list_->remove_all();
   results_shown_ = false;
   update_run_bar();
+  update_columns();
+  update_start();
+}
+
+void FolioZephWnd::update_start() {
+  if (!start_ || !list_) return;
+  start_->setEnabled(scans_ == 0 && (running_ || list_->row_count() > 0));
+}
+
+void FolioZephWnd::update_columns() {
+  if (!list_) return;
+  list_->setColumnHidden(list_->column_of("hbtnEncrypted"), file_list_.allProtection(texts::kTextUnencrypted));
 }
 
 void FolioZephWnd::move_up() {
-  QList<int> rows = list_->selected_rows();
-  if (rows.isEmpty() && list_->cur_sel() >= 0) rows << list_->cur_sel();
+  const QList<int> rows = list_->selected_rows();
   // The selected rows move together; with the first row among them nothing moves.
   if (rows.isEmpty() || rows.first() < 1) return;
   QList<int> moved;
@@ -658,17 +748,18 @@ void FolioZephWnd::move_up() {
     if (auto to = file_list_.moveUp(static_cast<std::size_t>(row))) moved << static_cast<int>(*to);
   list_->redraw();
   list_->select_rows(moved);
+  clear_sort_mark();
 }
 
 void FolioZephWnd::move_down() {
-  QList<int> rows = list_->selected_rows();
-  if (rows.isEmpty() && list_->cur_sel() >= 0) rows << list_->cur_sel();
+  const QList<int> rows = list_->selected_rows();
   if (rows.isEmpty() || rows.last() >= list_->row_count() - 1) return;
   QList<int> moved;
   for (auto it = rows.rbegin(); it != rows.rend(); ++it)
     if (auto to = file_list_.moveDown(static_cast<std::size_t>(*it))) moved.prepend(static_cast<int>(*to));
   list_->redraw();
   list_->select_rows(moved);
+  clear_sort_mark();
 }
 
 void FolioZephWnd::sort_by(const QString& header) {
@@ -684,10 +775,43 @@ void FolioZephWnd::sort_by(const QString& header) {
   } else {
     return;
   }
-  const bool descending = sort_flags_.flip(column);
+  // A first click sorts ascending, a click on the same column again turns the order round.
+  const int index = list_->column_of(header);
+  sort_descending_ = index == sort_column_ && !sort_descending_;
+  sort_column_ = index;
+  list_->header()->setSortIndicatorShown(true);
+  list_->header()->setSortIndicator(index, sort_descending_ ? Qt::DescendingOrder : Qt::AscendingOrder);
   if (file_list_.size() < 2) return;
-  file_list_.sort(column, descending, vx::app::TextLanguage());
+  // The selection stays on the same files, wherever the sort puts them.
+  const std::vector<vx::app::FileEntry> before = file_list_.snapshot();
+  std::vector<std::string> selected;
+  for (int row : list_->selected_rows())
+    if (static_cast<std::size_t>(row) < before.size()) selected.push_back(before[static_cast<std::size_t>(row)].path());
+  const int current = list_->cur_sel();
+  const std::string current_path =
+      current >= 0 && static_cast<std::size_t>(current) < before.size() ? before[static_cast<std::size_t>(current)].path()
+                                                                        : std::string();
+  file_list_.sort(column, sort_descending_, vx::app::TextLanguage());
   list_->redraw();
+  const std::vector<vx::app::FileEntry> after = file_list_.snapshot();
+  QList<int> rows;
+  int current_row = -1;
+  for (std::size_t i = 0; i < after.size(); ++i) {
+    const std::string path = after[i].path();
+    if (std::find(selected.begin(), selected.end(), path) != selected.end()) rows << static_cast<int>(i);
+    if (path == current_path) current_row = static_cast<int>(i);
+  }
+  list_->select_rows(rows);
+  if (current_row >= 0 && rows.contains(current_row)) {
+    list_->selectionModel()->setCurrentIndex(list_->model()->index(current_row, 0), QItemSelectionModel::NoUpdate);
+    list_->scrollTo(list_->model()->index(current_row, 0));
+  }
+}
+
+void FolioZephWnd::clear_sort_mark() {
+  sort_column_ = -1;
+  sort_descending_ = false;
+  if (list_) list_->header()->setSortIndicatorShown(false);
 }
 
 void FolioZephWnd::open_selected() {
@@ -720,7 +844,10 @@ void FolioZephWnd::open_output_folder() {
 }
 
 void FolioZephWnd::show_file_info() {
-  const int sel = list_->cur_sel();
+  // The selected row under the keyboard's current row, else the first selected one.
+  const QList<int> rows = list_->selected_rows();
+  if (rows.isEmpty()) return;
+  const int sel = rows.contains(list_->cur_sel()) ? list_->cur_sel() : rows.first();
   if (sel < 0 || static_cast<std::size_t>(sel) >= file_list_.size()) return;
   auto e = file_list_.at(static_cast<std::size_t>(sel));
   if (!e) return;
@@ -752,7 +879,7 @@ void FolioZephWnd::start_or_cancel() {
 
 bool FolioZephWnd::output_path_given() const {
   const QString out = out_path_->text();
-  if (out.isEmpty() || out.compare(LoadUiText(texts::kTextSpecifiedFolder), Qt::CaseInsensitive) == 0) return false;
+  if (out.isEmpty()) return false;
   // A chosen folder is always a whole path; any other text is a placeholder.
   return folder_set_->currentIndex() != 3 || QDir::isAbsolutePath(out);
 }
@@ -872,6 +999,43 @@ vx::app::MessageAnswer FolioZephWnd::message(int text_number, int caption_number
   return answer == platform::kAnswerOk ? MessageAnswer::ok : MessageAnswer::cancel;
 }
 
+platform::MessageRequest FolioZephWnd::replace_request(const std::string& output, const std::string& drawing) {
+  platform::MessageRequest request;
+  request.owner = this;
+  // The names in the question, the whole paths under it: two rows may be converting at once.
+  auto name_of = [](const std::string& path) { return path.substr(path.rfind('/') + 1); };
+  request.text =
+      QString::fromUtf8(vx::app::FormatText(texts::kTextOverwriteQuestion, {name_of(output), name_of(drawing)}));
+  request.details = QString::fromUtf8(vx::app::FormatText(texts::kTextTextFileIs, {output})) + "\n" +
+                    QString::fromUtf8(vx::app::FormatText(texts::kTextDrawingIs, {drawing}));
+  request.caption = LoadUiText(texts::kTextReplaceCaption);
+  request.style = platform::MessageStyle::replace_question;
+  request.buttons = {LoadUiText(texts::kTextReplace), LoadUiText(texts::kTextSkip)};
+  request.check_text = LoadUiText(texts::kTextApplyToAll);
+  return request;
+}
+
+platform::MessageRequest FolioZephWnd::closing_request(const vx::app::RunSummary& summary) {
+  // After failures the caption and the icon say so; the counts that are not zero follow.
+  const bool all = summary.all_converted();
+  platform::MessageRequest request;
+  request.owner = this;
+  request.text = QString::fromUtf8(vx::app::ClosingMessage(summary));
+  request.caption = LoadUiText(all ? texts::kTextNotice : texts::kTextFinishedWithProblems);
+  request.style = all ? platform::MessageStyle::information : platform::MessageStyle::warning;
+  return request;
+}
+
+vx::app::MessageAnswer FolioZephWnd::askReplace(const std::string& output, const std::string& drawing) {
+  using vx::app::MessageAnswer;
+  switch (platform::message_box(replace_request(output, drawing))) {
+    case platform::kAnswerOk: return MessageAnswer::ok;
+    case platform::kAnswerYesToAll: return MessageAnswer::yes_to_all;
+    case platform::kAnswerNoToAll: return MessageAnswer::no_to_all;
+    default: return MessageAnswer::cancel;
+  }
+}
+
 void FolioZephWnd::endRun(const vx::app::RunSummary& summary) {
   on_ui([this, summary] {
     last_summary_ = summary;
@@ -880,12 +1044,10 @@ void FolioZephWnd::endRun(const vx::app::RunSummary& summary) {
     if (list_) list_->redraw();
     if (start_) start_->setText(LoadUiText(texts::kTextStart));
     update_run_bar();
+    update_start();
   });
   // The closing message, with the counts; the rows keep their states behind it.
-  const int caption = summary.all_converted() ? texts::kTextNotice : texts::kTextWrong;
-  const platform::MessageStyle style =
-      summary.all_converted() ? platform::MessageStyle::information : platform::MessageStyle::ok;
-  platform::message_box(this, QString::fromUtf8(vx::app::ClosingMessage(summary)), LoadUiText(caption), style);
+  platform::message_box(closing_request(summary));
   QMetaObject::invokeMethod(
       this,
       [this] {
@@ -907,7 +1069,12 @@ void FolioZephWnd::endRun(const vx::app::RunSummary& summary) {
 void FolioZephWnd::handle_message(const WindowMessage& msg) {
   if (msg.id == MSG_ADD_ROW) {
     // Rows always show entry i; a row whose entry was removed meanwhile is not added.
-    if (list_ && static_cast<std::size_t>(list_->row_count()) < file_list_.size()) list_->append_row();
+    if (list_ && static_cast<std::size_t>(list_->row_count()) < file_list_.size()) {
+      list_->append_row();
+      clear_sort_mark();  // the new row stands at the end, whatever the order was
+      update_columns();
+      update_start();
+    }
   } else if (msg.id == MSG_RELOAD_UI) {
     // A rebuild empties the list, so it waits until no run or scan reads it.
     if (busy()) {
@@ -917,10 +1084,14 @@ void FolioZephWnd::handle_message(const WindowMessage& msg) {
     reload_pending_ = false;
     // The new language's layout keeps the list, its results and the options.
     const OptionState keep = option_state();
+    // The window keeps its size and place; the layout would give it its first size.
+    const QRect kept_geometry = isMaximized() ? normalGeometry() : geometry();
+    const bool maximized = isMaximized();
     if (!build("foliomain+list.xml", &builder_callback_) || !init_window(&keep)) {
       error_ = error_.isEmpty() ? build_error() : error_;
       qWarning("%s", qPrintable(error_));
     }
+    if (!maximized) setGeometry(kept_geometry);
   }
 }
 

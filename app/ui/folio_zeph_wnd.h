@@ -11,6 +11,7 @@
 #include "app/run/engine_api.h"
 #include "app/run/file_list.h"
 #include "app/run/run_host.h"
+#include "app/ui/platform/message_box.h"
 #include "app/ui/toolkit/controls.h"
 #include "app/ui/toolkit/window_base.h"
 
@@ -29,6 +30,12 @@ class ZephExpiredSetFramUI : public ContainerUI {
   ZephExpiredSetFramUI() : ContainerUI(true) {}
 };
 
+// A file or folder that an action did not add to the list, and why (a text number).
+struct NotAdded {
+  QString path;
+  int reason = 0;
+};
+
 class FolioZephWnd : public WindowBase, public ListCallback, public vx::app::RunHost {
   Q_OBJECT
  public:
@@ -42,6 +49,7 @@ class FolioZephWnd : public WindowBase, public ListCallback, public vx::app::Run
 
   // ListCallback
   QString cell_text(int row, int column) override;
+  CellMark cell_mark(int row, int column) override;
   // NotifyReceiver
   void notify(const Notify& msg) override;
 
@@ -53,6 +61,10 @@ class FolioZephWnd : public WindowBase, public ListCallback, public vx::app::Run
   void setRunning(bool running) override { running_.store(running); }
   vx::app::RunSettings settings() override;
   vx::app::MessageAnswer message(int text_number, int caption_number, vx::app::MessageStyle style) override;
+  vx::app::MessageAnswer askReplace(const std::string& output, const std::string& drawing) override;
+  // The overwrite question and the closing message of a run as the window asks them.
+  platform::MessageRequest replace_request(const std::string& output, const std::string& drawing);
+  platform::MessageRequest closing_request(const vx::app::RunSummary& summary);
   void endRun(const vx::app::RunSummary& summary) override;
 
   vx::app::FileList& file_list() { return file_list_; }
@@ -64,16 +76,22 @@ class FolioZephWnd : public WindowBase, public ListCallback, public vx::app::Run
   // Paths dropped or handed over while busy, added when the work ends.
   const QStringList& queued_paths() const { return queued_paths_; }
 
-  // Called by scan threads (any thread): start and end of a scan.
+  // Called by scan threads (any thread): start and end of a scan, with what it did not add.
   void begin_scan(bool from_drop);
-  void end_scan(bool from_drop);
+  void end_scan(bool from_drop, std::vector<NotAdded> not_added);
+  // The files an action (a choice in the file dialog, a drop, a folder) did not add, with their
+  // reasons, in the bar above the list; nothing refused hides the bar.
+  void report_not_added(const std::vector<NotAdded>& not_added);
+  // The folder the file and folder dialogs open in: the last one used, else the start folder.
+  QString dialog_folder() const;
   // Adds dropped paths (files and folders) on a new scan thread; while a run or scan works they
   // wait in a queue and are added when it ends.
   void drop_paths(const QStringList& paths);
   // Starts a run of the failed rows only.
   void retry_failed();
-  // The window's size and position as kept in the settings ("x,y,width,height"), and restoring it
-  // (false when the text is not a usable geometry on one of the screens).
+  // The window's size and position as kept in the settings ("x,y,width,height"), and restoring it,
+  // made to fit the available area of the screen it is on (false when the text is not a usable
+  // geometry on one of the screens).
   QString geometry_text() const;
   bool restore_geometry(const QString& text);
   // Writes the output options and the window geometry to the settings file.
@@ -128,6 +146,12 @@ class FolioZephWnd : public WindowBase, public ListCallback, public vx::app::Run
   void move_up();
   void move_down();
   void sort_by(const QString& header);
+  void clear_sort_mark();
+  void remember_dialog_folder(const QString& folder);
+  // Start is usable with rows to convert (or as the cancel button), and not during a scan.
+  void update_start();
+  // The protection column shows only while a listed drawing is protected.
+  void update_columns();
   void open_selected();
   void start_or_cancel();
   void start_run(const std::vector<int>& rows);
@@ -147,7 +171,8 @@ class FolioZephWnd : public WindowBase, public ListCallback, public vx::app::Run
 
   vx::app::EngineApi& engine_;
   vx::app::FileList file_list_;
-  vx::app::SortFlags sort_flags_;
+  int sort_column_ = -1;  // the column the list is sorted by, -1 for none
+  bool sort_descending_ = false;
   std::atomic<bool> running_{false};
   // From the start of a run until its thread's last use of the window (after `running_` is
   // cleared, the thread still shows the closing message).
@@ -177,7 +202,8 @@ class FolioZephWnd : public WindowBase, public ListCallback, public vx::app::Run
   QPointer<QAbstractButton> add_time_, big_, little_;
   QPointer<ProgressUI> progress_;
   QPointer<LabelUI> run_status_;
-  QPointer<QWidget> run_bar_;
+  QPointer<QWidget> run_bar_, notice_bar_;
+  QPointer<LabelUI> notice_text_;
 };
 
 }  // namespace vx::ui

@@ -1,13 +1,19 @@
 #include "app/ui/language_dialog.h"
 
 #include <QComboBox>
+#include <QFile>
 #include <QPointer>
 #include <QScrollBar>
 #include <QTextCursor>
 #include <QTextEdit>
 #include <QTimer>
+#include <cstdlib>
+#include <string>
 
+#include "app/run/ini_file.h"
 #include "app/run/texts.h"
+#include "app/ui/app_paths.h"
+#include "app/ui/qt_translations.h"
 #include "app/ui/toolkit/skin_store.h"
 #include "app/ui/ui_texts.h"
 #include "app/ui/window_messages.h"
@@ -34,6 +40,14 @@ int Zephlanguage::index_of(int ui_language) {
     default:
       return 1;  // English, also when no language was chosen (the texts are then English)
   }
+}
+
+int Zephlanguage::stored_ui_language() {
+  const auto stored = vx::app::ReadProfileString(QFile::encodeName(app_paths().setting_ini()).toStdString(),
+                                                 "MainWnd", "Language");
+  if (!stored) return vx::app::kUiNone;
+  const int ui = std::atoi(stored->c_str());
+  return ui == vx::app::kUiChinese || ui == vx::app::kUiEnglish || ui == vx::app::kUiJapanese ? ui : vx::app::kUiNone;
 }
 
 void Zephlanguage::init_window() {
@@ -64,6 +78,10 @@ void Zephlanguage::apply() {
   vx::app::SetUiLanguage(choice.ui_language);
   SkinStore::instance().set_archive(QString::fromUtf8(choice.archive));
   vx::app::SetTextLanguage(choice.text_language);
+  UseQtTranslations(choice.text_language);
+  // The next start speaks the chosen language too.
+  vx::app::WriteProfileString(QFile::encodeName(app_paths().setting_ini()).toStdString(), "MainWnd", "Language",
+                              std::to_string(choice.ui_language));
 
   QPointer<QWidget> main = owner();
   if (main)

@@ -1,6 +1,9 @@
 // The window program: converts lists of drawings into text files.
 #include <QApplication>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <string_view>
 
 #include "app/run/cleanup_on_signal.h"
 #include "app/run/memory_reuse.h"
@@ -9,7 +12,47 @@
 #include "app/ui/platform/system.h"
 #include "app/ui/platform/message_box.h"
 
+namespace {
+
+constexpr char kUsage[] =
+    "Usage: vellumex [OPTION]... [DRAWING|FOLDER]...\n"
+    "Turns AutoCAD drawings (DWG, DXF) into text files, in a window.\n"
+    "\n"
+    "The drawings and folders given are added to the list (to the window that is open already,\n"
+    "if there is one); a folder adds the drawings directly in it.\n"
+    "\n"
+    "  -h, --help     show this help and exit\n"
+    "  -V, --version  show the version and exit\n"
+    "  --             take every later argument as a drawing or folder\n"
+    "\n"
+    "Qt's own options (-platform, -style, ...) are accepted too. For batches in a shell or a\n"
+    "script, use vellumex-cli.\n";
+
+// --help and --version print and end the program before any window opens; 0 or the exit code
+// otherwise. Arguments after "--" are files.
+int PrintAndExit(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view a = argv[i];
+    if (a == "--") break;
+    std::FILE* out = stdout;
+    if (a == "-h" || a == "--help") {
+      std::fputs(kUsage, out);
+    } else if (a == "-V" || a == "--version") {
+      std::fprintf(out, "vellumex %s\n", VX_VERSION);
+    } else {
+      continue;
+    }
+    if (std::fflush(out) == 0 && !std::ferror(out)) return 0;
+    std::fprintf(stderr, "vellumex: cannot write to standard output: %s\n", std::strerror(errno));
+    return 1;
+  }
+  return -1;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  if (const int code = PrintAndExit(argc, argv); code >= 0) return code;
   vx::app::KeepFreedMemoryForNextDrawing();
   // Before any thread starts: the engine's and plug-ins' temporary files go to a folder of this
   // process, and the signals that end a session (SIGTERM at logout, SIGHUP, SIGINT) are taken by a

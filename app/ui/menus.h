@@ -13,7 +13,7 @@ class CZephSysMenuWnd : public MenuWnd {
   }
 };
 
-// On the file list: menu_Up, menu_Down, menu_Decrypt, menu_FileInfo, menu_DeleteThis, menu_DeleteAll.
+// On the file list: menu_Up, menu_Down, menu_FileInfo, menu_DeleteThis, menu_DeleteAll.
 class CZephListMenuWnd : public MenuWnd {
   Q_OBJECT
  public:

@@ -25,10 +25,16 @@ class ZephWindowImplBase : public WindowBase, public BuilderCallback {
   virtual QString skin_file() const = 0;
   // Runs after the layout is attached.
   virtual void init_window() {}
+  // Enter: the dialog's main button (closing it, unless a dialog says otherwise). Esc closes.
+  virtual void accept_default() { close(); }
 
   void closeEvent(QCloseEvent* e) override;
+  void keyPressEvent(QKeyEvent* e) override;
 
  private:
+  // The control that has the keyboard when the dialog opens.
+  QWidget* first_focus() const;
+
   QPointer<QWidget> owner_;
 };
 

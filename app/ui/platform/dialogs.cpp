@@ -46,7 +46,8 @@ QString choose_open_file(QWidget* owner, const QList<FileFilter>& filters) {
   return dialog.selectedFiles().first();
 }
 
-QStringList choose_open_files(QWidget* owner, const QString& title, const QList<FileFilter>& filters) {
+QStringList choose_open_files(QWidget* owner, const QString& title, const QList<FileFilter>& filters,
+                              const QString& folder) {
   if (open_files_hook) return open_files_hook(filters);
   if (open_file_hook) {
     const QString one = open_file_hook(filters);
@@ -54,7 +55,7 @@ QStringList choose_open_files(QWidget* owner, const QString& title, const QList<
   }
   QStringList parts;
   for (const FileFilter& f : filters) parts << QString("%1 (%2)").arg(f.description, f.patterns.join(' '));
-  QFileDialog dialog(owner, title);
+  QFileDialog dialog(owner, title, folder);
   dialog.setFileMode(QFileDialog::ExistingFiles);
   dialog.setNameFilters(parts);
   if (!parts.isEmpty()) dialog.selectNameFilter(parts.first());
@@ -62,9 +63,9 @@ QStringList choose_open_files(QWidget* owner, const QString& title, const QList<
   return dialog.selectedFiles();
 }
 
-QString choose_folder(QWidget* owner, const QString& title) {
+QString choose_folder(QWidget* owner, const QString& title, const QString& folder) {
   if (folder_hook) return folder_hook(title);
-  return QFileDialog::getExistingDirectory(owner, title, {}, QFileDialog::ShowDirsOnly);
+  return QFileDialog::getExistingDirectory(owner, title, folder, QFileDialog::ShowDirsOnly);
 }
 
 namespace {

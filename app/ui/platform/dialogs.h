@@ -16,10 +16,11 @@ struct FileFilter {
 
 // The chosen file (an existing file) or empty when cancelled.
 QString choose_open_file(QWidget* owner, const QList<FileFilter>& filters);
-// Several existing files at once (empty when cancelled), under a title.
-QStringList choose_open_files(QWidget* owner, const QString& title, const QList<FileFilter>& filters);
-// The chosen folder (file-system folders only) or empty when cancelled.
-QString choose_folder(QWidget* owner, const QString& title);
+// Several existing files at once (empty when cancelled), under a title, opening in `folder`.
+QStringList choose_open_files(QWidget* owner, const QString& title, const QList<FileFilter>& filters,
+                              const QString& folder = {});
+// The chosen folder (file-system folders only) or empty when cancelled, opening in `folder`.
+QString choose_folder(QWidget* owner, const QString& title, const QString& folder = {});
 // Opens a file or folder with the program the desktop associates with it; false when that failed.
 bool shell_open(const QString& path);
 // Programs it starts get the session's TMPDIR (see set_session_temp_dir in system.h).

@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QPixmap>
 #include <QStyle>
 #include <algorithm>
 #include <QSignalBlocker>
@@ -118,9 +119,47 @@ void ListModel::redraw() {
 }
 
 QVariant ListModel::data(const QModelIndex& index, int role) const {
-  if (role != Qt::DisplayRole && role != Qt::ToolTipRole) return {};
   if (!callback_ || !index.isValid() || index.row() >= rows_) return {};
+  if (role == Qt::DecorationRole) {
+    const CellMark mark = callback_->cell_mark(index.row(), index.column());
+    return mark == CellMark::none ? QVariant() : QVariant(cell_mark_icon(mark));
+  }
+  if (role != Qt::DisplayRole && role != Qt::ToolTipRole) return {};
   return callback_->cell_text(index.row(), index.column());
+}
+
+QIcon cell_mark_icon(CellMark mark) {
+  QPixmap pixmap(32, 32);
+  pixmap.fill(Qt::transparent);
+  QPainter p(&pixmap);
+  p.setRenderHint(QPainter::Antialiasing);
+  switch (mark) {
+    case CellMark::done:
+      p.setPen(QPen(QColor(0x1f, 0x8a, 0x4c), 4.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+      p.drawPolyline(QPolygonF({QPointF(6, 17), QPointF(13, 24), QPointF(26, 9)}));
+      break;
+    case CellMark::problem:
+      p.setPen(Qt::NoPen);
+      p.setBrush(QColor(0xd6, 0x45, 0x45));
+      p.drawEllipse(QRectF(2, 2, 28, 28));
+      p.setPen(QPen(Qt::white, 4, Qt::SolidLine, Qt::RoundCap));
+      p.drawLine(QPointF(11, 11), QPointF(21, 21));
+      p.drawLine(QPointF(21, 11), QPointF(11, 21));
+      break;
+    case CellMark::warning: {
+      p.setPen(Qt::NoPen);
+      p.setBrush(QColor(0xe0, 0x9a, 0x1a));
+      p.drawPolygon(QPolygonF({QPointF(16, 2), QPointF(31, 29), QPointF(1, 29)}));
+      p.setPen(QPen(Qt::white, 3.5, Qt::SolidLine, Qt::RoundCap));
+      p.drawLine(QPointF(16, 11), QPointF(16, 19));
+      p.drawPoint(QPointF(16, 24.5));
+      break;
+    }
+    case CellMark::none:
+      break;
+  }
+  p.end();
+  return QIcon(pixmap);
 }
 
 QVariant ListModel::headerData(int section, Qt::Orientation orientation, int role) const {
@@ -155,10 +194,38 @@ ListUI::ListUI(QWidget* parent) : QTreeView(parent) {
           });
 }
 
-void ListUI::add_header(const QString& name, const QString& text, int width) {
+void ListUI::add_header(const QString& name, const QString& text, int width, bool stretch) {
   header_names_ << name;
   model_.add_column(text);
-  if (width > 0) header()->resizeSection(static_cast<int>(header_names_.size()) - 1, width);
+  const int column = static_cast<int>(header_names_.size()) - 1;
+  if (stretch) {
+    header()->setStretchLastSection(false);
+    header()->setSectionResizeMode(column, QHeaderView::Stretch);
+  } else if (width > 0) {
+    header()->resizeSection(column, width);
+  }
+}
+
+int ListUI::column_of(const QString& name) const {
+  for (int c = 0; c < header_names_.size(); ++c)
+    if (header_names_[c].compare(name, Qt::CaseInsensitive) == 0) return c;
+  return -1;
+}
+
+void ListUI::set_empty_text(const QString& text) {
+  empty_text_ = text;
+  viewport()->update();
+}
+
+void ListUI::paintEvent(QPaintEvent* event) {
+  QTreeView::paintEvent(event);
+  if (model_.rowCount() > 0 || empty_text_.isEmpty()) return;
+  QPainter painter(viewport());
+  QFont font = painter.font();
+  font.setPointSizeF(font.pointSizeF() * 1.25);
+  painter.setFont(font);
+  painter.setPen(QColor(0x7b, 0x8a, 0x9a));
+  painter.drawText(viewport()->rect().adjusted(12, 12, -12, -12), Qt::AlignCenter | Qt::TextWordWrap, empty_text_);
 }
 
 int ListUI::cur_sel() const {
@@ -206,10 +273,10 @@ void ListUI::show_row(int row) {
 }
 
 void ListUI::keyPressEvent(QKeyEvent* event) {
-  // Delete, Up and Down belong to the window's key handler (they follow rules of the program,
-  // such as wrapping around and being ignored during a run), not to the view.
+  // Delete belongs to the window's key handler (it is refused during a run); the arrows, with
+  // Shift and Ctrl, move and extend the selection as in any list.
   const int key = event->key();
-  if (key == Qt::Key_Delete || key == Qt::Key_Up || key == Qt::Key_Down) {
+  if (key == Qt::Key_Delete) {
     PaintManager* pm = PaintManager::of(this);
     if (pm && pm->key_handler) {
       pm->key_handler(key);

@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -124,11 +125,20 @@ class ListModel : public QAbstractTableModel {
   int rows_ = 0;
 };
 
+// The icon of a cell mark: a green tick, a red cross in a circle, an amber triangle.
+QIcon cell_mark_icon(CellMark mark);
+
 class ListUI : public QTreeView {
   Q_OBJECT
  public:
   explicit ListUI(QWidget* parent = nullptr);
-  void add_header(const QString& name, const QString& text, int width);
+  // A column; `stretch`: it takes the width the others leave.
+  void add_header(const QString& name, const QString& text, int width, bool stretch = false);
+  // The column of a header name, -1 when there is none.
+  int column_of(const QString& name) const;
+  // Shown in the middle of the list while it has no rows.
+  void set_empty_text(const QString& text);
+  const QString& empty_text() const { return empty_text_; }
   QString header_name(int column) const { return header_names_.value(column); }
   void set_text_callback(ListCallback* callback) { model_.set_callback(callback); }
 
@@ -152,10 +162,12 @@ class ListUI : public QTreeView {
  protected:
   void keyPressEvent(QKeyEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
 
  private:
   ListModel model_;
   QStringList header_names_;
+  QString empty_text_;
 };
 
 }  // namespace vx::ui

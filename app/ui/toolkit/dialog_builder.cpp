@@ -150,7 +150,8 @@ class Parser {
       while (xml_.readNextStartElement()) {
         const QXmlStreamAttributes h = xml_.attributes();
         if (auto* list = qobject_cast<ListUI*>(parent))
-          list->add_header(h.value("name").toString(), h.value("text").toString(), h.value("width").toInt());
+          list->add_header(h.value("name").toString(), h.value("text").toString(), h.value("width").toInt(),
+                           is_true(h.value("stretch").toString()));
         xml_.skipCurrentElement();
       }
       return true;

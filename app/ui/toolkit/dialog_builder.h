@@ -5,9 +5,10 @@
 // roundcorner="w,h", title, stylesheet) holding one root control, or a root control by itself.
 // Controls: VerticalLayout, HorizontalLayout, Container, Control (spacer), Label, Text, Button,
 // Option (with group), CheckBox, Combo (items: ListLabelElement), Edit, RichEdit, List (with
-// ListHeader/ListHeaderItem), Menu (items: MenuElement). Any other element is handed to the
-// builder callback. Common attributes: name, text, tooltip, width, height, padding="l,t,r,b",
-// childpadding, class (for the style sheet), enabled, visible, readonly, selected.
+// ListHeader/ListHeaderItem; stretch="true" on the column that takes the free width), Menu (items:
+// MenuElement). Any other element is handed to the builder callback. Common attributes: name,
+// text, tooltip, width, height, padding="l,t,r,b", childpadding, class (for the style sheet),
+// enabled, visible, readonly, selected.
 #include <QString>
 #include <QWidget>
 

@@ -12,7 +12,7 @@ namespace vx::ui {
 
 MenuElementUI::MenuElementUI(const QString& text, QWidget* parent) : QPushButton(text, parent) {
   setFlat(true);
-  setFocusPolicy(Qt::NoFocus);
+  setFocusPolicy(Qt::StrongFocus);  // the arrows move between the items, Enter chooses one
   connect(this, &QAbstractButton::clicked, this, [this] {
     if (PaintManager* pm = PaintManager::of(this)) pm->send_notify({"itemclick", objectName(), this, -1, {}});
   });
@@ -54,6 +54,9 @@ bool MenuWnd::open_at(QPoint screen_point) {
     menu->setMask(QRegion(path.toFillPolygon().toPolygon()));
   }
   menu->show();
+  // The keyboard starts on the first item.
+  const QList<MenuElementUI*> items = menu->findChildren<MenuElementUI*>();
+  if (!items.isEmpty()) items.first()->setFocus(Qt::PopupFocusReason);
   return true;
 }
 
@@ -70,11 +73,28 @@ void MenuWnd::notify(const Notify& msg) {
 }
 
 void MenuWnd::keyPressEvent(QKeyEvent* e) {
-  if (e->key() == Qt::Key_Escape) {
-    close();
-    return;
+  switch (e->key()) {
+    case Qt::Key_Escape:
+      close();
+      return;
+    case Qt::Key_Up:
+    case Qt::Key_Down: {
+      // Up and Down go round the items.
+      const QList<MenuElementUI*> items = findChildren<MenuElementUI*>();
+      if (items.isEmpty()) return;
+      const auto at = items.indexOf(qobject_cast<MenuElementUI*>(focusWidget()));
+      const auto count = items.size();
+      const auto next = at < 0 ? 0 : (at + (e->key() == Qt::Key_Down ? 1 : count - 1)) % count;
+      items[next]->setFocus(Qt::TabFocusReason);
+      return;
+    }
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      if (auto* item = qobject_cast<MenuElementUI*>(focusWidget())) item->click();
+      return;
+    default:
+      QWidget::keyPressEvent(e);
   }
-  QWidget::keyPressEvent(e);
 }
 
 void MenuWnd::wheelEvent(QWheelEvent* e) { e->accept(); }

@@ -25,9 +25,13 @@ class NotifyReceiver {
 };
 
 // Serves the cell texts of a list view: the view keeps no texts of its own.
+// How a cell is marked beside its text; the marks differ in shape as well as colour.
+enum class CellMark { none, done, problem, warning };
+
 class ListCallback {
  public:
   virtual QString cell_text(int row, int column) = 0;
+  virtual CellMark cell_mark(int /*row*/, int /*column*/) { return CellMark::none; }
 
  protected:
   ~ListCallback() = default;

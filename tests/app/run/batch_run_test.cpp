@@ -1,4 +1,5 @@
 #include "app/run/batch_run.h"
+#include "app/run/text_file_ends.h"
 
 #include <gtest/gtest.h>
 
@@ -248,7 +249,7 @@ TEST_F(BatchRunTest, FailuresGoToTheRowsWithoutABoxAndLeaveNoOutput) {
   EXPECT_EQ(SummaryLine(host.summary), "Converted: 1, without text: 1, failed: 3, skipped: 0, not reached: 0");
   EXPECT_EQ(SummaryShort(host.summary), "1 converted, 1 without text, 3 failed");
   EXPECT_EQ(ClosingMessage(host.summary),
-            "Not every file was converted.\nConverted: 1, without text: 1, failed: 3, skipped: 0, not reached: 0");
+            "Not every file was converted.\n1 converted, 1 without text, 3 failed") << "zero counts are left out";
 }
 
 TEST_F(BatchRunTest, AFailedConversionKeepsTheOlderGoodOutput) {
@@ -488,6 +489,89 @@ TEST_F(BatchRunTest, TwoConversionsRunAtOnceAndRowsEndInOrder) {
   EXPECT_EQ(PartFiles(dir.path()), 0);
   EXPECT_FALSE(fs::exists(dir.path() / "c.txt"));
   EXPECT_EQ(host.summary.converted, 3);
+}
+
+// The overwrite question is asked through the host with the text file and the drawing it would
+// take the text of.
+TEST_F(BatchRunTest, TheOverwriteQuestionNamesTheTextFileAndItsDrawing) {
+  struct NamingHost : TestHost {
+    std::vector<std::pair<std::string, std::string>> asked;
+    MessageAnswer askReplace(const std::string& output, const std::string& drawing) override {
+      asked.emplace_back(output, drawing);
+      return MessageAnswer::cancel;
+    }
+  };
+  TempDir local;
+  FakeEngine eng;
+  NamingHost h;
+  WriteFile(local.path() / "plan.dwg", "drawing");
+  WriteFile(local.path() / "plan.txt", "older");
+  eng.formats["plan.dwg"] = "AutoCAD 2000 DXF";
+  h.add(local.str(), "plan.dwg");
+  BatchRun batch(h, eng);
+  batch.setDiagnostics(nullptr);
+  batch.run();
+  ASSERT_EQ(h.asked.size(), 1u);
+  EXPECT_EQ(h.asked[0].first, local.str() + "plan.txt");
+  EXPECT_EQ(h.asked[0].second, local.str() + "plan.dwg");
+  EXPECT_EQ(h.count(kTextOverwriteQuestion), 0) << "asked once, by the host's own question";
+  EXPECT_EQ(ReadFile(local.path() / "plan.txt"), "older");
+}
+
+// Text files end every line with LF and end with a line end, in every code-unit width.
+TEST(TextFileEnds, LfLineEndsAndAFinalLineEnd) {
+  auto u16 = [](const std::string& ascii, bool big) {
+    std::string out;
+    for (char c : ascii) {
+      if (big) out.push_back('\0');
+      out.push_back(c);
+      if (!big) out.push_back('\0');
+    }
+    return out;
+  };
+  struct Case {
+    const char* what;
+    std::string in, out;
+    std::size_t unit;
+    bool big;
+  };
+  const Case cases[] = {
+      {"CR LF of a multi-line text", "a\r\nb\nc", "a\nb\nc\n", 1, false},
+      {"already right", "a\nb\n", "a\nb\n", 1, false},
+      {"a CR of its own stays", "a\rb", "a\rb\n", 1, false},
+      {"no text, no line end", "", "", 1, false},
+      {"UTF-16LE", u16("a\r\nb", false), u16("a\nb\n", false), 2, false},
+      {"UTF-16BE with its byte-order mark", "\xFE\xFF" + u16("a\r\nb", true), "\xFE\xFF" + u16("a\nb\n", true), 2, true},
+      {"a byte-order mark alone", "\xFF\xFE", "\xFF\xFE", 2, false},
+      {"UCS-4", std::string("a\0\0\0\r\0\0\0\n\0\0\0", 12), std::string("a\0\0\0\n\0\0\0", 8), 4, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(WithLfLineEnds(c.in, c.unit, c.big), c.out);
+  }
+  EXPECT_EQ(CodeUnitSize("UTF-16"), 2u);
+  EXPECT_EQ(CodeUnitSize("iso-10646-ucs-4"), 4u);
+  EXPECT_EQ(CodeUnitSize("Shift_JIS"), 1u);
+
+  // A run's files: the engine's CR LF become LF and the last line gets its end.
+  struct CrLfEngine : FakeEngine {
+    int getText(const char*, const char* output_path, const ExtractOptions*, ErrCallback) override {
+      WriteFile(output_path, "first line\r\nsecond line");
+      return 0;
+    }
+  };
+  TempDir local;
+  CrLfEngine eng;
+  TestHost h;
+  WriteFile(local.path() / "plan.dxf", "drawing");
+  eng.formats["plan.dxf"] = "AutoCAD 2000 DXF";
+  h.add(local.str(), "plan.dxf");
+  h.run_settings.folder_choice = FolderChoice::specified;
+  h.run_settings.output_folder = local.str();
+  BatchRun batch(h, eng);
+  batch.setDiagnostics(nullptr);
+  batch.run();
+  EXPECT_EQ(ReadFile(local.path() / "plan.txt"), "first line\nsecond line\n");
 }
 
 }  // namespace

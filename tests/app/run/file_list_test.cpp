@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "app/run/drawing_check.h"
+#include "app/run/text_compare.h"
 #include "app/run/texts.h"
 #include "fakes.h"
 
@@ -42,7 +43,7 @@ TEST(FileList, AddEntryRefusesExactDuplicatesOnly) {
   EXPECT_FALSE(list.at(3));
 }
 
-TEST(FileList, MoveRemoveAndKeyboardSelection) {
+TEST(FileList, MoveAndRemove) {
   FileList list;
   for (const char* n : {"a", "b", "c"}) list.addEntry("/", n);
   EXPECT_EQ(list.moveUp(0), std::nullopt);
@@ -52,27 +53,12 @@ TEST(FileList, MoveRemoveAndKeyboardSelection) {
   EXPECT_EQ(Names(list), (std::vector<std::string>{"a", "c", "b"}));
   EXPECT_EQ(list.moveDown(0), 1u);
   EXPECT_EQ(Names(list), (std::vector<std::string>{"c", "a", "b"}));
+  EXPECT_TRUE(list.allProtection(kTextUnencrypted));
   EXPECT_TRUE(list.remove(1));
   EXPECT_FALSE(list.remove(5));
   EXPECT_EQ(Names(list), (std::vector<std::string>{"c", "b"}));
   list.clear();
   EXPECT_TRUE(list.empty());
-
-  EXPECT_EQ(select_previous(0, 3), 2);
-  EXPECT_EQ(select_previous(2, 3), 1);
-  EXPECT_EQ(select_previous(-1, 3), -1);
-  EXPECT_EQ(select_next(2, 3), 0);
-  EXPECT_EQ(select_next(-1, 3), 0);
-  EXPECT_EQ(select_next(0, 3), 1);
-}
-
-TEST(FileList, SortFlagsFlipToDescendingFirst) {
-  SortFlags flags;
-  EXPECT_TRUE(flags.flip(SortColumn::name));
-  EXPECT_FALSE(flags.flip(SortColumn::name));
-  EXPECT_TRUE(flags.flip(SortColumn::state));
-  flags.reset();
-  EXPECT_TRUE(flags.flip(SortColumn::state));
 }
 
 struct SortCase {
@@ -83,17 +69,22 @@ struct SortCase {
 };
 
 TEST(FileList, SortOrdersOfEveryColumn) {
-  // Names (or folders) that differ only in case are "the same" and fall back to the other field,
-  // always ascending; "less" is the case-sensitive code-unit order (uppercase before lowercase).
+  // Natural order without regard to case: numbers by value, "A" beside "a"; ties fall back to the
+  // name and the folder, always ascending.
   const std::vector<std::pair<std::string, std::string>> rows = {
-      {"/y/", "b.dwg"}, {"/x/", "a.dwg"}, {"/z/", "c.dwg"}, {"/a/", "A.dwg"}, {"/A/", "b.dwg"}};
+      {"/y/", "b.dwg"}, {"/x/", "a10.dwg"}, {"/z/", "C.dwg"}, {"/a/", "A2.dwg"}, {"/A/", "b.dwg"}, {"/x/", "a9.dwg"}};
   const SortCase cases[] = {
-      {"name ascending", SortColumn::name, false, {"/a/A.dwg", "/x/a.dwg", "/A/b.dwg", "/y/b.dwg", "/z/c.dwg"}},
-      {"name descending", SortColumn::name, true, {"/z/c.dwg", "/A/b.dwg", "/y/b.dwg", "/a/A.dwg", "/x/a.dwg"}},
-      {"folder ascending", SortColumn::folder, false, {"/a/A.dwg", "/A/b.dwg", "/x/a.dwg", "/y/b.dwg", "/z/c.dwg"}},
-      {"folder descending", SortColumn::folder, true, {"/z/c.dwg", "/y/b.dwg", "/x/a.dwg", "/a/A.dwg", "/A/b.dwg"}},
+      {"name ascending", SortColumn::name, false,
+       {"/a/A2.dwg", "/x/a9.dwg", "/x/a10.dwg", "/A/b.dwg", "/y/b.dwg", "/z/C.dwg"}},
+      {"name descending", SortColumn::name, true,
+       {"/z/C.dwg", "/A/b.dwg", "/y/b.dwg", "/x/a10.dwg", "/x/a9.dwg", "/a/A2.dwg"}},
+      {"folder ascending", SortColumn::folder, false,
+       {"/A/b.dwg", "/a/A2.dwg", "/x/a9.dwg", "/x/a10.dwg", "/y/b.dwg", "/z/C.dwg"}},
+      {"folder descending", SortColumn::folder, true,
+       {"/z/C.dwg", "/y/b.dwg", "/x/a9.dwg", "/x/a10.dwg", "/a/A2.dwg", "/A/b.dwg"}},
       // All entries share the protection state: the name order, ascending, in both directions.
-      {"protection descending", SortColumn::protection, true, {"/a/A.dwg", "/x/a.dwg", "/A/b.dwg", "/y/b.dwg", "/z/c.dwg"}},
+      {"protection descending", SortColumn::protection, true,
+       {"/a/A2.dwg", "/x/a9.dwg", "/x/a10.dwg", "/A/b.dwg", "/y/b.dwg", "/z/C.dwg"}},
   };
   for (const SortCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -104,14 +95,23 @@ TEST(FileList, SortOrdersOfEveryColumn) {
   }
 }
 
-TEST(FileList, FirstHeaderClickSortsNamesDescendingByCodeUnit) {
-  FileList list;
-  for (const char* n : {"b.dwg", "a.dwg", "C.dwg"}) list.addEntry("/d/", n);
-  SortFlags flags;
-  list.sort(SortColumn::name, flags.flip(SortColumn::name), kLangEnglish);
-  EXPECT_EQ(Names(list), (std::vector<std::string>{"b.dwg", "a.dwg", "C.dwg"}));
-  list.sort(SortColumn::name, flags.flip(SortColumn::name), kLangEnglish);
-  EXPECT_EQ(Names(list), (std::vector<std::string>{"C.dwg", "a.dwg", "b.dwg"}));
+TEST(NaturalCompare, NumbersByValueCaseIgnoredOrderTotal) {
+  struct Case {
+    const char16_t* a;
+    const char16_t* b;
+    int expected;  // <0, 0, >0
+  };
+  const Case cases[] = {
+      {u"x2", u"x10", -1},     {u"x10", u"x9", 1},     {u"B", u"a", 1},         {u"a", u"B", -1},
+      {u"plan", u"Plan", 1},   {u"x02", u"x2", -1},    {u"x", u"x1", -1},        {u"", u"a", -1},
+      {u"a1b2", u"a1b10", -1}, {u"a", u"a", 0},        {u"9999999999999999999999", u"10000000000000000000000", -1},
+      {u"図面2", u"図面10", -1},
+  };
+  for (const Case& c : cases) {
+    const auto order = NaturalCompare(c.a, c.b);
+    const int got = order < 0 ? -1 : (order > 0 ? 1 : 0);
+    EXPECT_EQ(got, c.expected) << std::u16string_view(c.a).size() << " vs " << std::u16string_view(c.b).size();
+  }
 }
 
 TEST(FileList, StateSortComparesTheTextsOfTheLanguage) {
@@ -128,7 +128,7 @@ TEST(FileList, StateSortComparesTheTextsOfTheLanguage) {
   EXPECT_EQ(Names(list), (std::vector<std::string>{"e.dwg", "f.dwg", "s.dwg", "w.dwg"}));
   list.sort(SortColumn::state, true, kLangEnglish);
   EXPECT_EQ(Names(list), (std::vector<std::string>{"w.dwg", "s.dwg", "e.dwg", "f.dwg"}));
-  // Japanese: "変換待ち" (U+5909 U+63DB U+5F85) < "変換終了" (U+7D42) < "変換は失敗" (U+306F sorts first).
+  // Japanese: "変換失敗" (U+5931) < "変換待ち" (U+5F85) < "変換終了" (U+7D42).
   list.sort(SortColumn::state, false, kLangJapanese);
   EXPECT_EQ(Names(list), (std::vector<std::string>{"e.dwg", "f.dwg", "w.dwg", "s.dwg"}));
 }
@@ -192,6 +192,65 @@ TEST(ScanFolder, ListsAcceptedDrawingsDirectlyInTheFolder) {
   ASSERT_TRUE(ScanFolder(dir.str(), list, engine, {.recursive = true, .sorted = true}));
   EXPECT_EQ(list.size(), 4u);
   EXPECT_EQ(Paths(list).back(), dir.str() + "sub/deep.dwg");
+}
+
+// Every refused file has its reason; a folder scan names the refused files that are named like
+// drawings, in natural name order, and a folder without drawings.
+TEST(RefusalReason, EachReasonAndTheFolderScanReport) {
+  TempDir dir;
+  FakeEngine engine;
+  const struct {
+    const char* name;
+    const char* content;  // nullptr: no file
+    const char* format;   // detected format, nullptr: not detected
+    bool locked;
+    int reason;
+  } cases[] = {
+      {"good.dwg", "x", "AutoCAD 2010 DWG", false, 0},
+      {"empty.dwg", "", nullptr, false, kTextReasonEmpty},
+      {"missing.dwg", nullptr, nullptr, false, kTextReasonUnreadable},
+      {"cut.dwg", "AC1018 and then noise", nullptr, false, kTextReasonDamaged},
+      {"cut.bin", "AC1015", nullptr, false, kTextReasonDamaged},
+      {"broken.dxf", "  0\nSECTION\n  2\nHEA", nullptr, false, kTextReasonDamaged},
+      {"notes.txt", "just words", nullptr, false, kTextReasonNotDrawing},
+      {"locked.dwg", "x", "AutoCAD 2010 DWG", true, kTextReasonProtected},
+      {"future.dwg", "x", "AutoCAD 2031 DWG", false, kTextReasonUnsupported},
+      {"sheet.pdf", "x", "Portable Document", false, kTextReasonNotDrawing},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.content != nullptr) WriteFile(dir.path() / c.name, c.content);
+    if (c.format != nullptr) engine.formats[c.name] = c.format;
+    if (c.locked) engine.protected_files[c.name] = 1;
+    EXPECT_EQ(RefusalReason(dir.str() + c.name, engine), c.reason);
+  }
+  EXPECT_EQ(RefusalReason(dir.path().string(), engine), kTextReasonNotDrawing) << "a folder";
+
+  for (const char* name : {"x10.dwg", "X9.dwg", "x1.dwg"}) {
+    WriteFile(dir.path() / name, "x");
+    engine.formats[name] = "AutoCAD 2010 DWG";
+  }
+  FileList list;
+  std::vector<std::pair<std::string, int>> refused;
+  ScanOptions options;
+  options.sorted = options.natural = true;
+  options.on_refused = [&](const std::string& path, int reason) { refused.emplace_back(path, reason); };
+  ASSERT_TRUE(ScanFolder(dir.str(), list, engine, options));
+  EXPECT_EQ(Names(list), (std::vector<std::string>{"good.dwg", "x1.dwg", "X9.dwg", "x10.dwg"}));
+  EXPECT_EQ(refused, (std::vector<std::pair<std::string, int>>{{dir.str() + "broken.dxf", kTextReasonDamaged},
+                                                                 {dir.str() + "cut.dwg", kTextReasonDamaged},
+                                                                 {dir.str() + "empty.dwg", kTextReasonEmpty},
+                                                                 {dir.str() + "future.dwg", kTextReasonUnsupported},
+                                                                 {dir.str() + "locked.dwg", kTextReasonProtected}}));
+  // A folder of other files: the folder itself is named; a second scan finds only listed drawings.
+  TempDir other;
+  WriteFile(other.path() / "readme.txt", "words");
+  refused.clear();
+  ASSERT_TRUE(ScanFolder(other.str(), list, engine, options));
+  EXPECT_EQ(refused, (std::vector<std::pair<std::string, int>>{{other.str(), kTextReasonNoDrawings}}));
+  refused.clear();
+  ASSERT_TRUE(ScanFolder(dir.str(), list, engine, options));
+  EXPECT_EQ(refused.size(), 5u) << "drawings already listed are drawings: the folder is not said to hold none";
 }
 
 TEST(ScanFolder, FolderThatCannotBeEnumeratedAddsNothing) {

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <thread>
+#include <vector>
 
 #include "app/run/engine_errors.h"
 #include "app/run/output_name.h"
@@ -19,7 +20,9 @@ TEST(LoadText, TextsOfEachLanguage) {
   };
   for (const Case& c : {Case{kLangEnglish, 243, "Start"}, Case{kLangJapanese, 243, "実行"},
                         Case{kLangChinese, 243, "开始转换"}, Case{kLangJapanese, 190, "エラー"},
-                        Case{kLangEnglish, 237, "Output position have the same file, whether to cover?"},
+                        Case{kLangEnglish, 245, "Add the drawings to convert first."},
+                        Case{kLangJapanese, 244, "出力フォルダを先に選んでください。"},
+                        Case{kLangChinese, 245, "请先添加要转换的图纸。"},
                         Case{1031, 164, "Waiting conversion"}}) {
     SetTextLanguage(c.lang);
     char buffer[260] = {};
@@ -36,19 +39,33 @@ TEST(LoadText, PlaceholdersAndStateTexts) {
   SetTextLanguage(kLangEnglish);
   EXPECT_EQ(FormatText(kTextProgress, {"3", "12"}), "3 of 12");
   EXPECT_EQ(FormatText(kTextProgress, {"3"}), "3 of %2") << "a missing argument leaves its placeholder";
-  EXPECT_EQ(StateText(kTextFailed, 144), "Failed!: Invalid AutoCAD file!");
+  // A state and its reason are joined without doubled punctuation.
+  EXPECT_EQ(StateText(kTextFailed, 144), "Failed: Invalid AutoCAD file");
+  EXPECT_EQ(StateText(kTextFailed, kTextOtherError), "Failed: Other error");
   EXPECT_EQ(StateText(kTextSkipped, kTextNotOverwritten), "Skipped: an output of that name exists");
   EXPECT_EQ(StateText(kTextSuccess, 144), "Success!") << "a reason only for failed and skipped rows";
   SetTextLanguage(kLangJapanese);
   EXPECT_EQ(FormatText(kTextProgress, {"3", "12"}), "3 / 12 件");
-  EXPECT_EQ(StateText(kTextFailed, 144), "変換は失敗：無効なAutoCADファイル");
+  EXPECT_EQ(StateText(kTextFailed, 144), "変換失敗：無効なAutoCADファイル");
   SetTextLanguage(kLangChinese);
+  EXPECT_EQ(StateText(kTextFailed, kTextNotEnoughMemory), "转换失败：内存不足");
   EXPECT_EQ(StateText(kTextNoText, 0), "无文字");
+  // The overwrite question names the text file and the drawing in every language.
+  for (int lang : {kLangEnglish, kLangJapanese, kLangChinese}) {
+    SetTextLanguage(lang);
+    const std::string q = FormatText(kTextOverwriteQuestion, {"plan.txt", "plan.dwg"});
+    EXPECT_NE(q.find("plan.txt"), std::string::npos) << lang;
+    EXPECT_NE(q.find("plan.dwg"), std::string::npos) << lang;
+    EXPECT_EQ(q.find('%'), std::string::npos) << lang;
+  }
   SetTextLanguage(kLangEnglish);
 }
 
 TEST(LoadText, EveryNewTextExistsInAllThreeLanguages) {
-  for (int number = kTextNoText; number <= kTextCountNotReached; ++number) {
+  std::vector<int> numbers;
+  for (int number = kTextNoText; number <= kTextCountNotReached; ++number) numbers.push_back(number);
+  for (int number = kTextFinishedWithProblems; number <= kTextDrawingIs; ++number) numbers.push_back(number);
+  for (int number : numbers) {
     for (int lang : {kLangEnglish, kLangJapanese, kLangChinese}) {
       const char* text = TextOf(number, lang);
       ASSERT_NE(text, nullptr) << number << " " << lang;

@@ -66,15 +66,38 @@ TEST_F(Dialogs, FileInformationShowsTheSelectedDrawingsProperties) {
   EXPECT_EQ(field("COMPANY"), "Drawing Office");
   EXPECT_EQ(field("KEYWORD"), "");
   EXPECT_EQ(engine_.property_charset, "UTF-8");
+  // The file itself: its name, size and the drawing's dates; "last saved by" under its own label.
+  EXPECT_EQ(field("FILENAME"), "a.dxf");
+  EXPECT_EQ(field("FILESIZE"), "7 bytes");
+  EXPECT_EQ(field("CREATED"), "2021-03-03 09:05:07");
+  EXPECT_EQ(field("MODIFIED"), "2024-11-30 18:00:00");
+  EXPECT_EQ(field("MANAGER"), "Bo Saver");
   EXPECT_FALSE(Window().isEnabled());  // no input to the main window while the dialog is open
 
   QPointer<DocinfoPage> open(page);
   page->paint_manager().find<ButtonUI>("btnOK")->click();
   EXPECT_TRUE(WaitUntil([&] { return open.isNull(); }));
   EXPECT_TRUE(Window().isEnabled());
+
+  // Esc and Enter close every dialog; Enter applies the language chooser's choice.
+  for (int key : {Qt::Key_Escape, Qt::Key_Return}) {
+    SCOPED_TRACE(key);
+    ClickItem(OpenMenuOf<CZephListMenuWnd>(List(), true), "menu_FileInfo");
+    QPointer<DocinfoPage> info(OpenDialog<DocinfoPage>());
+    ASSERT_FALSE(info.isNull());
+    QTest::keyClick(info.data(), static_cast<Qt::Key>(key));
+    EXPECT_TRUE(WaitUntil([&] { return info.isNull(); }));
+    ClickItem(OpenMenuOf<CZephSysMenuWnd>(Find<ButtonUI>("menubtn"), false), "menu_About");
+    QPointer<ZephAboutDialog> about(OpenDialog<ZephAboutDialog>());
+    ASSERT_FALSE(about.isNull());
+    QTest::keyClick(about.data(), static_cast<Qt::Key>(key));
+    EXPECT_TRUE(WaitUntil([&] { return about.isNull(); }));
+    EXPECT_TRUE(Window().isEnabled());
+  }
 }
 
 TEST_F(Dialogs, LanguageChooserRebuildsTheWindowInJapanese) {
+  Window().resize(900, 560);  // the user's size, which a switch keeps
   AddFile(MakeFile("in/a.dxf"));
   AddFile(MakeFile("in/b.dxf"));
   // Options and results that the switch keeps.
@@ -112,19 +135,25 @@ TEST_F(Dialogs, LanguageChooserRebuildsTheWindowInJapanese) {
   // The list, its results, the output choice and the charset are kept; the texts are Japanese.
   EXPECT_EQ(Names(), QStringList({"a.dxf", "b.dxf"}));
   EXPECT_EQ(Cell(0, 2), QString::fromUtf8("変換待ち"));
-  EXPECT_EQ(Cell(1, 2), QString::fromUtf8("変換は失敗：無効なAutoCADファイル"));
+  EXPECT_EQ(Cell(1, 2), QString::fromUtf8("変換失敗：無効なAutoCADファイル"));
+  EXPECT_EQ(Window().size(), QSize(900, 560));
+  // The choice is kept for the next start, and Qt's own buttons speak Japanese.
+  EXPECT_EQ(Zephlanguage::stored_ui_language(), vx::app::kUiJapanese);
+  EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QString::fromUtf8("キャンセル"));
   EXPECT_EQ(Find<ComboUI>("ComboUI2")->currentIndex(), 1);
   EXPECT_EQ(Find<ComboUI>("ComboUI1")->currentText(), "GB18030");
   EXPECT_EQ(Find<ComboUI>("cmbFolderSet")->currentIndex(), 2);
   EXPECT_EQ(Find<EditUI>("edOutPath")->text(), QString::fromStdString(vx::app::DocumentsFolder()));
 
   // The rebuilt controls reach the same window, and its messages are Japanese now.
-  Find<ButtonUI>("btnRemoveAll")->click();
+  Find<ComboUI>("cmbFolderSet")->setCurrentIndex(3);
   Find<ButtonUI>("btnExcute")->click();
   auto shown = messages_.shown();
   ASSERT_EQ(shown.size(), 1u);
-  EXPECT_EQ(shown[0].text, QString::fromUtf8("処理したいAutoCADファイルを添加ください!"));
+  EXPECT_EQ(shown[0].text, QString::fromUtf8("出力フォルダを先に選んでください。"));
   EXPECT_EQ(shown[0].caption, QString::fromUtf8("提示"));
+  Find<ButtonUI>("btnRemoveAll")->click();
+  messages_.clear();
 
   // A folder still to be chosen stays to be chosen in the new language.
   Find<ComboUI>("cmbFolderSet")->setCurrentIndex(3);
@@ -137,11 +166,12 @@ TEST_F(Dialogs, LanguageChooserRebuildsTheWindowInJapanese) {
     ButtonUI* start = Find<ButtonUI>("btnExcute");
     return start && start->text() == "Start" && OpenDialog<Zephlanguage>() == nullptr && Window().isEnabled();
   }));
-  EXPECT_EQ(Find<EditUI>("edOutPath")->text(), "Specified folder");
+  EXPECT_EQ(Find<EditUI>("edOutPath")->placeholderText(), "No folder chosen yet");
+  EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), "Cancel");
   AddFile(MakeFile("in/c.dxf"));
   messages_.clear();
   Find<ButtonUI>("btnExcute")->click();
-  EXPECT_EQ(messages_.texts(), QStringList({"Output path can't be empty!"}));
+  EXPECT_EQ(messages_.texts(), QStringList({"Choose an output folder first."}));
   vx::app::SetTextLanguage(vx::app::kLangJapanese);
   vx::app::SetUiLanguage(vx::app::kUiJapanese);
 
@@ -193,7 +223,7 @@ TEST_F(Dialogs, SystemMenuOpensHelpAndAbout) {
   EXPECT_TRUE(Window().isEnabled());
 }
 
-TEST_F(Dialogs, ListMenuItemsEditTheListAndDecryptDoesNothing) {
+TEST_F(Dialogs, ListMenuItemsEditTheList) {
   for (const char* name : {"a.dwg", "b.dwg", "c.dwg"}) AddFile(MakeFile(fs::path("in") / name));
   struct Step {
     const char* item;
@@ -203,7 +233,6 @@ TEST_F(Dialogs, ListMenuItemsEditTheListAndDecryptDoesNothing) {
   const Step steps[] = {
       {"menu_Down", 0, {"b.dwg", "a.dwg", "c.dwg"}},
       {"menu_Up", 2, {"b.dwg", "c.dwg", "a.dwg"}},
-      {"menu_Decrypt", 0, {"b.dwg", "c.dwg", "a.dwg"}},
       {"menu_DeleteThis", 1, {"b.dwg", "a.dwg"}},
       {"menu_DeleteAll", 0, {}},
   };
@@ -219,6 +248,36 @@ TEST_F(Dialogs, ListMenuItemsEditTheListAndDecryptDoesNothing) {
   }
   EXPECT_EQ(messages_.count(), 0u);
   EXPECT_EQ(OpenDialog<DocinfoPage>(), nullptr);
+  // Every item of the menus does something: none that is dead.
+  auto* menu = OpenMenuOf<CZephListMenuWnd>(List(), true);
+  ASSERT_NE(menu, nullptr);
+  QStringList items;
+  for (auto* item : menu->findChildren<MenuElementUI*>()) items << item->objectName();
+  EXPECT_EQ(items, QStringList({"menu_Up", "menu_Down", "menu_FileInfo", "menu_DeleteThis", "menu_DeleteAll"}));
+  menu->close();
+}
+
+// The menus work from the keyboard: the first item takes the focus, the arrows go round, Enter
+// chooses.
+TEST_F(Dialogs, MenusAreUsableFromTheKeyboard) {
+  for (const char* name : {"a.dwg", "b.dwg"}) AddFile(MakeFile(fs::path("in") / name));
+  List()->select_item(0);
+  auto* menu = OpenMenuOf<CZephListMenuWnd>(List(), true);
+  ASSERT_NE(menu, nullptr);
+  QPointer<MenuWnd> guard(menu);
+  auto press = [&](int key) {
+    QKeyEvent e(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(menu, &e);
+  };
+  EXPECT_EQ(menu->focusWidget()->objectName(), "menu_Up");
+  press(Qt::Key_Up);  // round to the last item
+  EXPECT_EQ(menu->focusWidget()->objectName(), "menu_DeleteAll");
+  press(Qt::Key_Down);
+  press(Qt::Key_Down);  // menu_Down
+  EXPECT_EQ(menu->focusWidget()->objectName(), "menu_Down");
+  press(Qt::Key_Return);
+  EXPECT_TRUE(WaitUntil([&] { return guard.isNull(); }));
+  EXPECT_EQ(Names(), QStringList({"b.dwg", "a.dwg"}));
 }
 
 TEST_F(Dialogs, MenusCloseOnEscapeAndOpenInsideTheScreen) {

@@ -1,5 +1,6 @@
 // The window on the real engine and the program as a process: a corpus drawing's properties in the
 // file information dialog, and the refusal of a second instance.
+#include <QFile>
 #include <QLineEdit>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -69,10 +70,15 @@ TEST_F(EngineRun, CorpusDrawingsRunToTheEndThroughTheWindow) {
   window.paint_manager().find<ButtonUI>("BtnOutPath")->click();
   window.paint_manager().find<ComboUI>("ComboUI2")->setCurrentIndex(0);
   window.paint_manager().find<ComboUI>("ComboUI1")->setCurrentIndex(2);  // UTF-8
+  // A window program prints nothing while it converts.
+  std::fflush(stdout);
+  testing::internal::CaptureStdout();
   window.paint_manager().find<ButtonUI>("btnExcute")->click();
   const QString success = "Success! All files were converted (1).";
-  ASSERT_TRUE(WaitUntil([&] { return !window.busy() && messages_.texts().contains(success); }, 60000))
-      << messages_.texts().join(" | ").toStdString();
+  const bool ended = WaitUntil([&] { return !window.busy() && messages_.texts().contains(success); }, 60000);
+  std::fflush(stdout);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  ASSERT_TRUE(ended) << messages_.texts().join(" | ").toStdString();
   EXPECT_EQ(messages_.texts(), QStringList({success}));
   // Only the complete text is in the output folder.
   std::vector<std::string> names;
@@ -81,6 +87,52 @@ TEST_F(EngineRun, CorpusDrawingsRunToTheEndThroughTheWindow) {
   const std::string text = ReadFile(dir_ / "out" / "ver_R2000_AC1015.txt");
   EXPECT_NE(text.find("Version test AC1015"), std::string::npos) << text.substr(0, 200);
   EXPECT_NE(text.find("MTEXT line one"), std::string::npos);
+  // The same text file as the console program's: LF line ends and a final line end.
+  EXPECT_EQ(text.find('\r'), std::string::npos);
+  ASSERT_FALSE(text.empty());
+  EXPECT_EQ(text.back(), '\n');
+#ifdef VX_CLI_PROGRAM
+  fs::create_directories(dir_ / "cli");
+  QProcess cli;
+  cli.start(VX_CLI_PROGRAM, {"-o", QString::fromStdString((dir_ / "cli").string()), QString::fromStdString(drawing.string())});
+  ASSERT_TRUE(cli.waitForFinished(60000));
+  EXPECT_EQ(cli.exitCode(), 0) << cli.readAllStandardError().toStdString();
+  EXPECT_EQ(text, ReadFile(dir_ / "cli" / "ver_R2000_AC1015.txt"));
+#endif
+}
+
+// --help and --version print on standard output and end the program before any window opens.
+TEST(EngineWindow, HelpAndVersionPrintAndExit) {
+  struct Case {
+    QStringList arguments;
+    const char* starts;
+  };
+  for (const Case& c : {Case{{"--help"}, "Usage: vellumex"}, Case{{"-h"}, "Usage: vellumex"},
+                        Case{{"--version"}, "vellumex "}, Case{{"-V", "plan.dwg"}, "vellumex "}}) {
+    SCOPED_TRACE(c.arguments.join(" ").toStdString());
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove("DISPLAY");
+    env.remove("WAYLAND_DISPLAY");
+    env.remove("QT_QPA_PLATFORM");  // no window system is needed
+    program.setProcessEnvironment(env);
+    program.start(VX_PROGRAM, c.arguments);
+    ASSERT_TRUE(program.waitForFinished(20000));
+    EXPECT_EQ(program.exitCode(), 0);
+    const QString out = QString::fromUtf8(program.readAllStandardOutput());
+    EXPECT_TRUE(out.startsWith(c.starts)) << out.toStdString();
+    EXPECT_TRUE(out.endsWith("\n"));
+    EXPECT_TRUE(program.readAllStandardError().isEmpty());
+  }
+  // Standard output that cannot be written is an error, said once.
+  if (QFile::exists("/dev/full")) {
+    QProcess program;
+    program.setStandardOutputFile("/dev/full");
+    program.start(VX_PROGRAM, {"--version"});
+    ASSERT_TRUE(program.waitForFinished(20000));
+    EXPECT_EQ(program.exitCode(), 1);
+    EXPECT_TRUE(program.readAllStandardError().startsWith("vellumex: cannot write to standard output"));
+  }
 }
 
 // True while some process holds the program's lock file.

@@ -2,6 +2,8 @@
 // output options, with message boxes answered through the platform hook.
 #include <QDropEvent>
 #include <QHeaderView>
+#include <QIcon>
+#include <QImage>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QScrollBar>
@@ -11,6 +13,7 @@
 #include <future>
 
 #include "app/run/batch_run.h"
+#include "app/run/ini_file.h"
 #include "app/run/settings.h"
 #include "ui_test_support.h"
 
@@ -19,22 +22,34 @@ namespace {
 
 using MainWindow = UiTest;
 
-TEST_F(MainWindow, StartIsRefusedWithoutOutputFolderOrFiles) {
+TEST_F(MainWindow, StartNeedsFilesAndAnOutputFolder) {
+  // An empty list says where drawings go, and Start waits for them.
   Window();
-  Find<ComboUI>("cmbFolderSet")->setCurrentIndex(3);
-  EXPECT_EQ(Find<EditUI>("edOutPath")->text(), "Specified folder");
+  EXPECT_EQ(List()->empty_text(), "Drop drawings or folders here");
+  EXPECT_FALSE(Find<ButtonUI>("btnExcute")->isEnabled());
   Find<ButtonUI>("btnExcute")->click();
-  Find<ComboUI>("cmbFolderSet")->setCurrentIndex(1);
-  Find<ButtonUI>("btnExcute")->click();
+  EXPECT_EQ(messages_.count(), 0u);
+  AddFile(MakeFile("in/a.dwg"));
+  EXPECT_TRUE(Find<ButtonUI>("btnExcute")->isEnabled());
 
+  // Choice 3 before a folder is chosen: a hint, never taken (or saved) as the output folder.
+  Find<ComboUI>("cmbFolderSet")->setCurrentIndex(3);
+  EXPECT_EQ(Find<EditUI>("edOutPath")->text(), "");
+  EXPECT_EQ(Find<EditUI>("edOutPath")->placeholderText(), "No folder chosen yet");
+  Find<ButtonUI>("btnExcute")->click();
   auto shown = messages_.shown();
-  ASSERT_EQ(shown.size(), 2u);
-  EXPECT_EQ(shown[0].text, "Output path can't be empty!");
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].text, "Choose an output folder first.");
   EXPECT_EQ(shown[0].caption, "Notice");
   EXPECT_TRUE(shown[0].owned);
-  EXPECT_EQ(shown[1].text, "please add PowerPoint file to be converted!");
   EXPECT_FALSE(Window().busy());
   EXPECT_EQ(Find<ButtonUI>("btnExcute")->text(), "Start");
+  Window().save_settings();
+  EXPECT_EQ(vx::app::ReadProfileString((dir_ / "program" / "setting.ini").string(), "MainWnd", "FileOutPutPath").value_or(""), "");
+
+  // Removing the last row disables Start again.
+  Find<ButtonUI>("btnRemoveAll")->click();
+  EXPECT_FALSE(Find<ButtonUI>("btnExcute")->isEnabled());
 }
 
 TEST_F(MainWindow, AddFileListsAcceptedDrawingsOnce) {
@@ -45,20 +60,26 @@ TEST_F(MainWindow, AddFileListsAcceptedDrawingsOnce) {
   EXPECT_EQ(Cell(0, 1), "Unencrypted");
   EXPECT_EQ(Cell(0, 2), "Waiting conversion");
   EXPECT_EQ(Cell(0, 3), QString::fromStdString((dir_ / "in").string() + "/"));
+  // No listed drawing is protected: the protection column is not shown; the names take the room.
+  EXPECT_TRUE(List()->isColumnHidden(1));
+  EXPECT_EQ(List()->header()->sectionResizeMode(0), QHeaderView::Stretch);
 
   AddFile(drawing);  // a duplicate: nothing changes, nothing is said
   EXPECT_EQ(List()->row_count(), 1);
   EXPECT_EQ(messages_.count(), 0u);
 
+  // Refused files are named with their reason in the bar above the list, without a box.
   AddFile(MakeFile("in/notes.txt", "plain words"));
+  EXPECT_TRUE(Find<QWidget>("noticebar")->isVisible());
+  EXPECT_EQ(Find<LabelUI>("noticetext")->text(), "Not added: 1\nnotes.txt: not a drawing");
   AddFile(MakeFile("in/locked.dwg", "LOCKED"));
+  EXPECT_EQ(Find<LabelUI>("noticetext")->text(), "Not added: 1\nlocked.dwg: protected drawing");
   EXPECT_EQ(List()->row_count(), 1);
-  auto shown = messages_.shown();
-  ASSERT_EQ(shown.size(), 2u);
-  for (const auto& s : shown) {
-    EXPECT_EQ(s.text, "Invalid folder! Only No Encryption AutoCAD file can be accepted.");
-    EXPECT_EQ(s.caption, "Wrong");
-  }
+  EXPECT_EQ(messages_.count(), 0u);
+  Find<ButtonUI>("btnNoticeClose")->click();
+  EXPECT_FALSE(Find<QWidget>("noticebar")->isVisible());
+  // The file dialog opens where the last file was taken from.
+  EXPECT_EQ(Window().dialog_folder(), QString::fromStdString((dir_ / "in").string()));
 }
 
 TEST_F(MainWindow, AddFolderListsOnlyDrawingsDirectlyInIt) {
@@ -71,21 +92,35 @@ TEST_F(MainWindow, AddFolderListsOnlyDrawingsDirectlyInIt) {
     EXPECT_EQ(title, "Add folder:");
     return folder;
   });
+  MakeFile("folder/X10.dwg");
+  MakeFile("folder/x9.dwg");
+  MakeFile("folder/cut.dwg", "AC1018 then nothing");
   Window();
   Find<ButtonUI>("btnAddFolder")->click();
   ASSERT_TRUE(WaitUntil([&] { return !Window().busy(); }));
-  QStringList names = Names();
-  names.sort();
-  EXPECT_EQ(names, QStringList({"x.dwg", "y.dxf"}));
+  // In the order people read names; the damaged drawing named, the text file not.
+  EXPECT_EQ(Names(), QStringList({"x.dwg", "x9.dwg", "X10.dwg", "y.dxf"}));
+  EXPECT_EQ(Find<LabelUI>("noticetext")->text(), "Not added: 1\ncut.dwg: damaged drawing");
   EXPECT_EQ(messages_.count(), 0u);
   EXPECT_TRUE(Find<ButtonUI>("btnExcute")->isEnabled());
+  EXPECT_EQ(Window().dialog_folder(), folder);
 
-  platform::set_folder_hook([&](const QString&) { return folder + "/missing"; });
-  Find<ButtonUI>("btnAddFolder")->click();
-  ASSERT_TRUE(WaitUntil([&] { return !Window().busy() && messages_.count() == 1; }));
-  EXPECT_EQ(messages_.shown()[0].text,
-            "This folder does not match the format of the file or the file already exists!");
-  EXPECT_EQ(messages_.shown()[0].caption, "Notice");
+  struct Case {
+    QString folder;
+    const char* notice;
+  };
+  MakeFile("papers/readme.txt", "words");
+  const Case cases[] = {{folder + "/missing", "Not added: 1\nmissing: cannot be read"},
+                        {QString::fromStdString((dir_ / "papers").string()), "Not added: 1\npapers: no drawings in this folder"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.notice);
+    platform::set_folder_hook([&](const QString&) { return c.folder; });
+    Find<ButtonUI>("btnAddFolder")->click();
+    ASSERT_TRUE(WaitUntil([&] { return !Window().busy() && Find<LabelUI>("noticetext")->text() == c.notice; }))
+        << Find<LabelUI>("noticetext")->text().toStdString();
+    EXPECT_TRUE(Find<QWidget>("noticebar")->isVisible());
+  }
+  EXPECT_EQ(messages_.count(), 0u);
 }
 
 TEST_F(MainWindow, DropListsFilesAndFoldersInDropOrder) {
@@ -117,6 +152,45 @@ TEST_F(MainWindow, DropListsFilesAndFoldersInDropOrder) {
   EXPECT_EQ(Names(), QStringList({"two.dxf", "one.dwg", "three.dwg", "four.dwg"}));
   EXPECT_TRUE(w.queued_paths().isEmpty());
   EXPECT_EQ(messages_.count(), 0u);
+}
+
+// A drop of seven paths, four of them refused: each is named once with its reason.
+TEST_F(MainWindow, EveryFileNotAddedIsNamedWithItsReason) {
+  const std::vector<fs::path> paths = {MakeFile("d/a.dwg"),
+                                       MakeFile("d/empty.dwg", ""),
+                                       MakeFile("d/cut.dwg", "AC1015 and the rest is gone"),
+                                       MakeFile("d/photo.jpg", "JFIF"),
+                                       MakeFile("d/locked.dxf", "LOCKED"),
+                                       MakeFile("d/b.dxf"),
+                                       MakeFile("d/c.dwg")};
+  QStringList dropped;
+  for (const fs::path& p : paths) dropped << QString::fromStdString(p.string());
+  Window().drop_paths(dropped);
+  ASSERT_TRUE(WaitUntil([&] { return !Window().busy() && List()->row_count() == 3; }));
+  EXPECT_EQ(Names(), QStringList({"a.dwg", "b.dxf", "c.dwg"}));
+  EXPECT_EQ(Find<LabelUI>("noticetext")->text(),
+            "Not added: 4\nempty.dwg: empty file\ncut.dwg: damaged drawing\nphoto.jpg: not a drawing\n"
+            "locked.dxf: protected drawing");
+  EXPECT_TRUE(Find<LabelUI>("noticetext")->toolTip().contains(QString::fromStdString((dir_ / "d" / "cut.dwg").string())));
+  EXPECT_EQ(messages_.count(), 0u);
+  // A drop with nothing refused takes the bar away.
+  Window().drop_paths({QString::fromStdString(MakeFile("e/d.dwg").string())});
+  ASSERT_TRUE(WaitUntil([&] { return !Window().busy() && List()->row_count() == 4; }));
+  EXPECT_FALSE(Find<QWidget>("noticebar")->isVisible());
+
+  // In Japanese and Chinese.
+  struct Lang {
+    int ui, text;
+    const char* notice;
+  };
+  for (const Lang& l : {Lang{vx::app::kUiJapanese, vx::app::kLangJapanese, "追加されなかったファイル：1 件\nempty.dwg：空のファイル"},
+                        Lang{vx::app::kUiChinese, vx::app::kLangChinese, "未添加的文件：1 个\nempty.dwg：空文件"}}) {
+    vx::app::SetUiLanguage(l.ui);
+    vx::app::SetTextLanguage(l.text);
+    Window().drop_paths({dropped[1]});
+    ASSERT_TRUE(WaitUntil([&] { return !Window().busy() && Find<LabelUI>("noticetext")->text() == QString::fromUtf8(l.notice); }))
+        << Find<LabelUI>("noticetext")->text().toStdString();
+  }
 }
 
 class RunTest : public UiTest {
@@ -251,10 +325,8 @@ TEST_F(RunTest, CancelStopsAfterTheCurrentFilesAndKeysAreIgnored) {
   std::sort(converted.begin(), converted.end());
   EXPECT_EQ(converted, std::vector<std::string>(names.begin(), names.end() - 1));
   EXPECT_EQ(messages_.texts(),
-            QStringList({QString("Not every file was converted.\n"
-                                 "Converted: %1, without text: 0, failed: 0, skipped: 0, not reached: 1")
-                             .arg(width + 1)}));
-  EXPECT_EQ(messages_.shown()[0].caption, "Wrong");
+            QStringList({QString("Not every file was converted.\n%1 converted, 1 not reached").arg(width + 1)}));
+  EXPECT_EQ(messages_.shown()[0].caption, "Finished with problems");
   const int last = static_cast<int>(width + 1);
   WaitUntil([&] { return Cell(last, 2) == "Not reached"; }, 2000);
   for (int row = 0; row < last; ++row) EXPECT_EQ(Cell(row, 2), "Success!") << row;
@@ -306,13 +378,19 @@ TEST_F(RunTest, BatchWithDamagedFilesInEachLanguage) {
 
     auto shown = messages_.shown();
     ASSERT_EQ(shown.size(), 2u) << messages_.texts().join(" | ").toStdString();
-    // The overwrite question, once, with its four answers.
-    EXPECT_EQ(shown[0].text, text(vx::app::kTextOverwriteQuestion));
-    EXPECT_EQ(shown[0].style, platform::MessageStyle::yes_no_all);
-    // The closing message with the counts.
+    // The overwrite question, once, naming the text file and its drawing.
+    const std::string first_existing = (dir_ / "out" / "good2.txt").string();
+    EXPECT_EQ(shown[0].text,
+              QString::fromUtf8(vx::app::FormatText(vx::app::kTextOverwriteQuestion, {"good2.txt", "good2.dwg"})));
+    EXPECT_TRUE(shown[0].details.contains(QString::fromStdString(first_existing)));
+    EXPECT_TRUE(shown[0].details.contains(QString::fromStdString((dir_ / "in" / "good2.dwg").string())));
+    EXPECT_EQ(shown[0].style, platform::MessageStyle::replace_question);
+    // The closing message with the counts that are not zero, under a caption that says so.
     EXPECT_EQ(shown[1].text, text(vx::app::kTextNotAllConverted) + "\n" +
-                                 QString::fromUtf8(vx::app::FormatText(vx::app::kTextSummaryCounts,
-                                                                       {"2", "1", "2", "0", "0"})));
+                                 QString::fromUtf8(vx::app::SummaryShort(Window().last_summary())));
+    EXPECT_FALSE(shown[1].text.contains("0"));
+    EXPECT_EQ(shown[1].caption, text(vx::app::kTextFinishedWithProblems));
+    EXPECT_EQ(shown[1].style, platform::MessageStyle::warning);
     // The rows keep their states, failed ones with their reason.
     WaitUntil([&] { return Cell(4, 2) == state(vx::app::kTextFailed, 144); }, 2000);
     EXPECT_EQ(Cell(0, 2), text(vx::app::kTextSuccess));
@@ -320,6 +398,16 @@ TEST_F(RunTest, BatchWithDamagedFilesInEachLanguage) {
     EXPECT_EQ(Cell(2, 2), text(vx::app::kTextNoText));
     EXPECT_EQ(Cell(3, 2), text(vx::app::kTextSuccess));
     EXPECT_EQ(Cell(4, 2), state(vx::app::kTextFailed, 144));
+    // Each result has its mark, of its own shape: a tick, a cross, a triangle.
+    auto mark = [&](int row) {
+      return List()->model()->data(List()->model()->index(row, 2), Qt::DecorationRole).value<QIcon>().pixmap(16).toImage();
+    };
+    EXPECT_FALSE(mark(0).isNull());
+    EXPECT_NE(mark(0), mark(1));
+    EXPECT_NE(mark(1), mark(2));
+    EXPECT_EQ(mark(1), mark(4));
+    EXPECT_EQ(mark(0), mark(3));
+    EXPECT_TRUE(List()->model()->data(List()->model()->index(0, 0), Qt::DecorationRole).isNull()) << "only the state";
     // Only complete texts: no text for the failed and empty drawings, no part file, the older good
     // text of the damaged drawing kept.
     EXPECT_EQ(OutputNames(), QStringList({"cracked.txt", "good1.txt", "good2.txt"}));
@@ -407,16 +495,35 @@ TEST_F(RunTest, DropsDuringARunAreAddedWhenItEnds) {
   EXPECT_EQ(Cell(1, 2), "Waiting conversion");
 }
 
-TEST_F(MainWindow, HeaderClickSortsNamesByCodeUnitThenFlips) {
-  for (const char* name : {"b.dwg", "a.dwg", "C.dwg"}) AddFile(MakeFile(fs::path("in") / name));
+// A click on a header sorts ascending in natural order (case ignored, numbers by value) with an
+// arrow; a second click turns it round; the selection stays on the same files.
+TEST_F(MainWindow, HeaderClickSortsNaturallyWithAnArrowAndTheSelectionFollows) {
+  for (const char* name : {"b.dwg", "a10.dwg", "C.dwg", "a9.dwg"}) AddFile(MakeFile(fs::path("in") / name));
   QHeaderView* header = List()->header();
   auto click_name_header = [&] {
     QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(header->sectionViewportPosition(0) + 10, 5));
   };
+  List()->select_rows({0, 2});  // b.dwg and C.dwg
+  EXPECT_FALSE(header->isSortIndicatorShown());
   click_name_header();
-  EXPECT_EQ(Names(), QStringList({"b.dwg", "a.dwg", "C.dwg"}));  // descending: lowercase after uppercase
+  EXPECT_EQ(Names(), QStringList({"a9.dwg", "a10.dwg", "b.dwg", "C.dwg"}));
+  EXPECT_TRUE(header->isSortIndicatorShown());
+  EXPECT_EQ(header->sortIndicatorSection(), 0);
+  EXPECT_EQ(header->sortIndicatorOrder(), Qt::AscendingOrder);
+  EXPECT_EQ(List()->selected_rows(), QList<int>({2, 3}));
+  EXPECT_EQ(Cell(List()->cur_sel(), 0), "b.dwg");
   click_name_header();
-  EXPECT_EQ(Names(), QStringList({"C.dwg", "a.dwg", "b.dwg"}));
+  EXPECT_EQ(Names(), QStringList({"C.dwg", "b.dwg", "a10.dwg", "a9.dwg"}));
+  EXPECT_EQ(header->sortIndicatorOrder(), Qt::DescendingOrder);
+  EXPECT_EQ(List()->selected_rows(), QList<int>({0, 1}));
+  // Delete removes the files that were selected, not the rows they stood in.
+  QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+  QApplication::sendEvent(List(), &del);
+  EXPECT_EQ(Names(), QStringList({"a10.dwg", "a9.dwg"}));
+  // Moving a row ends the sorted order and its arrow.
+  List()->select_item(1);
+  Find<ButtonUI>("btnUp")->click();
+  EXPECT_FALSE(header->isSortIndicatorShown());
 }
 
 TEST_F(MainWindow, ReorderAndRemoveFollowTheSelection) {
@@ -439,12 +546,12 @@ TEST_F(MainWindow, ReorderAndRemoveFollowTheSelection) {
       {"down on the last row moves nothing", [&] { List()->select_item(2); Find<ButtonUI>("btnDown")->click(); },
        {"b.dwg", "a.dwg", "c.dwg"}, 2},
       {"up moves back", [&] { Find<ButtonUI>("btnUp")->click(); }, {"b.dwg", "c.dwg", "a.dwg"}, 1},
-      {"key down from the last row wraps to the first", [&] { List()->select_item(2); press(Qt::Key_Down); },
+      {"key down on the last row stays there", [&] { List()->select_item(2); press(Qt::Key_Down); },
+       {"b.dwg", "c.dwg", "a.dwg"}, 2},
+      {"key up from the first row stays there", [&] { List()->select_item(0); press(Qt::Key_Up); },
        {"b.dwg", "c.dwg", "a.dwg"}, 0},
-      {"key up from the first row wraps to the last", [&] { press(Qt::Key_Up); }, {"b.dwg", "c.dwg", "a.dwg"}, 2},
       {"delete removes the selected row and leaves no selection", [&] { press(Qt::Key_Delete); },
-       {"b.dwg", "c.dwg"}, -1},
-      {"key down without a selection selects the first row", [&] { press(Qt::Key_Down); }, {"b.dwg", "c.dwg"}, 0},
+       {"c.dwg", "a.dwg"}, -1},
       {"remove all empties the list", [&] { Find<ButtonUI>("btnRemoveAll")->click(); }, {}, -1},
   };
   for (const Step& step : steps) {
@@ -470,9 +577,24 @@ TEST_F(MainWindow, SeveralFilesAtOnceSeveralRowsAtOnceAndTheKeyboard) {
   ASSERT_TRUE(WaitUntil([&] { return List()->row_count() == 4; }));
   platform::set_open_files_hook(nullptr);
   EXPECT_EQ(Names(), QStringList({"a.dwg", "b.dwg", "c.dwg", "d.dwg"}));
-  ASSERT_EQ(messages_.count(), 1u);
-  EXPECT_EQ(messages_.shown()[0].text,
-            "These files are not unprotected AutoCAD drawings and were not added:\nnotes.txt");
+  EXPECT_EQ(messages_.count(), 0u);
+  EXPECT_EQ(Find<LabelUI>("noticetext")->text(), "Not added: 1\nnotes.txt: not a drawing");
+
+  // Shift with the arrows extends the selection; Ctrl moves the current row and keeps the selection.
+  auto key = [&](int k, Qt::KeyboardModifiers modifiers) {
+    QKeyEvent e(QEvent::KeyPress, k, modifiers);
+    QApplication::sendEvent(List(), &e);
+  };
+  List()->select_item(0);
+  key(Qt::Key_Down, Qt::ShiftModifier);
+  key(Qt::Key_Down, Qt::ShiftModifier);
+  EXPECT_EQ(List()->selected_rows(), QList<int>({0, 1, 2}));
+  key(Qt::Key_Up, Qt::ShiftModifier);
+  EXPECT_EQ(List()->selected_rows(), QList<int>({0, 1}));
+  key(Qt::Key_Down, Qt::ControlModifier);
+  key(Qt::Key_Down, Qt::ControlModifier);
+  EXPECT_EQ(List()->selected_rows(), QList<int>({0, 1}));
+  EXPECT_EQ(List()->cur_sel(), 3);
 
   // Two rows move together and stay selected; Delete removes both.
   List()->select_rows({1, 2});
@@ -641,8 +763,9 @@ TEST_F(StoredSettings, AreAppliedWhenTheWindowInitialises) {
     EXPECT_EQ(Find<QAbstractButton>("opAddTimeToEnd")->isChecked(), c.add_time);
     EXPECT_EQ(Find<ComboUI>("cmbFolderSet")->currentIndex(), c.folder_choice);
   }
-  // Folder choice 3 shows "Specified folder" until one is chosen, so a run is refused.
-  EXPECT_EQ(Find<EditUI>("edOutPath")->text(), "Specified folder");
+  // Folder choice 3 shows a hint until one is chosen, so a run is refused.
+  EXPECT_EQ(Find<EditUI>("edOutPath")->text(), "");
+  EXPECT_EQ(Find<EditUI>("edOutPath")->placeholderText(), "No folder chosen yet");
   EXPECT_TRUE(Find<ButtonUI>("BtnOutPath")->isEnabled());
 }
 

@@ -1,5 +1,7 @@
 // Start-up pieces: the locale's skin and language, the single-instance lock, the temporary
 // folder removed at exit, and the texts of message boxes.
+#include <QGuiApplication>
+#include <QScreen>
 #include <QDir>
 #include <chrono>
 #include <thread>
@@ -84,11 +86,11 @@ TEST(Startup, BackgroundThreadsWaitForTheAnswer) {
   MessageRecorder messages;
   messages.answer_next(platform::kAnswerCancel);
   int answer = 0;
-  std::thread asker([&] { answer = ShowMessage(nullptr, 237, 217, platform::MessageStyle::ok_cancel); });
+  std::thread asker([&] { answer = ShowMessage(nullptr, 245, 217, platform::MessageStyle::ok_cancel); });
   ASSERT_TRUE(WaitUntil([&] { return messages.count() == 1; }));
   asker.join();
   EXPECT_EQ(answer, platform::kAnswerCancel);
-  EXPECT_EQ(messages.shown()[0].text, "Output position have the same file, whether to cover?");
+  EXPECT_EQ(messages.shown()[0].text, "Add the drawings to convert first.");
 }
 
 TEST(Startup, ALaterStartHandsItsFilesToTheRunningWindow) {
@@ -156,6 +158,18 @@ TEST_F(UiTest, SettingsGoToTheConfigurationFolderWhenTheProgramFolderIsReadOnly)
   app_paths().program_dir_writable.reset();
 }
 
+// The language chosen in the language dialog wins over the system's at the next start.
+TEST_F(UiTest, TheChosenLanguageIsKeptForTheNextStart) {
+  EXPECT_EQ(ChooseAtStart(platform::kLangEnglish).ui_language, vx::app::kUiEnglish);
+  vx::app::WriteProfileString((dir_ / "program" / "setting.ini").string(), "MainWnd", "Language",
+                              std::to_string(vx::app::kUiChinese));
+  const LocaleChoice choice = ChooseAtStart(platform::kLangEnglish);
+  EXPECT_EQ(choice.ui_language, vx::app::kUiChinese);
+  EXPECT_EQ(choice.archive, "FolioSkin+icon_cn.zip");
+  vx::app::WriteProfileString((dir_ / "program" / "setting.ini").string(), "MainWnd", "Language", "7");
+  EXPECT_EQ(ChooseAtStart(platform::kLangJapanese).ui_language, vx::app::kUiJapanese) << "a bad value is ignored";
+}
+
 TEST_F(UiTest, OptionsAndGeometrySurviveEveryWayOfClosing) {
   fs::create_directories(dir_ / "out");
   const QString out = QString::fromStdString((dir_ / "out").string());
@@ -179,6 +193,15 @@ TEST_F(UiTest, OptionsAndGeometrySurviveEveryWayOfClosing) {
   EXPECT_EQ(Window().size(), QSize(700, 450));
   EXPECT_FALSE(Window().restore_geometry("1,2,3"));
   EXPECT_FALSE(Window().restore_geometry("0,0,100,100"));  // smaller than the window may be
+  // Saved on a larger screen (or at twice the scale): made to fit the available area, so that the
+  // caption band, Start and the close button can be reached.
+  const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+  EXPECT_TRUE(Window().restore_geometry(QString("%1,%2,%3,%4").arg(area.x() + 300).arg(area.y() + 200)
+                                            .arg(area.width() * 2).arg(area.height() * 2)));
+  EXPECT_TRUE(area.contains(Window().geometry())) << Window().geometry().width() << "x" << Window().geometry().height();
+  EXPECT_EQ(Window().size(), area.size());
+  EXPECT_TRUE(Window().restore_geometry(QString("%1,%2,700,450").arg(area.right() - 100).arg(area.y() + 10)));
+  EXPECT_EQ(Window().geometry(), QRect(area.right() + 1 - 700, area.y() + 10, 700, 450)) << "moved in, size kept";
   // Killed without any close (the end of a session): what was chosen is already written.
   Find<ComboUI>("ComboUI2")->setCurrentIndex(5);
   window_.reset();

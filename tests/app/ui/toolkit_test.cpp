@@ -2,7 +2,10 @@
 // placement.
 #include <zlib.h>
 
+#include <QCheckBox>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
 
 #include "app/ui/toolkit/dialog_builder.h"
 #include "app/ui/toolkit/menu_wnd.h"
@@ -169,6 +172,44 @@ TEST(MenuPlacement, StaysInsideTheWorkArea) {
       {{900, 10}, {1200, 90}, {0, 10}},     // wider than the area: left
   };
   for (const Case& c : cases) EXPECT_EQ(MenuWnd::place_inside(c.at, c.size, area), c.expected);
+}
+
+}  // namespace
+}  // namespace vx::ui::test
+
+namespace vx::ui::test {
+namespace {
+
+// The overwrite question: Replace or Skip, each for this file or, with the check box, for all the
+// rest; Skip is the default and Esc's answer, since it loses nothing.
+TEST(MessageBoxes, ReplaceQuestionGivesItsFourAnswers) {
+  platform::MessageRequest request;
+  request.text = "“plan.txt” already exists.";
+  request.caption = "Replace the text file?";
+  request.style = platform::MessageStyle::replace_question;
+  request.buttons = {"Replace", "Skip"};
+  request.check_text = "Apply to all remaining files";
+  struct Case {
+    const char* button;
+    bool to_all;
+    int answer;
+  };
+  for (const Case& c : {Case{"Replace", false, platform::kAnswerOk}, Case{"Replace", true, platform::kAnswerYesToAll},
+                        Case{"Skip", false, platform::kAnswerCancel}, Case{"Skip", true, platform::kAnswerNoToAll}}) {
+    SCOPED_TRACE(std::string(c.button) + (c.to_all ? " to all" : ""));
+    const std::unique_ptr<QMessageBox> box = platform::make_message_box(request);
+    ASSERT_NE(box->checkBox(), nullptr);
+    EXPECT_EQ(box->checkBox()->text(), "Apply to all remaining files");
+    EXPECT_EQ(box->defaultButton()->text(), "Skip");
+    EXPECT_EQ(box->escapeButton()->text(), "Skip");
+    box->checkBox()->setChecked(c.to_all);
+    for (QAbstractButton* b : box->buttons())
+      if (b->text() == c.button) b->click();
+    EXPECT_EQ(platform::answer_of(*box, request), c.answer);
+  }
+  // Closed without a button: Skip, this file only.
+  const std::unique_ptr<QMessageBox> box = platform::make_message_box(request);
+  EXPECT_EQ(platform::answer_of(*box, request), platform::kAnswerCancel);
 }
 
 }  // namespace

@@ -96,6 +96,10 @@ class FakeEngine : public vx::app::EngineApi {
     std::snprintf(record->title, sizeof record->title, "%s", title.c_str());
     std::snprintf(record->author, sizeof record->author, "%s", "Ada Author");
     std::snprintf(record->company, sizeof record->company, "%s", "Drawing Office");
+    std::snprintf(record->last_saved_by, sizeof record->last_saved_by, "%s", "Bo Saver");
+    std::snprintf(record->created, sizeof record->created, "%s", "2021-03-03 09:05:07");
+    std::snprintf(record->texts_15444[OVK_PROP_MODIFIED_INDEX], sizeof record->texts_15444[0], "%s",
+                  "2024-11-30 18:00:00");
     return 0;
   }
 
@@ -127,12 +131,13 @@ class MessageRecorder {
     QString caption;
     platform::MessageStyle style;
     bool owned;
+    QString details;
   };
 
   MessageRecorder() {
     platform::set_message_hook([this](const platform::MessageRequest& r) {
       std::lock_guard lock(mutex_);
-      shown_.push_back({r.text, r.caption, r.style, r.owner != nullptr});
+      shown_.push_back({r.text, r.caption, r.style, r.owner != nullptr, r.details});
       if (answers_.empty()) return int{platform::kAnswerOk};
       int answer = answers_.front();
       answers_.pop_front();
