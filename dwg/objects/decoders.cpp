@@ -153,7 +153,7 @@ const TextEntity kToleranceEntity{kToleranceLayout, TextMode::kAttribute, kKindO
 
 Status decode_text_entity(DwgContext& ctx, FramedObject& o, const TextEntity& entity) {
   EntityPrefix p;
-  if (!read_entity_prefix(ctx, o, p) || too_short(o, entity.value_before_handles)) return OVK_OK;
+  if (!read_entity_head(ctx, o, p) || too_short(o, entity.value_before_handles)) return OVK_OK;
   FieldValues f;
   ObjectTexts texts(ctx);
   texts.want(kTextValue, ObjectTexts::kClean, entity.mode);
@@ -176,7 +176,7 @@ Status decode_text_entity(DwgContext& ctx, FramedObject& o, const TextEntity& en
 
 Status decode_attribute(DwgContext& ctx, FramedObject& o, bool is_attrib) {
   EntityPrefix p;
-  if (!read_entity_prefix(ctx, o, p) || too_short(o, true)) return OVK_OK;
+  if (!read_entity_head(ctx, o, p) || too_short(o, true)) return OVK_OK;
   BitCursor& c = ctx.cursor;
   const FieldLayout layout = is_attrib ? kAttributeLayout : kAttributeDefinitionLayout;
   FieldValues f;
@@ -248,7 +248,7 @@ Status decode_attribute(DwgContext& ctx, FramedObject& o, bool is_attrib) {
 // holds the cell texts.
 Status decode_insert(DwgContext& ctx, FramedObject& o, bool table = false) {
   EntityPrefix p;
-  if (!read_entity_prefix(ctx, o, p) || too_short(o, false)) return OVK_OK;
+  if (!read_entity_head(ctx, o, p) || too_short(o, false)) return OVK_OK;
   FieldValues f;
   if (Status s = read_fields(ctx.cursor, kInsertLayout, ctx.version, f, nullptr, FieldExtent::kToLastKept); s.failed())
     return s;
@@ -283,7 +283,7 @@ Status decode_insert(DwgContext& ctx, FramedObject& o, bool table = false) {
   return OVK_OK;
 }
 
-ObjectPrefix read_object_prefix(DwgContext& ctx, FramedObject& o) {
+ObjectPrefix read_object_head(DwgContext& ctx, FramedObject& o) {
   ObjectPrefix p;
   ctx.cursor.seek_bit(o.after_type);
   read_object_prefix(ctx.cursor, ctx.version, p);
@@ -297,7 +297,7 @@ ObjectPrefix read_object_prefix(DwgContext& ctx, FramedObject& o) {
 Status decode_layout(DwgContext& ctx, FramedObject& o) {
   if (too_short(o, true)) return OVK_OK;
   LayoutRecord r;
-  const ObjectPrefix prefix = read_object_prefix(ctx, o);
+  const ObjectPrefix prefix = read_object_head(ctx, o);
   if (prefix.damaged) return OVK_OK;
   r.handle = prefix.handle;
   FieldValues f;
@@ -316,7 +316,7 @@ Status decode_layout(DwgContext& ctx, FramedObject& o) {
 }
 
 Status decode_layer(DwgContext& ctx, FramedObject& o) {
-  const ObjectPrefix prefix = read_object_prefix(ctx, o);
+  const ObjectPrefix prefix = read_object_head(ctx, o);
   if (!prefix.complete) return OVK_OK;
   FieldValues f;
   ObjectTexts texts(ctx);
@@ -346,7 +346,7 @@ std::string upper_name(const std::vector<uint8_t>& name, size_t unit) {
 
 Status decode_block_header(DwgContext& ctx, FramedObject& o) {
   // A damaged extended-data group: the fields go on from where it stopped.
-  const ObjectPrefix prefix = read_object_prefix(ctx, o);
+  const ObjectPrefix prefix = read_object_head(ctx, o);
   if (r13_line(ctx.version) && !prefix.complete) return OVK_OK;
   if (too_short(o, true)) return OVK_OK;
   BlockRecord r;
@@ -420,7 +420,7 @@ Status decode_block_header(DwgContext& ctx, FramedObject& o) {
 
 Status decode_dimension(DwgContext& ctx, FramedObject& o, bool class_based) {
   EntityPrefix p;
-  if (!read_entity_prefix(ctx, o, p) || too_short(o, false)) return OVK_OK;
+  if (!read_entity_head(ctx, o, p) || too_short(o, false)) return OVK_OK;
   BitCursor& c = ctx.cursor;
   FieldValues f;
   ObjectTexts texts(ctx);
@@ -477,7 +477,7 @@ Status decode_object_data(DwgContext& ctx, FramedObject& o) {
 EntitySpace read_space(DwgContext& ctx, FramedObject& o) {
   EntityPrefix p;
   EntitySpace space;
-  if (!read_entity_prefix(ctx, o, p)) return space;
+  if (!read_entity_head(ctx, o, p)) return space;
   space.mode = p.common.mode;
   if (space.mode == 0) {
     ctx.cursor.seek_bit(o.bit_size);
@@ -488,7 +488,7 @@ EntitySpace read_space(DwgContext& ctx, FramedObject& o) {
 
 }  // namespace
 
-bool read_entity_prefix(DwgContext& ctx, FramedObject& o, EntityPrefix& p) {
+bool read_entity_head(DwgContext& ctx, FramedObject& o, EntityPrefix& p) {
   ctx.cursor.seek_bit(o.after_type);
   const bool kept = read_entity_prefix(ctx.cursor, ctx.version, p);
   if (!r13_line(ctx.version)) return kept;

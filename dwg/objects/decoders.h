@@ -27,6 +27,6 @@ Status decode_object(DwgContext& ctx, FramedObject& obj);
 
 // Reads the prefix of the entity in the cursor (from the handle after its type on). False when the
 // entity is given up: its handles cannot be found (R13/R14: a prefix that could not be read whole).
-bool read_entity_prefix(DwgContext& ctx, FramedObject& obj, EntityPrefix& p);
+bool read_entity_head(DwgContext& ctx, FramedObject& obj, EntityPrefix& p);
 
 }  // namespace vx::dwg

@@ -163,7 +163,7 @@ class LabelText final : public TextFieldReader {
 
 Status decode_multileader(DwgContext& ctx, FramedObject& o) {
   EntityPrefix p;
-  if (!read_entity_prefix(ctx, o, p)) return OVK_OK;
+  if (!read_entity_head(ctx, o, p)) return OVK_OK;
   if (static_cast<int64_t>(o.bit_size) / 8 >= static_cast<int64_t>(o.size)) return OVK_OK;
   LabelText label(ctx);
   MultileaderPlace at;

@@ -78,7 +78,7 @@ Status decode_ole_frame(DwgContext& ctx, FramedObject& o) {
   if (!r13 && o.size < o.bit_size / 8) return OVK_OK;
 
   EntityPrefix p;
-  if (!read_entity_prefix(ctx, o, p)) return OVK_OK;
+  if (!read_entity_head(ctx, o, p)) return OVK_OK;
   FrameData frame;
   const bool found = r13 ? read_r13_frame(ctx.cursor, o.size, frame) : read_frame(ctx.cursor, o.bit_size / 8, frame);
   if (!found) return OVK_OK;
