@@ -66,7 +66,15 @@ int extract_drawing(DwgContext& ctx) {
   uint8_t first[7];
   if (ctx.source->read_at(0, first, 7) != 7) return OVK_ERR_CANT_READ;
   const DwgVersion* row = dwg_version_of(first);
-  if (row == nullptr || (row->text_plugins & ctx.variant->plugins) == 0) return OVK_ERR_UNSUPPORTED_VERSION;
+  if (row == nullptr) {
+    // A version text this reader knows without its terminating zero is a damaged header, not an
+    // unknown version.
+    for (const DwgVersion& v : kDwgVersions)
+      if ((v.text_plugins & ctx.variant->plugins) != 0 && std::memcmp(first, v.magic, 6) == 0)
+        return OVK_ERR_INVALID_DRAWING;
+    return OVK_ERR_UNSUPPORTED_VERSION;
+  }
+  if ((row->text_plugins & ctx.variant->plugins) == 0) return OVK_ERR_UNSUPPORTED_VERSION;
   // The R13/R14 rows belong to the reader of that line, which comes with its own text path.
   if (row->layout == FileLayout::kR13Sections) return OVK_ERR_UNSUPPORTED_VERSION;
   ctx.set_format(*row);

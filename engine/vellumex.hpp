@@ -22,10 +22,11 @@ namespace vx {
 
 // What became of a drawing (OVK_STATUS_*); the words are those of the JSON output.
 enum class Status { ok = OVK_STATUS_OK, no_text = OVK_STATUS_NO_TEXT, unsupported = OVK_STATUS_UNSUPPORTED,
-                    encrypted = OVK_STATUS_ENCRYPTED, damaged = OVK_STATUS_DAMAGED, io_error = OVK_STATUS_IO_ERROR };
+                    encrypted = OVK_STATUS_ENCRYPTED, damaged = OVK_STATUS_DAMAGED, io_error = OVK_STATUS_IO_ERROR,
+                    not_found = OVK_STATUS_NOT_FOUND };
 
 inline Status status_of(int code) { return static_cast<Status>(OvkStatusOfCode(code)); }
-// "ok", "no_text", "unsupported", "encrypted", "damaged", "io_error".
+// "ok", "no_text", "unsupported", "encrypted", "damaged", "io_error", "not_found".
 inline const char* status_word(Status status) { return OvkStatusWord(static_cast<int>(status)); }
 
 // An engine result: the code (0 = success), its status, its word and its fixed English name.

@@ -78,6 +78,7 @@ py::dict result_fields(const Drawing& drawing, const Request& request) {
   fields["code"] = drawing.code;
   fields["code_name"] = error.word();
   fields["message"] = error.message();
+  fields["partial"] = drawing.partial;
   fields["format"] = or_none(drawing.info.format);
   fields["version"] = or_none(drawing.info.version);
   fields["codepage"] = or_none(drawing.info.codepage);

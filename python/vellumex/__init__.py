@@ -9,7 +9,7 @@ result with status "no_text". Reading releases the interpreter lock: threads rea
 """
 
 from .api import detect, extract, properties, read, text
-from .errors import DamagedError, EncryptedError, Error, FileError, UnsupportedError
+from .errors import DamagedError, EncryptedError, Error, FileError, NotFoundError, UnsupportedError
 from .result import Format, Item, Result
 
 __all__ = [
@@ -26,4 +26,5 @@ __all__ = [
     "EncryptedError",
     "DamagedError",
     "FileError",
+    "NotFoundError",
 ]

@@ -13,11 +13,21 @@
 
 namespace {
 
+// A DWG file header with the 2004 format's header block (its place at 0x28, its scrambled file id
+// at 0x80), so that security flags set at 0x18 count.
 std::string dwg_header(const char* version, uint16_t code_page) {
-  std::string h(0x80, '\0');
+  std::string h(0x100, '\0');
   h.replace(0, 6, version);
   h[0x13] = static_cast<char>(code_page & 0xff);
   h[0x14] = static_cast<char>(code_page >> 8);
+  h[0x28] = static_cast<char>(0x80);
+  const char id[12] = "AcFssFcAJMB";
+  uint32_t state = 1;
+  for (size_t i = 0; i < 0x80; ++i) {
+    state = state * 214013u + 2531011u;
+    const uint8_t plain = i < sizeof id ? static_cast<uint8_t>(id[i]) : 0;
+    h[0x80 + i] = static_cast<char>(plain ^ ((state >> 16) & 0xFF));
+  }
   return h;
 }
 
@@ -212,7 +222,8 @@ TEST_F(EngineDispatch, DetectFormatCodesAndProtection) {
     EXPECT_EQ(f.name, c.name);
   }
   FormatInfo info{};
-  EXPECT_EQ(DetectFormat(dir.path("nothing.dwg").c_str(), &info), OVK_ERR_CANT_OPEN);
+  EXPECT_EQ(DetectFormat(dir.path("nothing.dwg").c_str(), &info), OVK_ERR_FILE_NOT_FOUND);
+  EXPECT_EQ(DetectFormat(dir.path("nothing/x.dwg").c_str(), &info), OVK_ERR_FILE_NOT_FOUND);
 
   // Text requests for a protected drawing end with 3001 before any reader, and leave no output.
   ExtractOptions options{};
