@@ -340,8 +340,8 @@ int ConsoleRun::run() {
   }
   if (broken_pipe_) return kExitBrokenPipe;
   if (o_.mode == Mode::convert && !o_.quiet) {
-    std::fprintf(io_.out, "%s\n", app::SummaryLine(summary_).c_str());
-    std::fflush(io_.out);
+    const std::string line = app::SummaryLine(summary_) + "\n";
+    if (!write_out(line)) return broken_pipe_ ? kExitBrokenPipe : kExitFailed;
   }
   if (g_interrupted) return kExitInterrupted;
   if (drawings_ == 0 && !failed_) {
@@ -567,9 +567,12 @@ void ConsoleRun::decide_target(Job& job, Result& early) {
   // The drawing's own output of an earlier run (the manifest says so) is brought up to date.
   const bool own = entry != nullptr && AbsolutePath(target) == entry->output;
   if (o_.skip_existing && !own) {
+    // Not this drawing's output by the manifest: another drawing's, or another run's. It is kept,
+    // and this drawing's text is not written, which the run says and counts as not done.
     job.convert = false;
-    early.outcome = Outcome::kept;
-    early.message = "kept the existing " + target;
+    early.outcome = Outcome::refused;
+    early.message = target + " exists and is not this drawing's output by the manifest (kept; the text of " +
+                    item.path + " was not written)";
     return;
   }
   bool replace = own && o_.skip_existing;

@@ -8,7 +8,10 @@
 #include <string>
 #include <system_error>
 
+#include "app/cli/cli_options.h"
 #include "app/cli/json_record.h"
+#include "app/run/settings.h"
+#include "app/run/text_compare.h"
 #include "engine/vellumex.hpp"
 #include "extraction.hpp"
 #include "input_file.hpp"
@@ -131,6 +134,20 @@ py::dict detect(const Source& source) {
   return fields;
 }
 
+// The engine's spelling of an output charset it writes (the console program's --charset names and
+// the drawings' 8-bit code pages), or None.
+py::object engine_charset(const std::string& name) {
+  if (vx::app::SameText(name, "UTF-16LE") || vx::app::SameText(name, "UTF-16BE"))
+    return py::str(vx::app::SameText(name, "UTF-16LE") ? "UTF-16LE" : "UTF-16BE");
+  const int group = vx::app::GroupOfCharset(name);
+  if (group >= 0) {
+    const int index = vx::app::CharsetIndex(group, name);
+    return py::str(vx::app::GroupCharsets(group)[static_cast<std::size_t>(index)]);
+  }
+  if (const char* page = vx::cli::CodePageCharset(name)) return py::str(page);
+  return py::none();
+}
+
 }  // namespace
 
 PYBIND11_MODULE(_vellumex, module) {
@@ -143,12 +160,13 @@ PYBIND11_MODULE(_vellumex, module) {
   module.def("detect_data", &detect<py::buffer>, py::arg("data"));
   module.def(
       "unopened_line",
-      [](const std::string& path, const std::string& reason) {
+      [](const std::string& path, const std::string& reason, int code) {
         DrawingInfo none;
         std::memset(&none, 0, sizeof none);
-        return py::bytes(vx::cli::JsonRecord(path).finish(OVK_ERR_CANT_OPEN, reason, none, "", nullptr));
+        return py::bytes(vx::cli::JsonRecord(path).finish(code, reason, none, "", nullptr));
       },
-      py::arg("path"), py::arg("reason"));
+      py::arg("path"), py::arg("reason"), py::arg("code") = static_cast<int>(OVK_ERR_CANT_OPEN));
+  module.def("engine_charset", &engine_charset, py::arg("name"));
   module.def("code_name", [](int code) { return std::string(OvkCodeWord(code)); }, py::arg("code"));
   module.def("code_message", [](int code) { return std::string(OvkCodeMessage(code)); }, py::arg("code"));
 }

@@ -5,6 +5,7 @@ for the other files it passes over. Exit status 0 when every drawing was read (a
 one was not, 2 for a usage error."""
 
 import argparse
+import errno
 import os
 import sys
 
@@ -27,8 +28,10 @@ def main(argv=None):
                 os.stat(given)
             except OSError as error:
                 # As the console program: an input that cannot be opened is a drawing that could
-                # not be read, with the system's reason.
-                out.write(_vellumex.unopened_line(os.fsencode(given), os.strerror(error.errno)))
+                # not be read, with the system's reason (a missing one: not_found).
+                missing = error.errno in (errno.ENOENT, errno.ENOTDIR)
+                out.write(_vellumex.unopened_line(os.fsencode(given), os.strerror(error.errno),
+                                                  21 if missing else 22))
                 failed = True
                 continue
             for path in drawing_paths(given, absolute=False) if os.path.isdir(given) else [given]:
@@ -40,6 +43,11 @@ def main(argv=None):
         # The reader went away (| head): end quietly. Standard output goes to /dev/null so that
         # the interpreter's last flush does not report the closed pipe.
         os.dup2(os.open(os.devnull, os.O_WRONLY), sys.stdout.fileno())
+    except OSError as error:
+        # Standard output refused the records (a full disk, /dev/full): one message, status 1.
+        os.dup2(os.open(os.devnull, os.O_WRONLY), sys.stdout.fileno())
+        print(f"{parser.prog}: standard output cannot be written: {os.strerror(error.errno)}", file=sys.stderr)
+        return 1
     return 1 if failed else 0
 
 
