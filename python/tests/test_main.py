@@ -44,3 +44,20 @@ def test_exit_status_and_records(inputs, status):
 
 def test_usage_error():
     assert run_module().returncode == 2
+
+
+def test_a_full_standard_output_ends_with_a_message(tmp_path):
+    with open("/dev/full", "wb") as full:
+        produced = subprocess.run([sys.executable, "-m", "vellumex", str(corpus_file("synth/ver_R2000_AC1015.dxf"))],
+                                  stdout=full, stderr=subprocess.PIPE, env=ENGLISH)
+    assert produced.returncode == 1
+    assert b"Traceback" not in produced.stderr
+    assert produced.stderr.count(b"\n") == 1 and b"standard output cannot be written" in produced.stderr
+
+
+def test_a_pipe_in_a_folder_never_blocks(tmp_path):
+    os.mkfifo(tmp_path / "pipe.dxf")
+    produced = subprocess.run([sys.executable, "-m", "vellumex", str(tmp_path), "/dev/zero"], capture_output=True,
+                              env=ENGLISH, timeout=20)
+    assert produced.returncode == 1
+    assert produced.stdout.count(b'"code": 2005') == 2

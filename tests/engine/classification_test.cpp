@@ -29,11 +29,15 @@ std::string read_all(const fs::path& path) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+// What reaches a stream: nothing, the text read before the damage, or either (the cut may fall
+// before or after the first text).
+enum class Text { none, some, any };
+
 struct Case {
   std::string label;
   std::string path;
   int code;
-  bool partial_text = false;  // damaged, with the text read before the damage on a stream
+  Text text = Text::none;
 };
 
 int stream_code(const std::string& path, std::string& text) {
@@ -51,7 +55,7 @@ class Classification : public ::testing::Test {
   vx::test::ScratchDir dir;
 
   // Cuts of corpus drawings: ASCII DXF before its entities, inside them and just before the end
-  // marker; binary DXF and DWG of every version at a tenth, a half and one byte short.
+  // marker; binary DXF and DWG of every version at a tenth and a half, and near their end.
   void add_cuts(std::vector<Case>& cases) {
     const char* dxf_ascii[] = {"acadsharp/sample_AC1009_ascii.dxf", "acadsharp/sample_AC1015_ascii.dxf"};
     for (const char* name : dxf_ascii) {
@@ -63,7 +67,8 @@ class Classification : public ::testing::Test {
       const size_t inside = entities + (end - entities) / 2;
       for (size_t cut : {entities, inside, end}) {
         const std::string file = "cut" + std::to_string(cut) + "_" + fs::path(name).filename().string();
-        cases.push_back({file, dir.write(file, whole.substr(0, cut)), OVK_ERR_INVALID_DRAWING, cut != entities});
+        cases.push_back({file, dir.write(file, whole.substr(0, cut)), OVK_ERR_INVALID_DRAWING,
+                         cut == entities ? Text::any : Text::some});
       }
     }
     const char* others[] = {"acadsharp/sample_AC1009_binary.dxf", "acadsharp/sample_AC1015_binary.dxf",
@@ -75,9 +80,12 @@ class Classification : public ::testing::Test {
     for (const char* name : others) {
       const std::string whole = read_all(kCorpus / name);
       ASSERT_FALSE(whole.empty()) << name;
-      for (size_t cut : {whole.size() / 10, whole.size() / 2, whole.size() - 1}) {
+      // A binary DXF drawing ends with the pair 0 "EOF": cut into it; a DWG drawing near its end.
+      const bool dxf = fs::path(name).extension() == ".dxf";
+      for (size_t cut : {whole.size() / 10, whole.size() / 2, dxf ? whole.size() - 5 : whole.size() / 10 * 9}) {
         const std::string file = "cut" + std::to_string(cut) + "_" + fs::path(name).filename().string();
-        cases.push_back({file, dir.write(file, whole.substr(0, cut)), OVK_ERR_INVALID_DRAWING});
+        cases.push_back({file, dir.write(file, whole.substr(0, cut)), OVK_ERR_INVALID_DRAWING,
+                         dxf ? Text::any : Text::none});
       }
     }
   }
@@ -116,7 +124,9 @@ TEST_F(Classification, EveryInterfaceGivesOneCodeForOneFile) {
     const auto start = std::chrono::steady_clock::now();
     std::string text;
     EXPECT_EQ(stream_code(c.path, text), c.code);
-    EXPECT_EQ(!text.empty(), c.partial_text) << "only a damaged drawing's partial text goes to the stream";
+    if (c.text != Text::any) {
+      EXPECT_EQ(!text.empty(), c.text == Text::some) << "only a damaged drawing's partial text goes to the stream";
+    }
     ExtractOptions options = vx::Options().raw();
     EXPECT_EQ(GetText_V4(c.path.c_str(), output.c_str(), &options, nullptr), c.code);
     EXPECT_FALSE(fs::exists(output)) << "a failed drawing leaves no output";

@@ -350,8 +350,9 @@ TEST(DetectFile, ReadsFurtherWhenTheHeaderIsLong) {
 }
 
 TEST(DetectFile, MissingDirectoryAndEmpty) {
-  EXPECT_EQ(detect_file("/nonexistent/vx/file.dwg").file, FileStatus::cant_open);
-  EXPECT_EQ(detect_file("/tmp").file, FileStatus::cant_open);
+  EXPECT_EQ(detect_file("/nonexistent/vx/file.dwg").file, FileStatus::missing);
+  EXPECT_EQ(detect_file("/tmp").file, FileStatus::not_regular);
+  EXPECT_EQ(detect_file("/dev/zero").file, FileStatus::not_regular);
   EXPECT_EQ(detect_file("").file, FileStatus::cant_open);
   EXPECT_EQ(detect_file(nullptr).file, FileStatus::cant_open);
   char path[] = "/tmp/vx_detect_empty_XXXXXX";

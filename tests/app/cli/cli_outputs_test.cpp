@@ -10,7 +10,13 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include "app/run/batch_run.h"
+#include "app/run/ovkcore_engine.h"
+#include "app/run/texts.h"
+#include "fakes.h"
 
 namespace {
 
@@ -119,6 +125,55 @@ TEST_F(CliOutputs, TwoRunsIntoOneFolderNeverReplaceEachOther) {
   }
 }
 
+// The console program and the window program's batch run into one folder at once: every drawing's
+// text is in its output, or the run that could not write it says so (exit 1 naming the drawing; a
+// row that is not "converted").
+TEST_F(CliOutputs, AConsoleRunAndTheWindowsRunIntoOneFolder) {
+  constexpr int kInputs = 200;
+  const int rounds = std::getenv("VX_COLLISION_ROUNDS") ? std::atoi(std::getenv("VX_COLLISION_ROUNDS")) : 20;
+  fs::create_directories(dir_ / "A");
+  fs::create_directories(dir_ / "B");
+  for (int i = 0; i < kInputs; ++i) {
+    WriteFile(dir_ / "A" / ("x" + std::to_string(i) + ".dxf"), Drawing("A" + std::to_string(i) + "A"));
+    WriteFile(dir_ / "B" / ("x" + std::to_string(i) + ".dwg"), Drawing("B" + std::to_string(i) + "B"));
+  }
+  vx::app::OvkcoreEngine engine;
+  for (int round = 0; round < rounds; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    fs::remove_all(dir_ / "out");
+    fs::create_directories(dir_ / "out");
+    vx::app::test::TestHost window;
+    window.run_settings.folder_choice = vx::app::FolderChoice::specified;
+    window.run_settings.output_folder = (dir_ / "out").string();
+    window.answers = {vx::app::MessageAnswer::no_to_all};  // the window never replaces what is there
+    for (int i = 0; i < kInputs; ++i) window.add((dir_ / "B").string() + "/", "x" + std::to_string(i) + ".dwg");
+    int console_rc = -1;
+    std::thread console([&] {
+      console_rc = ExitStatus(std::system(("cd " + Quote(dir_.string()) + " && " + Quote(VX_CLI_PROGRAM) +
+                                           " -q -j1 --overwrite=never -o out A >/dev/null 2>A.err")
+                                              .c_str()));
+    });
+    vx::app::BatchRun batch(window, engine);
+    batch.setDiagnostics(nullptr);
+    batch.setParallel(2);
+    batch.run();
+    console.join();
+    const std::string console_err = ReadFile(dir_ / "A.err");
+    for (int i = 0; i < kInputs; ++i) {
+      const std::string n = std::to_string(i);
+      const std::string text = ReadFile(dir_ / "out" / ("x" + n + ".txt"));
+      const bool a = text.find("A" + n + "A") != std::string::npos, b = text.find("B" + n + "B") != std::string::npos;
+      ASSERT_TRUE(a != b) << "x" << n << ".txt holds one drawing's text: '" << text << "'";
+      if (a) {
+        EXPECT_NE(window.entries[static_cast<size_t>(i)].state, vx::app::kTextSuccess) << "row " << n;
+      } else {
+        EXPECT_EQ(console_rc, 1);
+        EXPECT_NE(console_err.find("A/x" + n + ".dxf:"), std::string::npos) << console_err;
+      }
+    }
+  }
+}
+
 // Names are decided before the first conversion and kept by the manifest from run to run: a new
 // drawing of the same base name gets a name of its own, the unchanged drawing is left alone, a
 // changed one is converted again into its own output.
@@ -216,7 +271,9 @@ TEST_F(CliOutputs, NoRegularFileIsRefusedAtOnce) {
       EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
       EXPECT_EQ(r.status, 1);
       EXPECT_NE(r.err.find(path + ": not a regular file"), std::string::npos) << r.err;
-      if (std::string(mode) == "--json") EXPECT_NE(r.out.find("\"code\": 2005"), std::string::npos) << r.out;
+      if (std::string(mode) == "--json") {
+        EXPECT_NE(r.out.find("\"code\": 2005"), std::string::npos) << r.out;
+      }
     }
   }
   Result missing = run({"--json", "gone.dwg"});
