@@ -58,9 +58,9 @@ void Complain(const ConsoleStreams& io, const std::string& text) {
 }
 
 // The exit status once everything is written to standard output: a write that failed is an error
-// (one message, status 1), a closed pipe ends quietly.
+// (one message, status 1), a closed pipe ends quietly. errno is cleared before the writes, so that
+// the reason of a write that failed on the way is still there.
 int Flushed(const ConsoleStreams& io, int status) {
-  errno = 0;
   if (std::fflush(io.out) == 0 && !std::ferror(io.out)) return status;
   const int error = errno != 0 ? errno : EIO;
   if (error == EPIPE) return kExitBrokenPipe;
@@ -143,12 +143,15 @@ int RunCli(int argc, char** argv, app::EngineApi& engine, const ConsoleStreams& 
   }
   switch (options.mode) {
     case Mode::help:
+      errno = 0;
       std::fputs(UsageText(), io.out);
       return Flushed(io, 0);
     case Mode::version:
+      errno = 0;
       std::fprintf(io.out, "vellumex-cli %s\n", VX_VERSION);
       return Flushed(io, 0);
     case Mode::list_charsets:
+      errno = 0;
       ListCharsets(io);
       return Flushed(io, 0);
     case Mode::properties:

@@ -96,10 +96,10 @@ TEST_F(CliOutputs, TwoRunsIntoOneFolderNeverReplaceEachOther) {
       fs::create_directories(dir_ / "out");
       std::string both;
       for (const char* side : {"A", "B"}) {
-        both += "( " + Quote(VX_CLI_PROGRAM) + " -q -j1 " + mode + " -o out " + side + " >/dev/null 2>" + side +
+        both += "( " + Quote(VX_CLI_PROGRAM) + " -q -j 1 " + mode + " -o out " + side + " >/dev/null 2>" + side +
                 ".err; echo $? >" + side + ".rc ) & ";
       }
-      ASSERT_EQ(ExitStatus(std::system(("cd " + Quote(dir_.string()) + " && " + both + "wait").c_str())), 0);
+      ASSERT_EQ(ExitStatus(std::system(("cd " + Quote(dir_.string()) + " && { " + both + "wait; }").c_str())), 0);
       const std::string a_err = ReadFile(dir_ / "A.err"), b_err = ReadFile(dir_ / "B.err");
       const int a_rc = std::atoi(ReadFile(dir_ / "A.rc").c_str()), b_rc = std::atoi(ReadFile(dir_ / "B.rc").c_str());
       int lost = 0;
@@ -150,7 +150,7 @@ TEST_F(CliOutputs, AConsoleRunAndTheWindowsRunIntoOneFolder) {
     int console_rc = -1;
     std::thread console([&] {
       console_rc = ExitStatus(std::system(("cd " + Quote(dir_.string()) + " && " + Quote(VX_CLI_PROGRAM) +
-                                           " -q -j1 --overwrite=never -o out A >/dev/null 2>A.err")
+                                           " -q -j 1 --overwrite=never -o out A >/dev/null 2>A.err")
                                               .c_str()));
     });
     vx::app::BatchRun batch(window, engine);
@@ -179,6 +179,8 @@ TEST_F(CliOutputs, AConsoleRunAndTheWindowsRunIntoOneFolder) {
 // changed one is converted again into its own output.
 TEST_F(CliOutputs, SkipExistingDecidesByTheInputNotByTheName) {
   fs::create_directories(dir_ / "inc");
+  fs::create_directories(dir_ / "out");
+  fs::create_directories(dir_ / "out2");
   WriteFile(dir_ / "inc/plan.dxf", Drawing("from the dxf"));
   WriteFile(dir_ / "inc/blank.dxf", "  0\nSECTION\n  2\nENTITIES\n  0\nENDSEC\n  0\nEOF\n");
   Result first = run({"-o", "out", "inc"});
