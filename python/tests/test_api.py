@@ -136,14 +136,14 @@ def test_charsets():
 
 @pytest.mark.parametrize("charset, same_as", [
     ("latin-1", "ISO-8859-1"), ("utf_16", "UTF-16"), ("utf-8-sig", "UTF-8"), ("UTF-16LE", "UTF-16LE"),
-    ("cp1251", "CP1251"), ("windows-1251", "CP1251"),
+    ("cp1251", "CP1251"), ("windows-1251", "CP1251"), ("mac-roman", "MACINTOSH"),
 ])
 def test_python_spellings_of_engine_charsets(charset, same_as):
     path = corpus_file("synth-cp/cp_ANSI_1251_R2000.dxf")
     assert vellumex.text(path, charset=charset) == vellumex.text(path, charset=same_as)
 
 
-@pytest.mark.parametrize("charset", ["mac-roman", "hz", "no-such-charset", "UTF-8\0x"])
+@pytest.mark.parametrize("charset", ["koi8-u", "utf-7", "hz", "no-such-charset", "UTF-8\0x"])
 def test_charsets_the_engine_does_not_write_are_refused_first(tmp_path, charset):
     # Refused before any drawing is read: a missing drawing gives the charset's error, not its own.
     with pytest.raises(ValueError, match="charset"):
@@ -155,7 +155,7 @@ def test_a_path_with_a_nul_is_refused(tmp_path):
     with pytest.raises(ValueError, match="null"):
         vellumex.read(str(drawing) + "\0.anything/../../x.dwg")
     with pytest.raises(ValueError, match="null"):
-        vellumex.detect(os.fsencode(str(drawing)) + b"\0x")
+        vellumex.detect(pathlib.Path(str(drawing) + "\0x"))
 
 
 def cut_dxf():
