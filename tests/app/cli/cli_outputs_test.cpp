@@ -261,6 +261,24 @@ TEST_F(CliOutputs, NullRecordsPairWithTheInputs) {
   EXPECT_EQ(records[4], "last\n");
 }
 
+// A damaged drawing's partial text is written only with --keep-partial, and the drawing still
+// counts as failed.
+TEST_F(CliOutputs, PartialTextOnlyWhenAskedFor) {
+  const std::string whole = Drawing("kept text");
+  WriteFile(dir_ / "cut.dxf", whole.substr(0, whole.rfind("EOF")));
+  Result plain = run({"cut.dxf"});
+  EXPECT_EQ(plain.status, 1);
+  EXPECT_FALSE(fs::exists(dir_ / "cut.txt"));
+  Result kept = run({"--keep-partial", "cut.dxf"});
+  EXPECT_EQ(kept.status, 1);
+  EXPECT_EQ(ReadFile(dir_ / "cut.txt"), "kept text\n");
+  EXPECT_NE(kept.err.find("cut.dxf: the drawing is damaged (the text read before the damage is in cut.txt)"),
+            std::string::npos) << kept.err;
+  EXPECT_EQ(run({"--stdout", "cut.dxf"}).out, "");
+  EXPECT_EQ(run({"--stdout", "--keep-partial", "cut.dxf"}).out, "kept text\n");
+  EXPECT_NE(run({"--json", "cut.dxf"}).out.find("\"partial\": true"), std::string::npos);
+}
+
 // What is no regular file is refused at once and by name; nothing waits on a pipe.
 TEST_F(CliOutputs, NoRegularFileIsRefusedAtOnce) {
   ASSERT_EQ(::mkfifo((dir_ / "pipe.dxf").c_str(), 0600), 0);
