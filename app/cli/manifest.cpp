@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
 #include <cinttypes>
 #include <cstdio>
 #include <fstream>
@@ -84,13 +85,13 @@ class LineReader {
     }
     return false;
   }
+  // A whole number that fits; false for anything else.
   bool integer(int64_t& value) {
     skip_space();
-    const size_t start = at_;
-    if (at_ < t_.size() && t_[at_] == '-') ++at_;
-    while (at_ < t_.size() && t_[at_] >= '0' && t_[at_] <= '9') ++at_;
-    if (at_ == start) return false;
-    value = std::strtoll(std::string(t_.substr(start, at_ - start)).c_str(), nullptr, 10);
+    const char* first = t_.data() + at_;
+    const auto [end, error] = std::from_chars(first, t_.data() + t_.size(), value);
+    if (error != std::errc() || end == first) return false;
+    at_ += static_cast<size_t>(end - first);
     return true;
   }
 
@@ -190,7 +191,7 @@ bool ParseManifestLine(const std::string& line, ManifestEntry& entry) {
     int64_t number = 0;
     if (!r.string(key) || !r.expect(':')) return false;
     if (key == "size" || key == "mtime_ns") {
-      if (!r.integer(number)) return false;
+      if (!r.integer(number) || (key == "size" && number < 0)) return false;
       if (key == "size") entry.size = static_cast<uint64_t>(number);
       else entry.mtime_ns = number;
     } else {
