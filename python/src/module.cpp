@@ -26,6 +26,8 @@ namespace {
 // Runs `read(path)` without the interpreter lock on a path, or on bytes made readable by path.
 template <class Read>
 auto without_lock(const std::string& path, Read read) {
+  // As open() does: the part after a NUL would be lost on the way to the system.
+  if (path.find('\0') != std::string::npos) throw py::value_error("embedded null byte in path");
   py::gil_scoped_release unlocked;
   return read(path);
 }

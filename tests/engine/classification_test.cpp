@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <stdexcept>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -137,6 +138,17 @@ TEST_F(Classification, EveryInterfaceGivesOneCodeForOneFile) {
     EXPECT_STREQ(vx::status_word(cpp.error.status()), vx::status_word(vx::status_of_code(c.code)));
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1)) << "nothing waits";
   }
+}
+
+// A path with a NUL inside would name another file: the C++ interface refuses it as an argument.
+TEST(ClassificationPaths, ANulInAPathIsRefused) {
+  const std::string path("shed.dxf\0.anything/../../x.dwg", 30);
+  EXPECT_THROW(vx::extract_text(path), std::invalid_argument);
+  EXPECT_THROW(vx::extract_items(path), std::invalid_argument);
+  EXPECT_THROW(vx::describe(path), std::invalid_argument);
+  EXPECT_THROW(vx::detect_format(path), std::invalid_argument);
+  EXPECT_THROW(vx::read_properties(path), std::invalid_argument);
+  EXPECT_THROW(vx::extract_to_file("a.dxf", std::string("out\0.txt", 8)), std::invalid_argument);
 }
 
 TEST(ClassificationWords, StatusOfEachKindOfFailure) {
