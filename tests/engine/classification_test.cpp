@@ -9,8 +9,8 @@
 
 #include <chrono>
 #include <filesystem>
-#include <stdexcept>
 #include <fstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
