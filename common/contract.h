@@ -124,6 +124,7 @@ enum {
   OVK_OK = 0,
   OVK_ERR_UNSUPPORTED_VERSION = -1,  // DWG: a version string the plug-in does not read
   OVK_ERR_NO_MEMORY = 12,
+  OVK_ERR_FILE_NOT_FOUND = 21,       // the source does not exist
   OVK_ERR_CANT_OPEN = 22,
   OVK_ERR_CANT_CREATE = 23,
   OVK_ERR_CANT_WRITE = 24,

@@ -14,6 +14,7 @@ extern "C" {
 enum {
   OVK_ERR_CANT_DETECT = 2001,    // the file is no drawing of a kind this system reads
   OVK_ERR_NOT_SUPPORTED = 2002,  // a DWG drawing of a version that no plug-in reads (yet)
+  OVK_ERR_NOT_A_FILE = 2005,     // a folder, device, pipe or socket: only regular files are read
 };
 
 // What detection learns about a drawing from its first bytes.
@@ -33,11 +34,13 @@ typedef struct DrawingInfo {
 // the request with 3000.
 OVK_EXPORT void OvkInitOptions(ExtractOptions* options);
 
-// Fills `info` for the drawing at source_path; 0, or the code DetectFormat gives (22, 2001, 2002;
-// for 2002 the version is filled all the same).
+// Fills `info` for the drawing at source_path; 0, or the code DetectFormat gives (21, 22, 2001, 2002,
+// 2005; for 2002 the version is filled all the same).
 OVK_EXPORT int DescribeDrawing(const char* source_path, DrawingInfo* info);
 
-// 0 when the file is a drawing that a plug-in reads; info->name gets one of the format names.
+// 0 when the file is a drawing that a plug-in reads; info->name gets one of the format names. A
+// missing file gives 21, one that is not a regular file 2005 (it is opened without blocking and
+// never read), one that cannot be opened 22.
 OVK_EXPORT int DetectFormat(const char* source_path, FormatInfo* info);
 // Extracts all text of the source into a new file at output_path (an existing file is replaced).
 OVK_EXPORT int GetText_V4(const char* source_path, const char* output_path, const ExtractOptions* options,
@@ -52,18 +55,20 @@ OVK_EXPORT int GetProperty_V4(const char* source_path, const ExtractOptions* opt
 OVK_EXPORT int GetTextItems_V4(const char* source_path, OvkOutStream* stream, const OvkItemSink* items,
                                const ExtractOptions* options, ErrCallback callback);
 
-// What became of a drawing, in six words that programs and scripts can rely on.
+// What became of a drawing, in seven words that programs and scripts can rely on.
 enum {
   OVK_STATUS_OK = 0,           // read whole, text found
   OVK_STATUS_NO_TEXT = 1,      // read whole, no text in it
   OVK_STATUS_UNSUPPORTED = 2,  // not a drawing, or a kind or version nothing here reads
   OVK_STATUS_ENCRYPTED = 3,    // password-protected
   OVK_STATUS_DAMAGED = 4,      // a drawing that could not be read whole
-  OVK_STATUS_IO_ERROR = 5,     // the file could not be opened or read, or the output not written
+  OVK_STATUS_IO_ERROR = 5,     // the system refused a read or a write
+  OVK_STATUS_NOT_FOUND = 6,    // the file does not exist
 };
 // The status of a result code (any code the engine or a plug-in returns; unknown codes: damaged).
 OVK_EXPORT int OvkStatusOfCode(int code);
-// "ok", "no_text", "unsupported", "encrypted", "damaged", "io_error"; "damaged" for other values.
+// "ok", "no_text", "unsupported", "encrypted", "damaged", "io_error", "not_found"; "damaged" for other
+// values.
 OVK_EXPORT const char* OvkStatusWord(int status);
 // A short English word for a result code, stable for scripts: "ok", "no_text", "cant_open",
 // "cant_detect", "not_supported", "invalid_drawing", ...; "unknown" for a code without one.

@@ -21,7 +21,7 @@ inline constexpr CodeWords kCodeWords[] = {
     {11, OVK_STATUS_IO_ERROR, "system_error", "a system call failed"},
     {12, OVK_STATUS_DAMAGED, "no_memory", "not enough memory to read the drawing"},
     {13, OVK_STATUS_IO_ERROR, "stopped", "stopped by the user"},
-    {21, OVK_STATUS_IO_ERROR, "file_not_found", "the file does not exist"},
+    {21, OVK_STATUS_NOT_FOUND, "file_not_found", "the file does not exist"},
     {22, OVK_STATUS_IO_ERROR, "cant_open", "the file cannot be opened"},
     {23, OVK_STATUS_IO_ERROR, "cant_create", "the output cannot be created"},
     {24, OVK_STATUS_IO_ERROR, "cant_write", "the output cannot be written"},
@@ -30,6 +30,7 @@ inline constexpr CodeWords kCodeWords[] = {
     {1002, OVK_STATUS_UNSUPPORTED, "reader_incomplete", "the reader of this format lacks a function"},
     {2001, OVK_STATUS_UNSUPPORTED, "not_a_drawing", "not a drawing of a kind this program reads"},
     {2002, OVK_STATUS_UNSUPPORTED, "version_not_supported", "a drawing version this program does not read"},
+    {2005, OVK_STATUS_UNSUPPORTED, "not_a_file", "not a regular file (a folder, device, pipe or socket)"},
     {3000, OVK_STATUS_DAMAGED, "other_error", "the drawing could not be read"},
     {3001, OVK_STATUS_ENCRYPTED, "encrypted", "the drawing is protected by a password"},
     {3002, OVK_STATUS_DAMAGED, "invalid_drawing", "the drawing is damaged"},
@@ -48,7 +49,8 @@ inline const CodeWords* find_code_words(int code) {
   return nullptr;
 }
 
-inline constexpr const char* kStatusWords[] = {"ok", "no_text", "unsupported", "encrypted", "damaged", "io_error"};
+inline constexpr const char* kStatusWords[] = {"ok",      "no_text",  "unsupported", "encrypted",
+                                               "damaged", "io_error", "not_found"};
 
 inline constexpr const char* kKindWords[OVK_ITEM_KIND_COUNT] = {"other",     "text",       "mtext",       "attribute",
                                                          "attdef",    "dimension",  "tolerance",   "table_cell",
@@ -72,6 +74,9 @@ inline const char* code_message(int code) {
   const CodeWords* row = find_code_words(code);
   return row != nullptr ? row->message : "the drawing could not be read";
 }
+// A damaged drawing of which some text was read: the text is partial (never passed off as whole).
+inline bool is_partial(int code, bool has_text) { return has_text && status_of_code(code) == OVK_STATUS_DAMAGED; }
+
 inline const char* item_kind_word(uint32_t kind) { return kind < OVK_ITEM_KIND_COUNT ? kKindWords[kind] : "other"; }
 
 }  // namespace vx

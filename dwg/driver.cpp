@@ -116,6 +116,12 @@ int report_to_callback(const DwgContext& ctx, const EmbedContext* embed, int cod
   return code;
 }
 
+// The readers say 25 for any read that came back short. Past the end of the file that is a cut or
+// damaged drawing (3002); only a read the system refused stays an input/output error.
+int settle_short_read(int rc, const FileSource& source) {
+  return rc == OVK_ERR_CANT_READ && !source.refused() ? OVK_ERR_INVALID_DRAWING : rc;
+}
+
 }  // namespace
 
 int get_text_file(const DwgVariant& variant, const char* source_path, const char* output_path,
@@ -133,7 +139,7 @@ int get_text_file(const DwgVariant& variant, const char* source_path, const char
   int rc = prepare_writer(ctx);
   if (rc == 0) {
     res.source_file = source_path ? OvkFileOpen(source_path, "rb") : nullptr;
-    if (!res.source_file) rc = OVK_ERR_CANT_CREATE;
+    if (!res.source_file) rc = OVK_ERR_CANT_OPEN;
     else log_line(ctx, "Open Source file:", res.source_path);
   }
   bool created = false;
@@ -151,7 +157,7 @@ int get_text_file(const DwgVariant& variant, const char* source_path, const char
   if (rc == 0) {
     ctx.source = &source;
     ctx.sink.file = res.output_file;
-    rc = run_extraction(ctx);
+    rc = settle_short_read(run_extraction(ctx), source);
     if (rc == 0) ctx.log_text("GetText Completed!\r\n");
   }
   int64_t wrote = ctx.sink.written - ctx.sink.carried_in;
@@ -186,7 +192,7 @@ int get_text_stream(const DwgVariant& variant, const char* source_path, OvkOutSt
   int rc = prepare_writer(ctx);
   if (rc == 0) {
     res.source_file = source_path ? OvkFileOpen(source_path, "rb") : nullptr;
-    if (!res.source_file) rc = OVK_ERR_CANT_CREATE;
+    if (!res.source_file) rc = OVK_ERR_CANT_OPEN;
     else log_line(ctx, "Open Source file:", res.source_path);
   }
   if (rc == 0 && !stream) rc = OVK_ERR_CANT_WRITE;
@@ -195,7 +201,7 @@ int get_text_stream(const DwgVariant& variant, const char* source_path, OvkOutSt
     ctx.source = &source;
     ctx.sink.stream = stream;
     ctx.sink.items = items;
-    rc = run_extraction(ctx);
+    rc = settle_short_read(run_extraction(ctx), source);
     if (rc == 0) ctx.log_text("GetText Completed!\r\n");
   }
   bool any = ctx.sink.written > 0 || ctx.embedded_count > 0;
@@ -302,11 +308,11 @@ int get_property(const DwgVariant& variant, const char* source_path, const Extra
   int rc;
   OvkFile* file = source_path ? OvkFileOpen(source_path, "rb") : nullptr;
   if (!file) {
-    rc = OVK_ERR_CANT_CREATE;
+    rc = OVK_ERR_CANT_OPEN;
   } else if (variant.read_properties) {
     FileSource source(file);
     try {
-      rc = variant.read_properties(source, options, info, record, log);
+      rc = settle_short_read(variant.read_properties(source, options, info, record, log), source);
     } catch (const std::bad_alloc&) {
       rc = OVK_ERR_NO_MEMORY;
     }
@@ -314,7 +320,8 @@ int get_property(const DwgVariant& variant, const char* source_path, const Extra
   } else {
     FileSource source(file);
     try {
-      rc = read_dwg_properties(source, options, info, record, variant, PropertyLog{log, options->flags});
+      rc = settle_short_read(
+          read_dwg_properties(source, options, info, record, variant, PropertyLog{log, options->flags}), source);
     } catch (const std::bad_alloc&) {
       rc = OVK_ERR_NO_MEMORY;
     }

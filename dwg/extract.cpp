@@ -49,12 +49,18 @@ Status read_paged_drawing(DwgContext& ctx) {
 // 8-bit text.
 constexpr size_t kHeadBytes = 0x15;
 
-// The version row of a drawing, or null when the plug-in does not read it. A plug-in that reads any
-// file takes one that names no version of its own as its last version.
-const VersionRow* version_of(const DwgContext& ctx, const uint8_t* head) {
+// The version row of a drawing, or the status that ends it: a version the plug-in does not read,
+// or a damaged header (a version text the plug-in knows without its terminating zero). A plug-in
+// that makes no version test takes any other file as its last version.
+Result<const VersionRow*> version_of(const DwgContext& ctx, const uint8_t* head) {
   const VersionRow* row = dwg_version_of(head);
   if (row != nullptr && (row->text_plugins & ctx.variant->plugins) != 0) return row;
-  return ctx.variant->any_file_as;
+  if (ctx.variant->any_file_as != nullptr) return ctx.variant->any_file_as;
+  if (row == nullptr)
+    for (const VersionRow& v : kDwgVersions)
+      if ((v.text_plugins & ctx.variant->plugins) != 0 && std::memcmp(head, v.magic, 6) == 0)
+        return Status(OVK_ERR_INVALID_DRAWING);
+  return Status(OVK_ERR_UNSUPPORTED_VERSION);
 }
 
 }  // namespace
@@ -76,8 +82,9 @@ Status extract_drawing(DwgContext& ctx) {
   uint8_t head[kHeadBytes] = {};
   const size_t got = ctx.source->read_at(0, head, sizeof head);
   if (got < 7) return OVK_ERR_CANT_READ;
-  const VersionRow* row = version_of(ctx, head);
-  if (row == nullptr) return OVK_ERR_UNSUPPORTED_VERSION;
+  const Result<const VersionRow*> found = version_of(ctx, head);
+  if (!found.ok()) return found.status();
+  const VersionRow* row = found.value();
   ctx.set_format(*row);
   const CodePage* declared = got == kHeadBytes ? code_page_of_dwg_index(head[0x13] | (head[0x14] << 8)) : nullptr;
   ctx.code_page = &drawing_code_page(declared, ctx.language);

@@ -18,7 +18,14 @@ int64_t FileSource::size() const {
   return size_;
 }
 
-size_t FileSource::read_at(int64_t offset, void* buffer, size_t count) { return OvkFileReadAt(file_, offset, buffer, count); }
+size_t FileSource::read_at(int64_t offset, void* buffer, size_t count) {
+  const size_t got = OvkFileReadAt(file_, offset, buffer, count);
+  if (got < count && offset >= 0) {
+    const int64_t length = size();
+    if (length < 0 || static_cast<uint64_t>(offset) + got < static_cast<uint64_t>(length)) refused_ = true;
+  }
+  return got;
+}
 
 int64_t StorageStreamSource::size() const { return OvkStmSize(stream_); }
 

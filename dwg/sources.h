@@ -17,9 +17,13 @@ class FileSource final : public Source {
   explicit FileSource(OvkFile* file) : file_(file) {}
   int64_t size() const override;
   size_t read_at(int64_t offset, void* buffer, size_t count) override;
+  // True once a read came back short although the bytes asked for lie within the file: the system
+  // refused it. A short read past the file's end is the drawing's own fault (it is cut or damaged).
+  bool refused() const { return refused_; }
 
  private:
   OvkFile* file_;
+  bool refused_ = false;
   mutable int64_t size_ = -1;
   mutable bool size_known_ = false;
 };

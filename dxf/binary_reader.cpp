@@ -81,18 +81,28 @@ int BinaryReader::run(PairSink& sink) {
   char fixed[8];
   for (;;) {
     if (sink.finished()) return OVK_OK;
+    // The file ending between two pairs is told to the sink, which knows whether it saw the end
+    // marker; a file that ends inside a pair is cut.
     int code;
     if (one_byte_codes) {
       int b = read_byte();
-      if (b < 0) return OVK_ERR_CANT_READ;
+      if (b < 0) {
+        sink.physical_end();
+        return OVK_OK;
+      }
       if (b == 255) {
-        if (read_bytes(fixed, 2) < 2) return OVK_ERR_CANT_READ;
+        if (read_bytes(fixed, 2) < 2) return OVK_ERR_INVALID_DRAWING;
         code = static_cast<int>(little_endian(fixed, 2));
       } else {
         code = b;
       }
     } else {
-      if (read_bytes(fixed, 2) < 2) return OVK_ERR_CANT_READ;
+      const size_t got = read_bytes(fixed, 2);
+      if (got == 0) {
+        sink.physical_end();
+        return OVK_OK;
+      }
+      if (got < 2) return OVK_ERR_INVALID_DRAWING;
       code = static_cast<int>(little_endian(fixed, 2));
     }
     if (code > kHighestCode) return OVK_ERR_INVALID_DRAWING;

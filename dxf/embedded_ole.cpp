@@ -41,9 +41,21 @@ int OleCollector::on_value(const Pair& pair, bool& ended) {
   return OVK_OK;
 }
 
+int OleCollector::make_temp() {
+  if (t_.temp_path[0] == '\0') {
+    const bool near = (t_.options->placement & OVK_PLACEMENT_NEAR) != 0 && t_.temp_near != nullptr;
+    if ((near ? OvkTempNameNear(t_.temp_near, t_.temp_path) : OvkTempName(t_.temp_path)) != 0) {
+      t_.temp_path[0] = '\0';
+      return OVK_ERR_CANT_OPEN;
+    }
+  }
+  return reopen_temp();
+}
+
 int OleCollector::append_chunk(std::string_view chunk) {
+  if (*t_.temp == nullptr)
+    if (int code = make_temp()) return code;
   OvkFile* temp = *t_.temp;
-  if (temp == nullptr) return OVK_ERR_CANT_OPEN;
   chunk_count_ += static_cast<int64_t>(chunk.size());
   if (chunk_count_ <= (hex_ ? kSkippedHexChars : kSkippedBytes)) {
     OvkFileSeek(temp, 0, 0);

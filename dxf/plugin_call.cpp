@@ -82,7 +82,7 @@ const CodePage& find_code_page(const DxfVariant& variant, OvkFile* source, const
   return drawing_code_page(declared, info->language_code);
 }
 
-int read_and_write(const TextCall& call, OvkFile* source, OvkFile* output, OvkFile*& temp, const char* temp_path,
+int read_and_write(const TextCall& call, OvkFile* source, OvkFile* output, OvkFile*& temp, char* temp_path,
                    TextChannel& channel, const Log& log) {
   const DxfVariant& v = call.variant;
   // The two-byte character rules follow the page of the drawing's text.
@@ -94,6 +94,7 @@ int read_and_write(const TextCall& call, OvkFile* source, OvkFile* output, OvkFi
   target.callback = call.callback;
   target.temp = &temp;
   target.temp_path = temp_path;
+  target.temp_near = output != nullptr ? call.output_path : call.source_path;
   target.output = output;
   target.stream = call.stream;
   target.output_path = call.output_path;
@@ -126,7 +127,11 @@ int read_and_write(const TextCall& call, OvkFile* source, OvkFile* output, OvkFi
     AsciiReader reader(AsciiReader::read_file, source, options);
     code = reader.run(walker);
   }
-  if (code != OVK_OK) return code;
+  // A drawing that ends before its end marker, or whose structure breaks, is damaged; the texts
+  // read up to there still go out (a stream's reader gets them as the partial text, a file request
+  // removes its output), and the call ends with 3002.
+  if (code == OVK_OK && !walker.complete()) code = OVK_ERR_INVALID_DRAWING;
+  if (code != OVK_OK && code != OVK_ERR_INVALID_DRAWING) return code;
 
   OutputRules out;
   out.newer_rules = v.newer_rules;
@@ -135,7 +140,8 @@ int read_and_write(const TextCall& call, OvkFile* source, OvkFile* output, OvkFi
   out.has_size_limit = (call.options->flags & OVK_FLAG_SIZE_LIMIT) != 0;
   out.size_limit = call.options->size_limit;
   std::vector<uint32_t> order = select_and_order(walker.collection(), out);
-  return write_texts(walker.collection(), order, out, channel, call.items);
+  const int written = write_texts(walker.collection(), order, out, channel, call.items);
+  return written != OVK_OK ? written : code;
 }
 
 int run_text_call(const TextCall& call) {
@@ -158,17 +164,9 @@ int run_text_call(const TextCall& call) {
     if (output == nullptr) code = OVK_ERR_CANT_CREATE;
     else log.write("\nopened Txtfile!");
   }
+  // The temporary file for embedded objects is made by the collector when one is met.
   char temp_path[OVK_PATH_MAX] = {};
-  bool temp_named = false;
   OvkFile* temp = nullptr;
-  if (code == OVK_OK) {
-    const char* near = file_request ? call.output_path : call.source_path;
-    int named = (o->placement & OVK_PLACEMENT_NEAR) ? OvkTempNameNear(near, temp_path) : OvkTempName(temp_path);
-    temp_named = named == 0;
-    if (temp_named) temp = OvkFileOpen(temp_path, "wb+");
-    if (temp == nullptr) code = OVK_ERR_CANT_OPEN;
-    else if (file_request) log.write("\nopened Olefile!");
-  }
 
   TextChannel channel(o, call.info->language_code, utf8_drawing(call.info));
   if (file_request) channel.set_file(output);
@@ -187,7 +185,7 @@ int run_text_call(const TextCall& call) {
   const bool had_output = output != nullptr;
   close_logged(output, log, "\nclosed Txtfile!", "\ncan't close Txtfile!", code);
   close_logged(temp, log, "\nclosed Olefile!", "\ncan't close Olefile!", code);
-  if (temp_named) OvkFileDelete(temp_path);
+  if (temp_path[0] != '\0') OvkFileDelete(temp_path);
   close_logged(source, log, "\nclosed Appfile!", "\ncan't close Appfile!", code);
 
   const bool wrote = channel.written() > 0;

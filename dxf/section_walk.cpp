@@ -342,7 +342,7 @@ int TextWalker::on_pair(const Pair& pair) {
 int TextWalker::top_level(const Pair& pair) {
   if (pair.code == 0) {
     if (pair.value == "SECTION") ss_.section_opened = true;
-    else if (pair.value == "EOF") end_of_file_ = true;
+    else if (pair.value == "EOF") end_of_file_ = end_marker_ = true;
   } else if (pair.code == 2 && ss_.section_opened) {
     ss_.section_opened = false;
     section_ = section_named(pair.value);
@@ -355,7 +355,7 @@ int TextWalker::tables(const Pair& pair) {
   switch (pair.code) {
     case 0:
       if (v == "ENDSEC") end_section();
-      else if (v == "EOF" && !rules_.ascii) end_of_file_ = true;
+      else if (v == "EOF" && !rules_.ascii) end_of_file_ = end_marker_ = true;
       else if (v == "TABLE") ss_.table_opened = true, ss_.in_layer_table = false;
       else if (v == "ENDTBL") ss_.table_opened = ss_.in_layer_table = false;
       else if (v == "LAYER" && ss_.in_layer_table) es_.layer_entry = es_.layer_ready = true;
@@ -397,7 +397,7 @@ int TextWalker::blocks(const Pair& pair) {
   switch (pair.code) {
     case 0:
       if (v == "ENDSEC") end_section();
-      else if (v == "EOF" && !rules_.ascii) end_of_file_ = true;
+      else if (v == "EOF" && !rules_.ascii) end_of_file_ = end_marker_ = true;
       else if (v == "BLOCK") ss_.in_block = ss_.block_begin = es_.is_block = true;
       else if (v == "ENDBLK") ss_.in_block = ss_.block_begin = ss_.paper_block = false;
       else return object_start(v);
@@ -464,7 +464,7 @@ int TextWalker::entities(const Pair& pair) {
   switch (pair.code) {
     case 0:
       if (v == "ENDSEC") end_section();
-      else if (v == "EOF" && !rules_.ascii) end_of_file_ = true;
+      else if (v == "EOF" && !rules_.ascii) end_of_file_ = end_marker_ = true;
       else return object_start(v);
       return OVK_OK;
     case 100:

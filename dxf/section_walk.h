@@ -31,6 +31,8 @@ class TextWalker final : public PairSink {
   int on_pair(const Pair& pair) override;
   bool finished() const override { return end_of_file_; }
   void physical_end() override { end_of_file_ = true; }
+  // True when the drawing's end marker (0 EOF) was read: the file was read whole.
+  bool complete() const { return end_marker_; }
 
   Collection& collection() { return c_; }
 
@@ -90,6 +92,7 @@ class TextWalker final : public PairSink {
   SectionState ss_{};
   EntityState es_{};
   bool end_of_file_ = false;
+  bool end_marker_ = false;
   Point position_;
   uint32_t block_name_ = 0;
   uint32_t layer_name_ = 0;

@@ -47,7 +47,7 @@ int DetectFormat(const char* source_path, FormatInfo* info) {
     if (info == nullptr) return static_cast<int>(OVK_ERR_OTHER);
     std::memset(info, 0, sizeof(*info));
     const vx::engine::FileDetection found = vx::engine::detect_file(source_path);
-    if (found.file == vx::engine::FileStatus::cant_open) return static_cast<int>(OVK_ERR_CANT_OPEN);
+    if (const int failed = vx::engine::open_failure_code(found.file); failed != OVK_OK) return failed;
     const vx::engine::Detection& d = found.detection;
     if (d.status == vx::engine::DetectStatus::unsupported_version) return static_cast<int>(OVK_ERR_NOT_SUPPORTED);
     if (found.file != vx::engine::FileStatus::ok || d.status != vx::engine::DetectStatus::drawing)
@@ -64,7 +64,7 @@ int DescribeDrawing(const char* source_path, DrawingInfo* info) {
     std::memset(info, 0, sizeof(*info));
     info->struct_size = sizeof(*info);
     const vx::engine::FileDetection found = vx::engine::detect_file(source_path);
-    if (found.file == vx::engine::FileStatus::cant_open) return static_cast<int>(OVK_ERR_CANT_OPEN);
+    if (const int failed = vx::engine::open_failure_code(found.file); failed != OVK_OK) return failed;
     const vx::engine::Detection& d = found.detection;
     std::strncpy(info->version, d.version, sizeof(info->version) - 1);
     info->is_protected = d.is_protected ? 1 : 0;

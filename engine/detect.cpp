@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/ovkcore.h"
 #include "engine/dxf_header_scan.hpp"
 #include "engine/language.hpp"
 
@@ -28,6 +29,13 @@ constexpr size_t kOldDwgEntitiesOffset = 0x14;
 constexpr size_t kDwgSecurityOffset = 0x18;  // u32, 2004 and later: security flags
 constexpr uint32_t kDwgSecurityEncryptData = 0x1;
 constexpr uint32_t kDwgSecurityEncryptProperties = 0x2;
+// The security flags are believed only in a header that is one: 2004 and later keep 0x80 (where
+// their header block starts) at 0x28, and the 2004-format versions store that block scrambled with
+// the published generator sequence, starting with its file id.
+constexpr size_t kDwgBlockPointerOffset = 0x28;
+constexpr uint32_t kDwgBlockStart = 0x80;
+constexpr char kDwgBlockId[] = "AcFssFcAJMB";  // with its NUL: 12 bytes
+constexpr size_t kDwgBlockIdSize = 12;
 
 uint16_t u16_at(const uint8_t* data, size_t offset) {
   return static_cast<uint16_t>(data[offset] | (data[offset + 1] << 8));
@@ -36,6 +44,19 @@ uint16_t u16_at(const uint8_t* data, size_t offset) {
 uint32_t u32_at(const uint8_t* data, size_t offset) {
   return static_cast<uint32_t>(data[offset]) | (static_cast<uint32_t>(data[offset + 1]) << 8) |
          (static_cast<uint32_t>(data[offset + 2]) << 16) | (static_cast<uint32_t>(data[offset + 3]) << 24);
+}
+
+bool dwg_header_block_sound(const uint8_t* data, size_t size, int number) {
+  if (size < kDwgBlockPointerOffset + 4 || u32_at(data, kDwgBlockPointerOffset) != kDwgBlockStart) return false;
+  if (number == 1021) return true;  // the 2007 layout codes its block otherwise
+  if (size < kDwgBlockStart + kDwgBlockIdSize) return false;
+  uint32_t state = 1;
+  for (size_t i = 0; i < kDwgBlockIdSize; ++i) {
+    state = state * 214013u + 2531011u;
+    const auto plain = static_cast<uint8_t>(data[kDwgBlockStart + i] ^ ((state >> 16) & 0xFF));
+    if (plain != static_cast<uint8_t>(kDwgBlockId[i])) return false;
+  }
+  return true;
 }
 
 void copy_version(Detection& d, std::string_view version) {
@@ -61,7 +82,7 @@ Detection detect_dwg(const uint8_t* data, size_t size) {
     d.declared_language = language_of_dwg_code_page(u16_at(data, kOldDwgCodePageOffset));
     d.code_page = code_page_of_dwg_index(u16_at(data, kOldDwgCodePageOffset));
   }
-  if (number >= 1018 && size >= kDwgSecurityOffset + 4) {
+  if (number >= 1018 && size >= kDwgSecurityOffset + 4 && dwg_header_block_sound(data, size, number)) {
     const uint32_t flags = u32_at(data, kDwgSecurityOffset);
     d.is_protected = (flags & (kDwgSecurityEncryptData | kDwgSecurityEncryptProperties)) != 0;
     d.data_encrypted = (flags & kDwgSecurityEncryptData) != 0;
@@ -153,19 +174,43 @@ OpenFile& OpenFile::operator=(OpenFile&& other) noexcept {
   return *this;
 }
 
+int open_failure_code(FileStatus status) {
+  switch (status) {
+    case FileStatus::missing: return OVK_ERR_FILE_NOT_FOUND;
+    case FileStatus::not_regular: return OVK_ERR_NOT_A_FILE;
+    case FileStatus::cant_open: return OVK_ERR_CANT_OPEN;
+    case FileStatus::ok:
+    case FileStatus::empty: break;
+  }
+  return OVK_OK;
+}
+
 FileDetection detect_file(const char* path) {
   FileDetection result;
   if (path == nullptr || path[0] == '\0') return result;
   OpenFile& open = result.open;
+  // O_NONBLOCK: opening a pipe without a writer, or a device, must not wait. What was opened is
+  // judged on the descriptor itself, so the answer is about the very file that is then read.
   do {
-    open.fd_ = ::open(path, O_RDONLY | O_CLOEXEC);
+    open.fd_ = ::open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   } while (open.fd_ < 0 && errno == EINTR);
-  if (open.fd_ < 0) return result;
+  if (open.fd_ < 0) {
+    if (errno == ENOENT || errno == ENOTDIR) result.file = FileStatus::missing;
+    else if (errno == ENXIO || errno == EISDIR) result.file = FileStatus::not_regular;
+    return result;
+  }
   struct stat st {};
-  if (::fstat(open.fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
+  if (::fstat(open.fd_, &st) != 0) {
     result.open = OpenFile();
     return result;
   }
+  if (!S_ISREG(st.st_mode)) {
+    result.open = OpenFile();
+    result.file = FileStatus::not_regular;
+    return result;
+  }
+  // Reads of a regular file never wait anyway; the plug-in gets the descriptor in its usual mode.
+  ::fcntl(open.fd_, F_SETFL, ::fcntl(open.fd_, F_GETFL) & ~O_NONBLOCK);
   open.size_ = static_cast<int64_t>(st.st_size);
   if (st.st_size == 0) {
     result.file = FileStatus::empty;

@@ -40,7 +40,9 @@ inline constexpr size_t kDetectHeadRead = 4 * 1024;  // every DWG header field d
 inline constexpr size_t kDetectFirstRead = 64 * 1024;
 inline constexpr size_t kDetectMaxRead = 1024 * 1024;
 
-enum class FileStatus { ok, cant_open, empty };
+// What opening the file gave: a regular file with bytes, an empty one, a path that names nothing, a
+// folder, device, pipe or socket (never read), or a file the system does not let us open.
+enum class FileStatus { ok, cant_open, empty, missing, not_regular };
 
 struct FileDetection;
 
@@ -73,7 +75,12 @@ struct FileDetection {
   OpenFile open;  // the open regular file (FileStatus::ok and empty), read with positioned reads only
 };
 
-// Opens the file at path (a directory never opens), reads its start and detects its format.
+// The result code of a file that was not opened: 21 (missing), 2005 (not a regular file), 22 (the
+// system refused); 0 for a file that was opened.
+int open_failure_code(FileStatus status);
+
+// Opens the file at path without blocking (a pipe or device is looked at, never read), takes it only
+// when the open descriptor is a regular file, reads its start and detects its format.
 FileDetection detect_file(const char* path);
 
 }  // namespace vx::engine

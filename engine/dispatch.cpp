@@ -30,13 +30,19 @@ Route route_source(const char* path) {
   route.detection = found.detection;
   route.file = std::move(found.open);
   switch (found.file) {
+    case FileStatus::missing:
+    case FileStatus::not_regular:
+      route.code = open_failure_code(found.file);
+      return route;
     case FileStatus::cant_open:
+      // The plug-in its name suggests reports it, with its own code and log line.
       if (ends_with_nocase(name, ".dwg")) route.plugin = find_dwg_row("AC1015")->plugin;
       else if (ends_with_nocase(name, ".dxf")) route.plugin = find_dxf_row(Family::dxf_ascii, DxfEra::r2000)->plugin;
       else route.code = OVK_ERR_CANT_OPEN;
       return route;
     case FileStatus::empty:
-      route.code = OVK_ERR_NO_TEXT;
+      // Nothing of a drawing is there: damaged, whatever its name says.
+      route.code = OVK_ERR_INVALID_DRAWING;
       return route;
     case FileStatus::ok:
       break;

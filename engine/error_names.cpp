@@ -28,6 +28,7 @@ constexpr CodeName kNames[] = {
     {2002, "NotSuppoted"},
     {2003, "TimeOut"},
     {2004, "LanguageNotSupported"},
+    {2005, "NotAFile"},
     {3000, "Other error!"},
     {3001, "Encrypted"},
     {3002, "Invalid AutoCAD file!"},

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -25,10 +26,11 @@ namespace vx {
 
 // What became of a drawing (OVK_STATUS_*); the words are those of the JSON output.
 enum class Status { ok = OVK_STATUS_OK, no_text = OVK_STATUS_NO_TEXT, unsupported = OVK_STATUS_UNSUPPORTED,
-                    encrypted = OVK_STATUS_ENCRYPTED, damaged = OVK_STATUS_DAMAGED, io_error = OVK_STATUS_IO_ERROR };
+                    encrypted = OVK_STATUS_ENCRYPTED, damaged = OVK_STATUS_DAMAGED, io_error = OVK_STATUS_IO_ERROR,
+                    not_found = OVK_STATUS_NOT_FOUND };
 
 inline Status status_of(int code) { return static_cast<Status>(OvkStatusOfCode(code)); }
-// "ok", "no_text", "unsupported", "encrypted", "damaged", "io_error".
+// "ok", "no_text", "unsupported", "encrypted", "damaged", "io_error", "not_found".
 inline const char* status_word(Status status) { return OvkStatusWord(static_cast<int>(status)); }
 
 // An engine result: the code (0 = success), its status, its word and its fixed English name.
@@ -182,11 +184,20 @@ struct PropertySet {
   explicit operator bool() const { return !error; }
 };
 
+namespace detail {
+// A path as the C entry points take it. A NUL inside would cut it short and name another file, so
+// such a path is refused as an argument error (std::invalid_argument), before anything is opened.
+inline const char* c_path(const std::string& path) {
+  if (path.find('\0') != std::string::npos) throw std::invalid_argument("a path cannot hold a NUL character");
+  return path.c_str();
+}
+}  // namespace detail
+
 inline Format detect_format(const std::string& path) {
   FormatInfo info;
   std::memset(&info, 0, sizeof(info));
   Format result;
-  result.error.code = DetectFormat(path.c_str(), &info);
+  result.error.code = DetectFormat(detail::c_path(path), &info);
   if (!result.error) {
     result.name = info.name;
     result.is_protected = info.is_protected != 0;
@@ -198,7 +209,7 @@ inline Description describe(const std::string& path) {
   DrawingInfo info;
   std::memset(&info, 0, sizeof(info));
   Description result;
-  result.error.code = DescribeDrawing(path.c_str(), &info);
+  result.error.code = DescribeDrawing(detail::c_path(path), &info);
   result.format = info.format;
   result.version = info.version;
   result.codepage = info.codepage;
@@ -230,7 +241,7 @@ inline Error extract_text(const std::string& path, const Options& options,
                           const std::function<bool(std::string_view)>& sink, ErrCallback callback = nullptr) {
   OvkOutStream stream = detail::stream_to(sink);
   Error error;
-  error.code = GetTextStream_V4(path.c_str(), &stream, &options.raw(), callback);
+  error.code = GetTextStream_V4(detail::c_path(path), &stream, &options.raw(), callback);
   return error;
 }
 
@@ -264,7 +275,7 @@ inline Error extract_items(const std::string& path, const Options& options,
   };
   OvkOutStream stream = detail::stream_to(sink);
   Error error;
-  error.code = GetTextItems_V4(path.c_str(), sink ? &stream : nullptr, &items, &options.raw(), callback);
+  error.code = GetTextItems_V4(detail::c_path(path), sink ? &stream : nullptr, &items, &options.raw(), callback);
   return error;
 }
 
@@ -289,13 +300,13 @@ inline Items extract_items(const std::string& path, const Options& options = Opt
 inline Error extract_to_file(const std::string& path, const std::string& output_path,
                              const Options& options = Options(), ErrCallback callback = nullptr) {
   Error error;
-  error.code = GetText_V4(path.c_str(), output_path.c_str(), &options.raw(), callback);
+  error.code = GetText_V4(detail::c_path(path), detail::c_path(output_path), &options.raw(), callback);
   return error;
 }
 
 inline Properties read_properties(const std::string& path, const Options& options = Options()) {
   Properties result;
-  result.error.code = GetProperty_V4(path.c_str(), &options.raw(), &result.record);
+  result.error.code = GetProperty_V4(detail::c_path(path), &options.raw(), &result.record);
   return result;
 }
 

@@ -62,16 +62,20 @@ OvkFile* OvkFileOpen(const char* path, const char* mode) {
   if (flags.open_flags == O_RDONLY) {
     if (OvkFile* lent = vx::runtime::open_lent_file(path)) return lent;
   }
+  // A file opened for reading only must be a regular file: it is opened without blocking (a pipe
+  // without a writer or a device would wait) and judged on the open descriptor.
+  const bool reading = flags.open_flags == O_RDONLY;
   int fd;
   do {
-    fd = ::open(path, flags.open_flags | O_CLOEXEC, 0666);
+    fd = ::open(path, flags.open_flags | O_CLOEXEC | (reading ? O_NONBLOCK | O_NOCTTY : 0), 0666);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) return nullptr;
   struct stat st {};
-  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode) || (reading && !S_ISREG(st.st_mode))) {
     ::close(fd);
     return nullptr;
   }
+  if (reading) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   FILE* stream = ::fdopen(fd, flags.stdio_mode);
   if (stream == nullptr) {
     ::close(fd);

@@ -57,6 +57,17 @@ void Complain(const ConsoleStreams& io, const std::string& text) {
   std::fflush(io.err);
 }
 
+// The exit status once everything is written to standard output: a write that failed is an error
+// (one message, status 1), a closed pipe ends quietly. errno is cleared before the writes, so that
+// the reason of a write that failed on the way is still there.
+int Flushed(const ConsoleStreams& io, int status) {
+  if (std::fflush(io.out) == 0 && !std::ferror(io.out)) return status;
+  const int error = errno != 0 ? errno : EIO;
+  if (error == EPIPE) return kExitBrokenPipe;
+  Complain(io, std::string("standard output cannot be written: ") + std::strerror(error));
+  return kExitFailed;
+}
+
 int Properties(const CliOptions& o, app::EngineApi& engine, const ConsoleStreams& io) {
   app::RunSettings settings = MakeRunSettings(o);
   ExtractOptions options = app::MakeExtractOptions(settings);
@@ -80,11 +91,7 @@ int Properties(const CliOptions& o, app::EngineApi& engine, const ConsoleStreams
     std::fprintf(io.out, "%s%s", first ? "" : "\n", PropertyLines(path, *record).c_str());
     first = false;
   }
-  if (std::fflush(io.out) != 0 && errno != EPIPE) {
-    Complain(io, std::string("standard output cannot be written: ") + std::strerror(errno));
-    return kExitFailed;
-  }
-  return failures == 0 ? 0 : kExitFailed;
+  return Flushed(io, failures == 0 ? 0 : kExitFailed);
 }
 
 void ListCharsets(const ConsoleStreams& io) {
@@ -136,14 +143,17 @@ int RunCli(int argc, char** argv, app::EngineApi& engine, const ConsoleStreams& 
   }
   switch (options.mode) {
     case Mode::help:
+      errno = 0;
       std::fputs(UsageText(), io.out);
-      return 0;
+      return Flushed(io, 0);
     case Mode::version:
+      errno = 0;
       std::fprintf(io.out, "vellumex-cli %s\n", VX_VERSION);
-      return 0;
+      return Flushed(io, 0);
     case Mode::list_charsets:
+      errno = 0;
       ListCharsets(io);
-      return 0;
+      return Flushed(io, 0);
     case Mode::properties:
       return Properties(options, engine, io);
     case Mode::to_stdout:

@@ -69,6 +69,7 @@ const Switch kSwitches[] = {
     {"-0", "--null", [](CliOptions& o, Requests&) { o.null_end = true; }},
     {"", "--crlf", [](CliOptions& o, Requests&) { o.crlf = true; }},
     {"", "--skip-existing", [](CliOptions& o, Requests&) { o.skip_existing = true; }},
+    {"", "--keep-partial", [](CliOptions& o, Requests&) { o.keep_partial = true; }},
     {"", "--beside", [](CliOptions& o, Requests& r) { o.folder_choice = app::FolderChoice::same, ++r.folder_options; }},
     {"", "--desktop",
      [](CliOptions& o, Requests& r) { o.folder_choice = app::FolderChoice::desktop, ++r.folder_options; }},
@@ -92,6 +93,12 @@ bool ApplyValue(const std::string& name, const std::string& text, CliOptions& o,
     o.files_from = text;
     if (!text.empty()) return true;
     error = "option --files-from needs a file ('-' for standard input)";
+    return false;
+  }
+  if (name == "--manifest") {
+    o.manifest = text;
+    if (!text.empty()) return true;
+    error = "option --manifest needs a file";
     return false;
   }
   if (name == "-j" || name == "--jobs") {
@@ -136,8 +143,8 @@ bool ApplyValue(const std::string& name, const std::string& text, CliOptions& o,
 }
 
 // The options that take a value, short and long names.
-constexpr const char* kValueOptions[] = {"--files-from", "-j", "--jobs", "-o", "--output", "-c", "--charset", "-g",
-                                         "--language-group", "--byte-order"};
+constexpr const char* kValueOptions[] = {"--files-from", "--manifest", "-j", "--jobs", "-o", "--output", "-c",
+                                         "--charset", "-g", "--language-group", "--byte-order"};
 
 bool TakesValue(const std::string& name) {
   for (const char* n : kValueOptions)
@@ -273,6 +280,7 @@ bool ChooseMode(const Requests& r, CliOptions& o, std::string& error) {
       {o.null_end && o.mode != Mode::to_stdout, "--null goes with --stdout"},
       {o.hash && o.mode != Mode::json, "--hash goes with --json"},
       {o.skip_existing && o.overwrite_given, "--skip-existing and --overwrite cannot be combined"},
+      {!o.manifest.empty() && o.mode != Mode::convert, "--manifest goes with conversion to text files"},
       {o.inputs.empty() && o.files_from.empty(), "no drawing or folder given"},
       {o.files_from == "-" && std::count(o.inputs.begin(), o.inputs.end(), "-") > 0,
        "standard input cannot carry both the file list and a drawing"},
@@ -374,7 +382,13 @@ Output folder (one of):
       --overwrite=WHEN      when a text file of that name exists: ask, always, never
                             (default: ask when standard input is a terminal, else never;
                             the question takes y, n, a for yes to all, s to skip all)
-      --skip-existing       leave existing text files alone and count them as done
+      --skip-existing       leave drawings alone that the manifest records as converted (or
+                            without text) and that have not changed since; convert the others
+      --manifest FILE       keep the manifest in FILE (default: .vellumex-manifest.jsonl in the
+                            output folder; written by every run into a chosen output folder,
+                            beside the drawings only with --skip-existing or --manifest)
+      --keep-partial        also write the text read from a damaged drawing (it still counts
+                            as failed)
 Input:
   -r, --recursive           also take the drawings in subfolders of the given folders; with
                             --output the tree of each folder is mirrored under DIR
@@ -394,7 +408,9 @@ Encoding:
 Other modes:
       --stdout              write the texts to standard output, each after a line "==> NAME <=="
                             when there can be more than one drawing
-      --null                with --stdout: no header lines, each drawing's text ends with NUL
+      --null                with --stdout: no header lines; one record per input, in input
+                            order, each ended by NUL (empty for a drawing without text or one
+                            that failed), so the Nth record belongs to the Nth input
       --json                write one JSON object a line per drawing (file size and time, status,
                             items with their kind and attribute tag, text, properties; see
                             docs/json-lines.schema.json)
@@ -406,10 +422,14 @@ Other modes:
   -h, --help                this text
   -V, --version             the program's version
 
-Each text file is written under a hidden part name (".NAME.txt.<digits>.vellumex-part") and renamed
-when the drawing was read whole: a failed or interrupted conversion leaves no text file behind and
-never harms an existing one. Part files of a run that was killed are removed by the next run that
-writes into that folder.
+Every output name is decided before the first conversion: the drawings in the order of their paths
+take NAME.txt, or NAME.EXT.txt when another drawing of the run has that name, so no two drawings
+share an output and no output is named like a drawing of the run. Each text file is written under a
+hidden part name (".NAME.txt.<digits>.vellumex-part") and moved to its name when the drawing was
+read whole: a failed or interrupted conversion leaves no text file behind and never harms an
+existing one. A file that is at the name by then (another run's) is kept unless --overwrite allows
+replacing that very file; a drawing, or an input of the run, is never replaced. Part files of a run
+that was killed are removed by the next run that writes into that folder.
 
 Exit status: 0 when every drawing was read (a drawing without text included), 1 when one failed,
 was not overwritten or was not reached, 2 for a usage error, 130 after an interrupt. Interrupt

@@ -23,7 +23,9 @@ struct CliOptions {
   bool little_endian = false;
   bool overwrite_given = false;
   Overwrite overwrite = Overwrite::never;
-  bool skip_existing = false;  // an existing output counts as done (re-runs of a batch)
+  bool skip_existing = false;  // a drawing the manifest records unchanged counts as done (re-runs)
+  bool keep_partial = false;   // a damaged drawing's partial text is written all the same
+  std::string manifest;        // --manifest FILE: where the run's manifest is kept
   bool json = false;
   bool hash = false;           // --json: the SHA-256 of each input in its record
   bool quiet = false;

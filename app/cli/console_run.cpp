@@ -24,6 +24,7 @@
 #include "app/cli/input_scan.h"
 #include "app/cli/json_record.h"
 #include "app/cli/line_ends.h"
+#include "app/cli/manifest.h"
 #include "app/run/batch_run.h"
 #include "app/run/cleanup_on_signal.h"
 #include "app/run/engine_errors.h"
@@ -55,12 +56,18 @@ struct Job {
   ScanItem item;
   std::string source;  // the path handed to the engine (a spool file for standard input)
   std::string target;  // the output file (conversions to files)
+  app::FileIdentity replaceable;  // the file at the target the conversion may replace (none: none)
+  Manifest* manifest = nullptr;   // where its result is recorded
+  std::string key;                // its path in the manifest
   bool convert = true;  // false: the result was decided before any conversion
 };
 
 struct Result {
   Outcome outcome = Outcome::failed;
   int code = 0;
+  bool wrote_output = false;  // the target holds this drawing's text (for the manifest)
+  bool record = false;        // `entry` goes into the job's manifest
+  ManifestEntry entry;
   std::string message;  // for failures and notes
   std::string payload;  // bytes for standard output
   bool streamed = false;  // header, text and end mark already went to standard output
@@ -93,6 +100,7 @@ class TextOut {
 
   static int Write(void* context, const void* data, size_t length) {
     auto* self = static_cast<TextOut*>(context);
+    self->total_ += length;
     self->ends_.put(static_cast<const char*>(data), length, self->buffer_);
     if (self->fd_ >= 0 || self->streaming_) return self->buffer_.size() >= kWriteChunk ? self->flush() : 0;
     if (self->gate_ != nullptr && self->buffer_.size() >= kStreamAfter && self->gate_->begin()) {
@@ -107,6 +115,8 @@ class TextOut {
     return fd_ >= 0 || streaming_ ? flush() : 0;
   }
   std::string& text() { return buffer_; }
+  // Bytes the engine wrote (before the line-end rules).
+  uint64_t total() const { return total_; }
   int error() const { return error_; }
   bool streaming() const { return streaming_; }
 
@@ -137,17 +147,13 @@ class TextOut {
   StreamGate* gate_;
   bool streaming_ = false;
   int error_ = 0;
+  uint64_t total_ = 0;
   std::string buffer_;
 };
 
 bool IsFolder(const std::string& path) {
   struct stat st;
   return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-bool Exists(const std::string& path) {
-  struct stat st;
-  return ::lstat(path.c_str(), &st) == 0;
 }
 
 // Creates a folder and the folders above it that are missing; 0 or errno.
@@ -213,8 +219,12 @@ class ConsoleRun {
  private:
   // Scanner thread.
   void scan();
-  bool take(ScanItem&& item);
+  std::vector<std::string> plan_targets(const std::vector<ScanItem>& items);
+  bool take(ScanItem&& item, std::string&& target = {});
+  std::string output_folder(const ScanItem& item) const;
+  Manifest* manifest_for(const std::string& folder);
   void decide_target(Job& job, Result& early);
+  bool unchanged(const ScanItem& item, const ManifestEntry& entry) const;
   bool ask(const std::string& display, const std::string& target);
   std::string spool_stdin(int& error);
   // Workers.
@@ -271,8 +281,10 @@ class ConsoleRun {
   bool stop_ = false;       // no new work: an interrupt or a closed output
   std::mutex console_;      // standard error: messages, progress, questions
 
-  // Scanner state: outputs claimed by this run, folders cleaned of stale part files.
-  std::unordered_set<std::string> claimed_;
+  // Scanner state: the inputs of the run (never replaced by an output), the manifests, folders
+  // cleaned of stale part files.
+  std::set<std::pair<uint64_t, uint64_t>> inputs_;
+  std::map<std::string, std::unique_ptr<Manifest>> manifests_;
   std::set<std::string> cleaned_;
   std::vector<std::string> spools_;
   int drawings_ = 0;
@@ -319,10 +331,17 @@ int ConsoleRun::run() {
     app::UnregisterCleanup(spool);
   }
 
+  for (const auto& [path, manifest] : manifests_) {
+    if (!manifest->changed()) continue;
+    if (const int err = manifest->save(); err != 0) {
+      message("manifest " + path + " cannot be written: " + std::strerror(err));
+      failed_ = true;
+    }
+  }
   if (broken_pipe_) return kExitBrokenPipe;
   if (o_.mode == Mode::convert && !o_.quiet) {
-    std::fprintf(io_.out, "%s\n", app::SummaryLine(summary_).c_str());
-    std::fflush(io_.out);
+    const std::string line = app::SummaryLine(summary_) + "\n";
+    if (!write_out(line)) return broken_pipe_ ? kExitBrokenPipe : kExitFailed;
   }
   if (g_interrupted) return kExitInterrupted;
   if (drawings_ == 0 && !failed_) {
@@ -334,7 +353,14 @@ int ConsoleRun::run() {
 
 void ConsoleRun::scan() {
   InputScan scanner(engine_, o_.recursive);
-  auto sink = [this](ScanItem&& item) { return take(std::move(item)); };
+  // Into files, every output is named before the first conversion: the inputs are gathered first.
+  const bool plan = o_.mode == Mode::convert;
+  std::vector<ScanItem> gathered;
+  auto sink = [&](ScanItem&& item) {
+    if (!plan) return take(std::move(item));
+    gathered.push_back(std::move(item));
+    return !g_interrupted;
+  };
   bool go_on = true;
   for (size_t i = 0; i < o_.inputs.size() && go_on; ++i) go_on = scanner.add(o_.inputs[i], sink);
   if (go_on && !o_.files_from.empty()) {
@@ -350,6 +376,11 @@ void ConsoleRun::scan() {
       if (list != io_.input) std::fclose(list);
     }
   }
+  if (plan && !g_interrupted) {
+    std::vector<std::string> targets = plan_targets(gathered);
+    for (size_t i = 0; i < gathered.size(); ++i)
+      if (!take(std::move(gathered[i]), std::move(targets[i]))) break;
+  }
   std::lock_guard<std::mutex> lock(mutex_);
   scan_done_ = true;
   work_ready_.notify_all();
@@ -359,7 +390,69 @@ void ConsoleRun::scan() {
 // Takes one scanned item in input order: names its output, decides what happens to an existing
 // one, and queues it (or its early result). Waits while too many results are outstanding, so that
 // texts waiting for their turn never pile up.
-bool ConsoleRun::take(ScanItem&& item) {
+// The folder a drawing's output goes to: beside it, in the output folder, or with -r in the output
+// folder's copy of the tree below the input folder.
+std::string ConsoleRun::output_folder(const ScanItem& item) const {
+  if (o_.folder_choice == app::FolderChoice::same) return item.path == "-" ? std::string() : FolderOf(item.path);
+  std::string folder = app::WithSlash(settings_.output_folder);
+  if (o_.recursive && !item.root.empty()) folder += FolderOf(item.relative);
+  return folder;
+}
+
+// The manifest that records the drawings whose outputs go to `folder`: the one --manifest names, the
+// output folder's, or with --skip-existing the one beside the drawings; null when none is kept.
+Manifest* ConsoleRun::manifest_for(const std::string& folder) {
+  std::string path;
+  if (!o_.manifest.empty()) path = o_.manifest;
+  else if (o_.folder_choice != app::FolderChoice::same) path = app::WithSlash(settings_.output_folder) + kManifestName;
+  else if (o_.skip_existing) path = (folder.empty() ? std::string("./") : folder) + kManifestName;
+  else return nullptr;
+  auto& slot = manifests_[path];
+  if (slot == nullptr) {
+    slot = std::make_unique<Manifest>(path);
+    slot->load();
+  }
+  return slot.get();
+}
+
+// Names every output of the run at once (output_name.h). A drawing keeps the output the manifest
+// records for it, so that names stay put from run to run whatever other drawings came or went.
+std::vector<std::string> ConsoleRun::plan_targets(const std::vector<ScanItem>& items) {
+  std::vector<app::OutputRequest> requests(items.size());
+  for (size_t i = 0; i < items.size(); ++i) {
+    const ScanItem& item = items[i];
+    app::OutputRequest& r = requests[i];
+    if (item.kind != ScanItem::Kind::drawing) continue;
+    r.source = item.path;
+    r.folder = output_folder(item);
+    r.name = item.path == "-" ? std::string("stdin") : NameOf(item.path);
+    if (item.path != "-") {
+      struct stat st;
+      if (::stat(item.path.c_str(), &st) == 0) inputs_.emplace(st.st_dev, st.st_ino);
+    }
+    Manifest* manifest = item.path == "-" ? nullptr : manifest_for(r.folder);
+    const ManifestEntry* entry = manifest != nullptr ? manifest->find(AbsolutePath(item.path)) : nullptr;
+    if (entry == nullptr || entry->output.empty() || settings_.add_time) continue;
+    // The recorded output, in the spelling of this run's folder when it lies in it.
+    const std::string absolute_folder = AbsolutePath(r.folder.empty() ? std::string("./") : r.folder);
+    const std::string prefix = app::WithSlash(absolute_folder);
+    if (entry->output.compare(0, prefix.size(), prefix) == 0 && entry->output.find('/', prefix.size()) == std::string::npos)
+      r.kept = r.folder + entry->output.substr(prefix.size());
+  }
+  return app::PlanOutputNames(requests, settings_.add_time, started_);
+}
+
+bool ConsoleRun::unchanged(const ScanItem& item, const ManifestEntry& entry) const {
+  if (entry.status != "ok" && entry.status != "no_text") return false;
+  if (entry.status == "ok" && (entry.output.empty() || !app::IdentityOf(entry.output).exists)) return false;
+  uint64_t size = 0;
+  int64_t mtime = 0;
+  if (!FileFacts(item.path, size, mtime) || size != entry.size) return false;
+  // Touched but not changed: the content decides.
+  return mtime == entry.mtime_ns || (!entry.hash.empty() && ContentHash(item.path) == entry.hash);
+}
+
+bool ConsoleRun::take(ScanItem&& item, std::string&& target) {
   {
     std::unique_lock<std::mutex> lock(mutex_);
     room_.wait(lock, [&] { return stop_ || g_interrupted || next_seq_ - reported_ < window_; });
@@ -367,6 +460,7 @@ bool ConsoleRun::take(ScanItem&& item) {
   }
   Job job;
   job.item = std::move(item);
+  job.target = std::move(target);
   Result early;
   if (job.item.kind != ScanItem::Kind::drawing) {
     job.convert = false;
@@ -428,26 +522,13 @@ std::string ConsoleRun::spool_stdin(int& error) {
   return ok ? path : "";
 }
 
-// The output file of a drawing: beside it, in the output folder, or with -r in the output folder's
-// copy of the tree below the input folder. A name another input of this run has taken gets the
-// drawing's full name ("plan.dxf.txt"), then a number.
+// What happens to the output the run named for a drawing: its folder is made, an output that is
+// there is kept or replaced as the options say, and nothing that is a drawing or an input of the
+// run is ever replaced.
 void ConsoleRun::decide_target(Job& job, Result& early) {
   const ScanItem& item = job.item;
-  std::string folder;
-  if (o_.folder_choice == app::FolderChoice::same) {
-    folder = item.path == "-" ? std::string() : FolderOf(item.path);
-  } else {
-    folder = app::WithSlash(settings_.output_folder);
-    if (o_.recursive && !item.root.empty()) folder += FolderOf(item.relative);
-  }
-  const std::string name = item.path == "-" ? std::string("stdin") : NameOf(item.path);
-  const std::string stamp = settings_.add_time ? app::TimeStamp(started_) : std::string();
-  std::string target = folder + app::OutputName(name, settings_.add_time, started_);
-  for (int n = 1; claimed_.count(target) != 0; ++n)
-    target = folder + name + (n > 1 ? "." + std::to_string(n) : std::string()) + stamp + ".txt";
-  claimed_.insert(target);
-  job.target = target;
-
+  const std::string& target = job.target;
+  const std::string folder = output_folder(item);
   if (const int rc = MakeFolders(folder); rc != 0) {
     job.convert = false;
     early.outcome = Outcome::failed;
@@ -457,20 +538,53 @@ void ConsoleRun::decide_target(Job& job, Result& early) {
   }
   const std::string clean = folder.empty() ? std::string("./") : folder;
   if (cleaned_.insert(clean).second) app::RemoveStaleParts(clean);
-  if (!Exists(target)) return;
-  if (o_.skip_existing) {
+
+  const ManifestEntry* entry = nullptr;
+  if (item.path != "-") {
+    job.manifest = manifest_for(folder);
+    if (job.manifest != nullptr) {
+      job.key = AbsolutePath(item.path);
+      entry = job.manifest->find(job.key);
+    }
+  }
+  if (o_.skip_existing && entry != nullptr && unchanged(item, *entry)) {
     job.convert = false;
     early.outcome = Outcome::kept;
-    early.message = "kept the existing " + target;
+    early.message = "unchanged since it was converted into " + (entry->output.empty() ? target : entry->output);
     return;
   }
-  bool replace = overwrite_ == Overwrite::always || all_answer_ == AllAnswer::yes;
+  const app::FileIdentity existing = app::IdentityOf(target);
+  if (!existing.exists) return;
+  FormatInfo info;
+  std::memset(&info, 0, sizeof info);
+  const int kind = engine_.detectFormat(target.c_str(), &info);
+  if (inputs_.count({existing.device, existing.inode}) != 0 || kind == OVK_OK || kind == OVK_ERR_NOT_SUPPORTED) {
+    job.convert = false;
+    early.outcome = Outcome::refused;
+    early.message = target + " is a drawing: an output never replaces it";
+    return;
+  }
+  // The drawing's own output of an earlier run (the manifest says so) is brought up to date.
+  const bool own = entry != nullptr && AbsolutePath(target) == entry->output;
+  if (o_.skip_existing && !own) {
+    // Not this drawing's output by the manifest: another drawing's, or another run's. It is kept,
+    // and this drawing's text is not written, which the run says and counts as not done.
+    job.convert = false;
+    early.outcome = Outcome::refused;
+    early.message = target + " exists and is not this drawing's output by the manifest (kept; the text of " +
+                    item.path + " was not written)";
+    return;
+  }
+  bool replace = own && o_.skip_existing;
+  replace = replace || overwrite_ == Overwrite::always || all_answer_ == AllAnswer::yes;
   if (!replace && overwrite_ == Overwrite::ask && all_answer_ == AllAnswer::ask) replace = ask(item.path, target);
   if (!replace) {
     job.convert = false;
     early.outcome = Outcome::refused;
     early.message = target + " exists (not overwritten; --overwrite replaces it, --skip-existing keeps it)";
+    return;
   }
+  job.replaceable = existing;
 }
 
 bool ConsoleRun::ask(const std::string& display, const std::string& target) {
@@ -558,16 +672,39 @@ Result ConsoleRun::convert_to_file(const Job& job) {
   TextOut out(form_, o_.crlf, part.fd());
   OvkOutStream stream{TextOut::Write, &out};
   int code = engine_.getTextStream(job.source.c_str(), &stream, &options_, app::RunErrCallback);
-  if (code == 0 && out.finish() != 0) code = OVK_ERR_CANT_WRITE;
+  // A damaged drawing's partial text is kept only when asked for.
+  const bool keep = code == 0 || (o_.keep_partial && is_partial(code, out.total() > 0));
+  if (keep && out.finish() != 0) code = code == 0 ? OVK_ERR_CANT_WRITE : code;
   int err = out.error();
-  if (code == 0) {
-    err = part.commit();
-    if (err != 0) code = OVK_ERR_CANT_WRITE;
+  int commit = 0;
+  if (keep && err == 0) {
+    commit = part.commit(job.replaceable);
   } else {
     part.discard();
   }
+  if (code == 0 && err == 0 && commit != 0) code = OVK_ERR_CANT_WRITE;
+  if (code == 0 && err != 0) code = OVK_ERR_CANT_WRITE;
   Result r = Settle(code);
-  if (err != 0 && r.outcome == Outcome::failed) r.message = job.target + " cannot be written: " + std::strerror(err);
+  r.wrote_output = keep && err == 0 && commit == 0;
+  if (commit == EEXIST) {
+    // Another program, or another run, wrote that file while the drawing was read: it stays.
+    r.outcome = Outcome::refused;
+    r.wrote_output = false;
+    r.message = job.target + " was written by someone else meanwhile (not replaced): the text of " +
+                job.item.path + " was not written";
+  } else if (err != 0 || commit != 0) {
+    r.message = job.target + " cannot be written: " + std::strerror(err != 0 ? err : commit);
+  } else if (code != 0 && r.wrote_output) {
+    r.message += " (the text read before the damage is in " + job.target + ")";
+  }
+  if (job.manifest != nullptr) {
+    r.record = true;
+    r.entry.input = job.key;
+    FileFacts(job.source, r.entry.size, r.entry.mtime_ns);
+    r.entry.hash = ContentHash(job.source);
+    r.entry.status = r.outcome == Outcome::refused ? "skipped" : status_word(status_of_code(code));
+    if (r.wrote_output) r.entry.output = AbsolutePath(job.target);
+  }
   return r;
 }
 
@@ -578,9 +715,11 @@ Result ConsoleRun::convert_to_text(const Job& job) {
   const int code = engine_.getTextStream(job.source.c_str(), &stream, &options_, app::RunErrCallback);
   Result r = Settle(code);
   if (!out.streaming()) {
-    if (code == 0) {
+    // A damaged drawing's partial text goes out only when asked for, and says so.
+    if (code == 0 || (o_.keep_partial && is_partial(code, out.total() > 0))) {
       out.finish();
       r.payload = std::move(out.text());
+      if (code != 0) r.message += " (its text, read before the damage, is written all the same)";
     }
     return r;
   }
@@ -619,13 +758,14 @@ Result ConsoleRun::convert_to_json(const Job& job) {
   OvkOutStream stream{TextOut::Write, &out};
   OvkItemSink items{JsonRecord::AddItem, &record};
   int code = engine_.getTextItems(job.source.c_str(), &stream, &items, &options_, app::RunErrCallback);
+  const bool partial = is_partial(code, out.total() > 0);
   out.finish();
   auto properties = std::make_unique<PropertyRecord>();
   std::memset(properties.get(), 0, sizeof *properties);
   const bool have_properties = (code == 0 || code == OVK_ERR_NO_TEXT) &&
                                engine_.getProperty(job.source.c_str(), &options_, properties.get()) == 0;
   Result r = Settle(code);
-  r.payload = record.finish(code, r.message, info, code == 0 ? out.text() : std::string(),
+  r.payload = record.finish(code, r.message, info, code == 0 || partial ? out.text() : std::string(),
                             have_properties ? properties.get() : nullptr);
   return r;
 }
@@ -685,6 +825,13 @@ bool ConsoleRun::output_written(int error) {
 
 bool ConsoleRun::emit(const Job& job, const Result& r) {
   const std::string path = display(job);
+  if (r.record && job.manifest != nullptr) {
+    ManifestEntry entry = r.entry;
+    // A drawing that was not written this time still owns the output of its earlier run.
+    if (entry.output.empty())
+      if (const ManifestEntry* before = job.manifest->find(entry.input)) entry.output = before->output;
+    job.manifest->record(std::move(entry));
+  }
   // Standard output failed while the text was streaming: the run ends as for any failed write.
   if (r.streamed && r.stream_error != 0) return output_written(r.stream_error);
   switch (r.outcome) {
@@ -722,17 +869,20 @@ bool ConsoleRun::emit(const Job& job, const Result& r) {
       std::memset(&none, 0, sizeof none);
       JsonRecord unopened(path);
       unopened.set_file(FileFacts(), o_.hash);
-      return write_out(unopened.finish(OVK_ERR_CANT_OPEN, r.message, none, "", nullptr));
+      return write_out(unopened.finish(job.item.code, r.message, none, "", nullptr));
     }
     if (r.outcome == Outcome::not_reached) return true;
     return write_out(r.payload);
   }
   if (r.streamed) return output_written(r.stream_error);
-  if (o_.mode == Mode::to_stdout && (r.outcome == Outcome::converted || r.outcome == Outcome::no_text)) {
+  if (o_.mode != Mode::to_stdout) return true;
+  // With --null every input has its record, empty when it gave no text, so that the Nth record
+  // is the Nth input's; the files a folder scan passed over are no inputs.
+  if (o_.null_end) return r.outcome == Outcome::scan_skipped || (write_out(r.payload) && write_out(end_mark()));
+  if (!r.payload.empty() || r.outcome == Outcome::converted || r.outcome == Outcome::no_text) {
     // Header, text and end mark go out one after the other: the text is not copied again.
     if (headers_ && !write_out(header_line(path))) return false;
-    if (!write_out(r.payload)) return false;
-    return !o_.null_end || write_out(end_mark());
+    return write_out(r.payload);
   }
   return true;
 }

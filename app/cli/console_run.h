@@ -2,8 +2,8 @@
 // A console run: the inputs are scanned on one thread, converted N at a time on worker threads,
 // and reported on the calling thread in input order (texts and JSON lines on standard output,
 // messages and progress on standard error), whatever order the conversions end in. Output files
-// are written through part files (safe_output.h) and named in input order, so that two inputs never
-// share an output.
+// are written through part files (safe_output.h); every output of a run is named before the first
+// conversion (output_name.h), so that two inputs never share an output.
 #include "app/cli/cli_options.h"
 #include "app/cli/console_host.h"
 #include "app/run/engine_api.h"

@@ -12,6 +12,7 @@
 
 #include "app/run/drawing_check.h"
 #include "app/run/safe_output.h"
+#include "common/ovkcore.h"
 
 namespace vx::cli {
 
@@ -55,15 +56,21 @@ bool InputScan::add(const std::string& input, const ScanSink& sink) {
     return sink(std::move(item));
   }
   struct stat st;
-  if (::stat(input.c_str(), &st) != 0)
-    return sink(Skipped(input, "", input, ScanItem::Kind::failed, std::strerror(errno)));
+  if (::stat(input.c_str(), &st) != 0) {
+    ScanItem failed = Skipped(input, "", input, ScanItem::Kind::failed, std::strerror(errno));
+    failed.code = errno == ENOENT || errno == ENOTDIR ? OVK_ERR_FILE_NOT_FOUND : OVK_ERR_CANT_OPEN;
+    return sink(std::move(failed));
+  }
   const Key key{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
   if (S_ISDIR(st.st_mode)) {
     if (!folders_.insert(key).second) return sink(Skipped(input, input, "", ScanItem::Kind::skipped, "folder given twice"));
     return walk(input, "", sink);
   }
-  if (!S_ISREG(st.st_mode))
-    return sink(Skipped(input, "", input, ScanItem::Kind::failed, "not a regular file"));
+  if (!S_ISREG(st.st_mode)) {
+    ScanItem failed = Skipped(input, "", input, ScanItem::Kind::failed, "not a regular file");
+    failed.code = OVK_ERR_NOT_A_FILE;
+    return sink(std::move(failed));
+  }
   // A file given by name is always tried: what it holds is for the conversion to say.
   if (!files_.insert(key).second) return sink(Skipped(input, "", input, ScanItem::Kind::skipped, "given twice"));
   ScanItem item;

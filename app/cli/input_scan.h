@@ -21,6 +21,7 @@ struct ScanItem {
   std::string root;      // the input folder it was found in ("" for a file given directly)
   std::string relative;  // its path below `root` (the file name for a file given directly)
   std::string reason;    // why it was skipped or failed
+  int code = 22;         // the result code of a failed item: 21 missing, 2005 not a file, 22 unopened
 };
 
 // Receives each item in order; false stops the scan (an interrupt).

@@ -65,6 +65,7 @@ std::string JsonRecord::finish(int code, const std::string& message, const Drawi
   out += status_word(status_of_code(code));
   out += "\", \"code\": " + std::to_string(code) + ", \"code_name\": \"" + code_word(code) + "\"";
   if (code != 0 && !message.empty()) out += ", \"message\": " + JsonString(message);
+  if (is_partial(code, !text.empty())) out += ", \"partial\": true";
   out += ", \"format\": " + OrNull(info.format);
   out += ", \"version\": " + OrNull(info.version);
   out += ", \"codepage\": " + OrNull(info.codepage);

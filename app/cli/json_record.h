@@ -24,7 +24,8 @@ class JsonRecord {
   static int AddItem(void* context, const OvkTextItem* item);
 
   // The whole line, with its line feed. `message`: for codes that are not success; `properties`:
-  // null when they could not be read.
+  // null when they could not be read. A damaged drawing with text is marked "partial": its text is
+  // what was read before the damage.
   std::string finish(int code, const std::string& message, const DrawingInfo& info, const std::string& text,
                      const PropertyRecord* properties) const;
 

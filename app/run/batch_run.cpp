@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <deque>
 #include <future>
@@ -35,17 +36,6 @@ std::tm LocalNow() {
   return local;
 }
 
-bool Exists(const std::string& path) {
-  struct stat st;
-  return ::lstat(path.c_str(), &st) == 0;
-}
-
-// True when both paths name the same existing file (also through links).
-bool SameFile(const std::string& a, const std::string& b) {
-  struct stat sa, sb;
-  if (::stat(a.c_str(), &sa) != 0 || ::stat(b.c_str(), &sb) != 0) return false;
-  return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
-}
 }  // namespace
 
 ExtractOptions MakeExtractOptions(const RunSettings& settings) {
@@ -106,6 +96,7 @@ std::string ClosingMessage(const RunSummary& s) {
 struct BatchRun::Conversion {
   int index = -1;
   std::string output;
+  FileIdentity replaceable;  // the file at the output the user agreed to replace (none: none)
   PartFile part;
   std::time_t start = 0;
   std::future<int> code;
@@ -144,6 +135,7 @@ void BatchRun::run() {
     const ExtractOptions options = MakeExtractOptions(settings);
     unit_size_ = CodeUnitSize(settings.charset);
     big_endian_ = options.byte_order == 1;
+    const std::vector<std::string> outputs = planOutputs(rows, settings);
     // Conversions under way, oldest first; `next` is the first row not yet finished.
     std::deque<Conversion> running;
     auto finish_oldest = [&] {
@@ -167,7 +159,7 @@ void BatchRun::run() {
       };
       Conversion conversion;
       RowResult ended;
-      if (startRow(rows[started], settings, options, settle, ended, conversion)) {
+      if (startRow(rows[started], outputs[started], settings, options, settle, ended, conversion)) {
         running.push_back(std::move(conversion));
         if (running.size() >= parallel_) finish_oldest();
       } else {
@@ -218,7 +210,24 @@ bool BatchRun::replaceExisting(const std::string& output, const std::string& dra
   return false;
 }
 
-bool BatchRun::startRow(int index, const RunSettings& settings, const ExtractOptions& options,
+std::vector<std::string> BatchRun::planOutputs(const std::vector<int>& rows, const RunSettings& settings) {
+  inputs_.clear();
+  std::vector<OutputRequest> requests(rows.size());
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const FileEntry entry = host_.entry(rows[i]);
+    OutputRequest& r = requests[i];
+    r.source = WithSlash(entry.folder) + entry.name;
+    r.folder = WithSlash(settings.folder_choice == FolderChoice::same ? entry.folder : settings.output_folder);
+    r.name = entry.name;
+    struct stat st;
+    if (::stat(r.source.c_str(), &st) == 0)
+      inputs_.emplace(static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino));
+  }
+  return PlanOutputNames(requests, settings.add_time, clock_());
+}
+
+bool BatchRun::startRow(int index, const std::string& output, const RunSettings& settings,
+                        const ExtractOptions& options,
                         const std::function<void(const std::string& output)>& before_checks, RowResult& ended,
                         Conversion& started) {
   host_.setState(index, {kTextConverting, 0, {}});
@@ -232,24 +241,28 @@ bool BatchRun::startRow(int index, const RunSettings& settings, const ExtractOpt
   }
   const std::string folder =
       WithSlash(settings.folder_choice == FolderChoice::same ? entry.folder : settings.output_folder);
-  const std::string output = folder + OutputName(entry.name, settings.add_time, clock_());
   before_checks(output);
 
-  // A drawing whose name already ends in ".txt" would be its own output.
-  if (SameFile(source, output)) {
+  // An output never replaces a drawing of the run (compared by device and inode), nor any drawing.
+  const FileIdentity existing = IdentityOf(output);
+  struct stat st;
+  FormatInfo info;
+  std::memset(&info, 0, sizeof info);
+  if (existing.exists && ((::stat(output.c_str(), &st) == 0 &&
+                           inputs_.count({static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)}) != 0) ||
+                          engine_.detectFormat(output.c_str(), &info) == 0)) {
     ended = {kTextFailed, kTextOutputIsDrawing, {}};
     return false;
   }
   // Part files of a run that was killed in this folder are removed before the first output goes
   // there.
   if (cleaned_folders_.insert(folder).second) RemoveStaleParts(folder);
-  if (Exists(output)) {
-    // Also asked for a time-stamped name: two drawings of one base name converted within the same
-    // second would otherwise replace each other's output without a word.
+  if (existing.exists) {
     if (!replaceExisting(output, source)) {
       ended = {kTextSkipped, kTextNotOverwritten, {}};
       return false;
     }
+    started.replaceable = existing;
   } else if (!settings.add_time && settings.folder_choice == FolderChoice::same && !warned_beside_) {
     warned_beside_ = true;
     host_.message(kTextBesideWarning, kTextNotice2, MessageStyle::ok);
@@ -283,10 +296,14 @@ RowResult BatchRun::finishRow(Conversion& conversion) {
   const int code = conversion.code.get();
   RowResult result;
   if (code == 0) {
-    // Every line ends with LF and the text with a line end, as in the console program's files.
+    // Every line ends with LF and the text with a line end, as in the console program's files. A
+    // file that came to the output while the drawing was read, other than the one the user agreed
+    // to replace, is kept: the row is skipped, not converted.
     const int fixed = UseLfLineEnds(conversion.part.path(), unit_size_, big_endian_);
-    result = fixed == 0 && conversion.part.commit() == 0 ? RowResult{kTextSuccess, 0, conversion.output}
-                                           : RowResult{kTextFailed, kTextCantWrite, {}};
+    const int committed = fixed == 0 ? conversion.part.commit(conversion.replaceable) : -1;
+    result = committed == 0        ? RowResult{kTextSuccess, 0, conversion.output}
+             : committed == EEXIST ? RowResult{kTextSkipped, kTextNotOverwritten, {}}
+                                   : RowResult{kTextFailed, kTextCantWrite, {}};
   } else {
     conversion.part.discard();
     if (code == OVK_ERR_NO_TEXT) {

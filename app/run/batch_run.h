@@ -6,6 +6,8 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/run/engine_api.h"
 #include "app/run/run_host.h"
@@ -64,9 +66,11 @@ class BatchRun {
   // One row up to its conversion: either the row's result (it ended before: a check failed, the
   // user kept the older output) or a started conversion. `before_checks` runs once the output path
   // is known, before anything looks at the output folder.
-  bool startRow(int index, const RunSettings& settings, const ExtractOptions& options,
+  bool startRow(int index, const std::string& output, const RunSettings& settings, const ExtractOptions& options,
                 const std::function<void(const std::string& output)>& before_checks, RowResult& ended,
                 Conversion& started);
+  // The output of every row of the run, named before the first conversion (output_name.h).
+  std::vector<std::string> planOutputs(const std::vector<int>& rows, const RunSettings& settings);
   // Waits for a started conversion and gives the row's result.
   RowResult finishRow(Conversion& conversion);
   // Asks whether an existing output is replaced by the drawing's text, remembering "to all"
@@ -89,6 +93,8 @@ class BatchRun {
   std::size_t unit_size_ = 1;
   bool big_endian_ = false;
   std::set<std::string> cleaned_folders_;
+  // The drawings of the run, by device and inode: no output ever replaces one.
+  std::set<std::pair<uint64_t, uint64_t>> inputs_;
 };
 
 // Starts a run on a new detached thread (the host must outlive it; the host's `running` flag must be

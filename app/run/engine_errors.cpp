@@ -31,6 +31,7 @@ constexpr CodeText kCodeTexts[] = {
     {2002, 316},  // NotSuppoted
     {2003, 317},  // TimeOut
     {2004, 318},  // LanguageNotSupported
+    {2005, 315},  // not a regular file: CantDetectFile
     {3000, 227},  // Other error!
     {3001, 218},  // Encrypted
     {3002, 144},  // Invalid AutoCAD file!

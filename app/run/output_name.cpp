@@ -1,6 +1,9 @@
 #include "app/run/output_name.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <numeric>
+#include <unordered_set>
 
 namespace vx::app {
 
@@ -26,6 +29,33 @@ std::string OutputName(const std::string& drawing_name, bool add_time, const std
 std::string WithSlash(const std::string& folder) {
   if (folder.empty() || folder.back() == '/') return folder;
   return folder + '/';
+}
+
+std::vector<std::string> PlanOutputNames(const std::vector<OutputRequest>& requests, bool add_time,
+                                         const std::tm& local) {
+  std::vector<std::string> outputs(requests.size());
+  std::unordered_set<std::string> taken;
+  // The drawings themselves are never an output; kept outputs stay with their drawings.
+  for (const OutputRequest& r : requests) taken.insert(r.source);
+  for (size_t i = 0; i < requests.size(); ++i) {
+    const std::string& kept = requests[i].kept;
+    if (!kept.empty() && taken.insert(kept).second) outputs[i] = kept;
+  }
+  std::vector<size_t> order(requests.size());
+  std::iota(order.begin(), order.end(), size_t{0});
+  std::stable_sort(order.begin(), order.end(),
+                   [&](size_t a, size_t b) { return requests[a].source < requests[b].source; });
+  const std::string stamp = add_time ? TimeStamp(local) : std::string();
+  for (size_t i : order) {
+    if (!outputs[i].empty()) continue;
+    const OutputRequest& r = requests[i];
+    std::string target = r.folder + OutputName(r.name, add_time, local);
+    for (int n = 1; taken.count(target) != 0; ++n)
+      target = r.folder + r.name + (n > 1 ? "." + std::to_string(n) : std::string()) + stamp + ".txt";
+    taken.insert(target);
+    outputs[i] = std::move(target);
+  }
+  return outputs;
 }
 
 }  // namespace vx::app

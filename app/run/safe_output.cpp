@@ -70,7 +70,24 @@ bool StillThere(int fd, const std::string& path) {
   return ::fstat(fd, &a) == 0 && ::lstat(path.c_str(), &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
+// Moves `from` to `to` unless something is at `to` (EEXIST then): atomic either way.
+int MoveWithoutReplacing(const std::string& from, const std::string& to) {
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  if (errno != EINVAL && errno != ENOSYS) return errno;
+  // A file system without the flag: a hard link is made only where no name is, then the part name
+  // goes.
+  if (::link(from.c_str(), to.c_str()) != 0) return errno;
+  ::unlink(from.c_str());
+  return 0;
+}
+
 }  // namespace
+
+FileIdentity IdentityOf(const std::string& path) {
+  struct stat st;
+  if (::lstat(path.c_str(), &st) != 0) return {};
+  return {true, static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
+}
 
 bool IsPartFileName(std::string_view name) {
   // "." + target name (at least one character) + "." + 16 hex digits + suffix.
@@ -142,7 +159,7 @@ int PartFile::create(const std::string& target) {
   return EEXIST;
 }
 
-int PartFile::commit() {
+int PartFile::commit(const FileIdentity& replaceable) {
   if (fd_ < 0) return EBADF;
   int result = 0;
   WithCleanupLocked([&] {
@@ -153,10 +170,19 @@ int PartFile::commit() {
       return;
     }
     ::fchmod(fd_, NewFileMode());
-    if (::rename(path_.c_str(), target_.c_str()) != 0) {
-      result = errno;
+    // The file that may be replaced must still be the one at the target; if it went away, nothing
+    // that came in its place is replaced either.
+    const FileIdentity now = replaceable.exists ? IdentityOf(target_) : FileIdentity{};
+    if (replaceable.exists && now.exists && now != replaceable) {
+      result = EEXIST;
       return;
     }
+    if (replaceable.exists && now.exists) {
+      if (::rename(path_.c_str(), target_.c_str()) != 0) result = errno;
+    } else {
+      result = MoveWithoutReplacing(path_, target_);
+    }
+    if (result != 0) return;
     UnregisterCleanup(path_);
     path_.clear();
   });

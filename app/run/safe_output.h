@@ -7,10 +7,22 @@
 // other program uses). While its writer lives, a part file is held with an exclusive flock(2), which
 // the system drops when the process ends in any way, SIGKILL included; a part file whose lock
 // nobody holds was left by a process that is gone, and the next run in that folder removes it.
+#include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace vx::app {
+
+// What a path names, compared by device and inode (never by name).
+struct FileIdentity {
+  bool exists = false;
+  uint64_t device = 0;
+  uint64_t inode = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+// The identity of the file at `path` itself (a symbolic link is not followed); exists is false when
+// nothing is there.
+FileIdentity IdentityOf(const std::string& path);
 
 inline constexpr std::string_view kPartSuffix = ".vellumex-part";
 
@@ -39,10 +51,13 @@ class PartFile {
   const std::string& path() const { return path_; }
   const std::string& target() const { return target_; }
 
-  // Gives the file the permissions of a newly created file and renames it over the target (an
-  // atomic replacement). Returns 0, or the errno of the failure (the part file is then removed).
-  // A part file that is gone (the writer deleted it) gives ENOENT.
-  int commit();
+  // Gives the file the permissions of a newly created file and moves it to the target in one step.
+  // Only the file `replaceable` names may be replaced, and only while it is still the target: with
+  // nothing to replace (the default), a file that is at the target by then, whoever put it there,
+  // is kept and the commit gives EEXIST (renameat2 with RENAME_NOREPLACE, or link where the file
+  // system lacks it; never a test followed by a rename). Returns 0, or the errno of the failure
+  // (the part file is then removed). A part file that is gone (the writer deleted it) gives ENOENT.
+  int commit(const FileIdentity& replaceable = {});
   // Removes the part file (whatever the writer left in it) and releases it.
   void discard();
 

@@ -82,7 +82,7 @@ constexpr TextRow kRows[] = {
     {407, "Yes to all", "すべてはい", "全部是"},
     {408, "No", "いいえ", "否"},
     {409, "No to all", "すべていいえ", "全部否"},
-    {410, "the output would replace the drawing itself", "出力ファイルが図面そのものを上書きします", "输出文件会覆盖图纸本身"},
+    {410, "the output would replace a drawing", "出力ファイルが図面を上書きします", "输出文件会覆盖图纸"},
     {411, "an output of that name exists", "同名の出力ファイルがあります", "已有同名输出文件"},
     {412, "Retry failed", "失敗分を再実行", "重试失败项"},
     {413, "Open output folder", "出力フォルダを開く", "打开输出文件夹"},

@@ -5,6 +5,7 @@
 
 #include "app/cli/json_record.h"
 #include "app/cli/line_ends.h"
+#include "common/result_words.h"
 
 namespace vx::python {
 
@@ -79,7 +80,12 @@ Drawing read_drawing(const std::string& path, const Request& request) {
     drawing.code = request.items ? GetTextItems_V4(path.c_str(), &stream, &items, &options.raw(), nullptr)
                                  : GetTextStream_V4(path.c_str(), &stream, &options.raw(), nullptr);
     std::string whole = text.finish();
-    if (drawing.code == OVK_OK) drawing.text = std::move(whole);
+    if (drawing.code == OVK_OK) {
+      drawing.text = std::move(whole);
+    } else if (vx::is_partial(drawing.code, !drawing.items.empty() || whole.find_first_not_of("\r\n") != std::string::npos)) {
+      drawing.text = std::move(whole);
+      drawing.partial = true;
+    }
   }
 
   auto record = std::make_unique<PropertyRecord>();

@@ -26,7 +26,9 @@ struct Request {
 struct Drawing {
   int code = OVK_OK;  // the result code (0, or the failure of the first step that failed)
   DrawingInfo info;   // format, version, code page, protection
-  std::string text;   // in the request's charset, LF line ends and a final line end; "" unless code 0
+  std::string text;   // in the request's charset, LF line ends and a final line end; "" when the
+                      // drawing failed, or for a damaged one the text read before the damage
+  bool partial = false;  // damaged, and `text` holds what was read of it
   std::vector<vx::Item> items;  // item texts with LF line ends
   bool has_properties = false;
   vx::DocumentProperties properties;  // dates "" when unknown

@@ -11,9 +11,12 @@
 #include <type_traits>
 #include <vector>
 
+#include "app/cli/cli_options.h"
 #include "app/cli/input_scan.h"
 #include "app/cli/json_record.h"
 #include "app/run/ovkcore_engine.h"
+#include "app/run/settings.h"
+#include "app/run/text_compare.h"
 #include "engine/vellumex.hpp"
 #include "extraction.hpp"
 #include "input_file.hpp"
@@ -28,6 +31,8 @@ namespace {
 // Runs `read(path)` without the interpreter lock on a path, or on bytes made readable by path.
 template <class Read>
 auto without_lock(const std::string& path, Read read) {
+  // As open() does: the part after a NUL would be lost on the way to the system.
+  if (path.find('\0') != std::string::npos) throw py::value_error("embedded null byte in path");
   py::gil_scoped_release unlocked;
   return read(path);
 }
@@ -93,6 +98,7 @@ py::dict result_fields(Drawing& drawing, const Request& request) {
   fields["code"] = drawing.code;
   fields["code_name"] = error.word();
   fields["message"] = error.message();
+  fields["partial"] = drawing.partial;
   fields["format"] = or_none(drawing.info.format);
   fields["version"] = or_none(drawing.info.version);
   fields["codepage"] = or_none(drawing.info.codepage);
@@ -149,8 +155,9 @@ py::dict detect(const Source& source) {
 }
 
 // The inputs as the console program's folder scan with -r sees them: each drawing, and each file
-// or folder passed over or failed with its reason, in its order. A list of (kind, path, reason),
-// kind "drawing", "skipped" or "failed", paths as bytes.
+// or folder passed over or failed with its reason, in its order. A list of (kind, path, reason, code),
+// kind "drawing", "skipped" or "failed", paths as bytes; with the result code of a failed one (21
+// missing, 2005 not a regular file, 22 cannot be opened).
 py::list scan(const std::vector<std::string>& inputs) {
   std::vector<vx::cli::ScanItem> found;
   {
@@ -169,9 +176,23 @@ py::list scan(const std::vector<std::string>& inputs) {
     const char* kind = item.kind == vx::cli::ScanItem::Kind::drawing   ? "drawing"
                        : item.kind == vx::cli::ScanItem::Kind::skipped ? "skipped"
                                                                        : "failed";
-    list[at++] = py::make_tuple(kind, py::bytes(item.path), py::str(item.reason));
+    list[at++] = py::make_tuple(kind, py::bytes(item.path), py::str(item.reason), item.code);
   }
   return list;
+}
+
+// The engine's spelling of an output charset it writes (the console program's --charset names and
+// the drawings' 8-bit code pages), or None.
+py::object engine_charset(const std::string& name) {
+  if (vx::app::SameText(name, "UTF-16LE") || vx::app::SameText(name, "UTF-16BE"))
+    return py::str(vx::app::SameText(name, "UTF-16LE") ? "UTF-16LE" : "UTF-16BE");
+  const int group = vx::app::GroupOfCharset(name);
+  if (group >= 0) {
+    const int index = vx::app::CharsetIndex(group, name);
+    return py::str(vx::app::GroupCharsets(group)[static_cast<std::size_t>(index)]);
+  }
+  if (const char* page = vx::cli::CodePageCharset(name)) return py::str(page);
+  return py::none();
 }
 
 }  // namespace
@@ -189,19 +210,21 @@ PYBIND11_MODULE(_vellumex, module) {
   module.def("detect_data", &detect<py::buffer>, py::arg("data"));
   module.def(
       "unopened_line",
-      [](const std::string& path, const std::string& reason, bool hash) {
+      [](const std::string& path, const std::string& reason, int code, bool hash) {
         DrawingInfo none;
         std::memset(&none, 0, sizeof none);
         vx::cli::JsonRecord record(path);
         record.set_file(vx::cli::FileFacts(), hash);
-        return py::bytes(record.finish(OVK_ERR_CANT_OPEN, reason, none, "", nullptr));
+        return py::bytes(record.finish(code, reason, none, "", nullptr));
       },
-      py::arg("path"), py::arg("reason"), py::arg("hash") = false);
+      py::arg("path"), py::arg("reason"), py::arg("code") = static_cast<int>(OVK_ERR_CANT_OPEN),
+      py::arg("hash") = false);
   module.def("scan", &scan, py::arg("inputs"));
   module.def(
       "skipped_line",
       [](const std::string& path, const std::string& reason) { return py::bytes(vx::cli::JsonSkipRecord(path, reason)); },
       py::arg("path"), py::arg("reason"));
+  module.def("engine_charset", &engine_charset, py::arg("name"));
   module.def("code_name", [](int code) { return std::string(OvkCodeWord(code)); }, py::arg("code"));
   module.def("code_message", [](int code) { return std::string(OvkCodeMessage(code)); }, py::arg("code"));
 }

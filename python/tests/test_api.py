@@ -109,7 +109,7 @@ def encrypted_dwg():
 
 
 @pytest.mark.parametrize("make, error, status, code", [
-    (lambda tmp: tmp / "missing.dwg", vellumex.FileError, "io_error", None),
+    (lambda tmp: tmp / "missing.dwg", vellumex.NotFoundError, "not_found", 21),
     (lambda tmp: bytearray(b"plain text, no drawing\n" * 10), vellumex.UnsupportedError, "unsupported", 2001),
     (lambda tmp: bytearray(b"AC1.50" + bytes(200)), vellumex.UnsupportedError, "unsupported", 2002),
     (lambda tmp: bytearray(damaged_dwg()), vellumex.DamagedError, "damaged", None),
@@ -137,7 +137,7 @@ def test_failures_raise_an_error_with_code_and_name(tmp_path, make, error, statu
 def test_detect_refuses_what_is_no_drawing(tmp_path):
     with pytest.raises(vellumex.UnsupportedError):
         vellumex.detect(bytearray(b"no drawing"))
-    with pytest.raises(vellumex.FileError):
+    with pytest.raises(vellumex.NotFoundError):
         vellumex.detect(tmp_path / "missing.dxf")
     assert vellumex.detect(encrypted_dwg()).encrypted
 
@@ -152,6 +152,72 @@ def test_charsets():
     assert "?" in latin and not any("\u0400" <= c <= "\u04ff" for c in latin)
     with pytest.raises(ValueError):
         vellumex.text(path, charset="no-such-charset")
+
+
+@pytest.mark.parametrize("charset, same_as", [
+    ("latin-1", "ISO-8859-1"), ("utf_16", "UTF-16"), ("utf-8-sig", "UTF-8"), ("UTF-16LE", "UTF-16LE"),
+    ("cp1251", "CP1251"), ("windows-1251", "CP1251"), ("mac-roman", "MACINTOSH"),
+])
+def test_python_spellings_of_engine_charsets(charset, same_as):
+    path = corpus_file("synth-cp/cp_ANSI_1251_R2000.dxf")
+    assert vellumex.text(path, charset=charset) == vellumex.text(path, charset=same_as)
+
+
+@pytest.mark.parametrize("charset", ["koi8-u", "utf-7", "hz", "no-such-charset", "UTF-8\0x"])
+def test_charsets_the_engine_does_not_write_are_refused_first(tmp_path, charset):
+    # Refused before any drawing is read: a missing drawing gives the charset's error, not its own.
+    with pytest.raises(ValueError, match="charset"):
+        vellumex.read(tmp_path / "missing.dwg", charset=charset)
+
+
+def test_a_path_with_a_nul_is_refused(tmp_path):
+    drawing = corpus_file("synth/ver_R2000_AC1015.dxf")
+    with pytest.raises(ValueError, match="null"):
+        vellumex.read(str(drawing) + "\0.anything/../../x.dwg")
+    with pytest.raises(ValueError, match="null"):
+        vellumex.detect(pathlib.Path(str(drawing) + "\0x"))
+
+
+def cut_dxf():
+    data = corpus_file("acadsharp/sample_AC1015_ascii.dxf").read_bytes()
+    return data[:data.rindex(b"EOF")]
+
+
+# The classification of the console program's JSON, for the same files: status, code, partial text.
+@pytest.mark.parametrize("make, status, code, partial", [
+    (lambda tmp: cut_dxf(), "damaged", 3002, True),
+    (lambda tmp: b"", "damaged", 3002, False),
+    (lambda tmp: b"AC1018" + b"\xff" * 4000, "damaged", 3002, False),
+    (lambda tmp: tmp / "gone.dwg", "not_found", 21, False),
+    (lambda tmp: pathlib.Path("/dev/zero"), "unsupported", 2005, False),
+], ids=["cut-dxf", "empty", "junk-after-version", "missing", "device"])
+def test_one_classification_with_the_console_program(tmp_path, make, status, code, partial):
+    source = make(tmp_path)
+    if isinstance(source, bytes):
+        path = tmp_path / "drawing.dwg"
+        path.write_bytes(source)
+        source = path
+    result = vellumex.read(source)
+    assert (result.status, result.code, result.partial) == (status, code, partial)
+    assert bool(result.text) == partial
+    line = subprocess.run([os.environ.get("VELLUMEX_CLI") or pytest.skip("VELLUMEX_CLI not set"), "--json", str(source)],
+                          capture_output=True).stdout
+    record = __import__("json").loads(line)
+    assert (record["status"], record["code"], record.get("partial", False)) == (status, code, partial)
+    assert record["text"] == result.text
+
+
+def test_what_is_no_regular_file_is_refused_at_once(tmp_path):
+    import time
+    pipe = tmp_path / "pipe.dxf"
+    os.mkfifo(pipe)
+    (tmp_path / "folder.dwg").mkdir()
+    for path in (pipe, tmp_path / "folder.dwg", "/dev/zero"):
+        start = time.monotonic()
+        assert vellumex.read(path).code == 2005
+        with pytest.raises(vellumex.UnsupportedError):
+            vellumex.detect(path)
+        assert time.monotonic() - start < 1
 
 
 @pytest.mark.parametrize("relative, custom", [

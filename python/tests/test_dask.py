@@ -36,7 +36,7 @@ def test_paths_and_folders_without_a_client(client, tmp_path):
     missing = tmp_path / "missing.dwg"
     records = vellumex.dask.extract_archive([missing, folder]).compute()
     assert [(r["path"], r["status"]) for r in records] == [
-        (str(missing), "io_error"), (str(folder / "sub" / "b.DXF"), "no_text")]
+        (str(missing), "not_found"), (str(folder / "sub" / "b.DXF"), "no_text")]
     empty = tmp_path / "empty"
     empty.mkdir()
     assert vellumex.dask.extract_archive(empty).compute() == []

@@ -84,3 +84,20 @@ def test_folder_stdin_and_bytes_paths_as_the_console_program(tmp_path):
         produced = run_module("-", stdin=given)
     assert produced.returncode == 0 and produced.stdout == expected
     assert b'"path": "-", "size": 1067, "mtime": null, "status": "ok"' in expected
+
+
+def test_a_full_standard_output_ends_with_a_message(tmp_path):
+    with open("/dev/full", "wb") as full:
+        produced = subprocess.run([sys.executable, "-m", "vellumex", str(corpus_file("synth/ver_R2000_AC1015.dxf"))],
+                                  stdout=full, stderr=subprocess.PIPE, env=ENGLISH)
+    assert produced.returncode == 1
+    assert b"Traceback" not in produced.stderr
+    assert produced.stderr.count(b"\n") == 1 and b"standard output cannot be written" in produced.stderr
+
+
+def test_a_pipe_in_a_folder_never_blocks(tmp_path):
+    os.mkfifo(tmp_path / "pipe.dxf")
+    produced = subprocess.run([sys.executable, "-m", "vellumex", str(tmp_path), "/dev/zero"], capture_output=True,
+                              env=ENGLISH, timeout=20)
+    assert produced.returncode == 1
+    assert produced.stdout.count(b'"code": 2005') == 2

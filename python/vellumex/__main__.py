@@ -6,6 +6,7 @@ status 0 when every drawing was read (a drawing without text was read), 1 when o
 there was none, 2 for a usage error."""
 
 import argparse
+import errno
 import os
 import sys
 
@@ -16,12 +17,13 @@ from .paths import scan
 
 def _records(paths, hash):
     """(JSON line, read) of each input in order; read is False for a drawing that was not read."""
-    for kind, path, reason in scan(paths):
+    for kind, path, reason, code in scan(paths):
         if kind == "skipped":
             yield _vellumex.skipped_line(path, reason), True
         elif kind == "failed":
-            # An input that cannot be opened is a drawing that could not be read, with the reason.
-            yield _vellumex.unopened_line(path, reason, hash), False
+            # An input that cannot be opened is a drawing that could not be read, with the reason
+            # and its code (a missing one: not_found).
+            yield _vellumex.unopened_line(path, reason, code, hash), False
         elif path == b"-":
             line, status = json_line(sys.stdin.buffer, shown=b"-", hash=hash)
             yield line, status in ("ok", "no_text")
@@ -54,6 +56,11 @@ def main(argv=None):
         # the interpreter's last flush does not report the closed pipe.
         os.dup2(os.open(os.devnull, os.O_WRONLY), sys.stdout.fileno())
         return 1 if failed else 0
+    except OSError as error:
+        # Standard output refused the records (a full disk, /dev/full): one message, status 1.
+        os.dup2(os.open(os.devnull, os.O_WRONLY), sys.stdout.fileno())
+        print(f"{parser.prog}: standard output cannot be written: {os.strerror(error.errno)}", file=sys.stderr)
+        return 1
     if drawings == 0 and not failed:
         print("python3 -m vellumex: no drawings to read", file=sys.stderr)
         return 1

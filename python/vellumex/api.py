@@ -13,16 +13,49 @@ _CONTENT = (bytearray, memoryview)
 _READ = ("ok", "no_text")
 
 
+# Python's names of codecs whose bytes the engine writes under another name.
+_ENGINE_NAMES = {
+    "utf-8": "UTF-8", "utf-8-sig": "UTF-8", "utf-16": "UTF-16", "utf-16-le": "UTF-16LE",
+    "utf-16-be": "UTF-16BE", "utf-32": "ISO-10646-UCS-4", "utf-32-be": "ISO-10646-UCS-4",
+    "iso8859-1": "ISO-8859-1", "latin-1": "ISO-8859-1", "shift_jis": "Shift_JIS", "cp932": "WINDOWS31J",
+    "euc_jp": "EUC-JP", "iso2022_jp": "ISO-2022-JP", "gbk": "ChineseGBK", "gb2312": "ChineseGBK",
+    "gb18030": "GB18030", "big5": "ChineseBIG5", "cp950": "ChineseBIG5", "euc_kr": "KoreanKSC",
+    "cp949": "KoreanKSC", "shift_jisx0213": "Shift_JIS-2004", "euc_jisx0213": "EUC-JIS-2004",
+    "iso2022_jp_2004": "ISO-2022-JP-2004",
+}
+# The codec that reads what the engine writes under its own names that Python does not know.
+_DECODERS = {
+    "UTF-8": None, "ChineseGBK": "gbk", "ChineseBIG5": "big5", "KoreanKSC": "euc_kr", "WINDOWS31J": "cp932",
+    "EUC-JP-FIX": "euc_jp", "Shift_JIS-2004": "shift_jisx0213", "EUC-JIS-2004": "euc_jisx0213",
+    "ISO-2022-JP-2004": "iso2022_jp_2004", "ISO-10646-UCS-2": "utf-16-be", "ISO-10646-UCS-4": "utf-32-be",
+}
+
+
 def _charset(charset):
     """The engine's name of the output charset, and the codec that turns its bytes into str (None
-    for UTF-8, which the module decodes itself)."""
+    for UTF-8, which the module decodes itself). A name the engine does not write, in its own
+    spelling or in Python's, is refused here, before any drawing is read."""
     if charset is None:
         return "UTF-8", None
+    if not isinstance(charset, str) or "\0" in charset:
+        raise ValueError(f"unknown charset: {charset!r}")
+    engine = _vellumex.engine_charset(charset)
     try:
-        codec = codecs.lookup(charset).name
+        python_name = codecs.lookup(charset).name
     except LookupError:
-        raise ValueError(f"unknown charset: {charset!r}") from None
-    return ("UTF-8", None) if codec == "utf-8" else (charset, codec)
+        python_name = None
+    if engine is None and python_name is not None:
+        engine = _ENGINE_NAMES.get(python_name) or _vellumex.engine_charset(python_name)
+    if engine is None:
+        raise ValueError(f"charset {charset!r} is not one Vellumex writes (see vellumex-cli --list-charsets)")
+    if engine in _DECODERS:
+        return engine, _DECODERS[engine]
+    if python_name is not None and python_name not in ("utf-8-sig", "utf-32"):
+        return engine, python_name
+    try:
+        return engine, codecs.lookup(engine).name
+    except LookupError:
+        raise ValueError(f"charset {charset!r} has no Python codec to read it") from None
 
 
 def _content(source):
@@ -45,7 +78,11 @@ def _call(source, native, *arguments):
     if data is not None:
         return None, getattr(_vellumex, native + "_data")(data, *arguments)
     path = os.fspath(source)
-    return os.fsdecode(path), getattr(_vellumex, native + "_path")(os.fsencode(path), *arguments)
+    encoded = os.fsencode(path)
+    if b"\0" in encoded:
+        # As open() does: the part after the NUL would be lost on the way to the system.
+        raise ValueError("embedded null byte in path")
+    return os.fsdecode(path), getattr(_vellumex, native + "_path")(encoded, *arguments)
 
 
 def json_line(source, shown=None, hash=False):

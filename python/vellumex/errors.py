@@ -41,12 +41,18 @@ class DamagedError(Error):
 
 
 class FileError(Error):
-    """The file could not be opened or read."""
+    """The system refused to open or read the file."""
 
     status = "io_error"
 
 
-_ERRORS = {cls.status: cls for cls in (UnsupportedError, EncryptedError, DamagedError, FileError)}
+class NotFoundError(FileError):
+    """The file does not exist."""
+
+    status = "not_found"
+
+
+_ERRORS = {cls.status: cls for cls in (UnsupportedError, EncryptedError, DamagedError, FileError, NotFoundError)}
 
 
 def error_for(code, status, path=None):

@@ -7,9 +7,9 @@ from . import _vellumex
 
 
 def scan(paths):
-    """The inputs as `vellumex-cli -r` sees them, in its order: (kind, path, reason) with kind
+    """The inputs as `vellumex-cli -r` sees them, in its order: (kind, path, reason, code) with kind
     "drawing", "skipped" (a file or folder passed over) or "failed" (one that cannot be opened or
-    read), the path as bytes. A folder stands for the files in it and in its subfolders that are
+    read, with its result code), the path as bytes. A folder stands for the files in it and in its subfolders that are
     drawings by name (.dwg, .dxf) or by content; every file is taken once."""
     return _vellumex.scan([os.fsencode(path) for path in paths])
 
@@ -22,4 +22,4 @@ def drawing_paths(paths_or_folder, absolute=True):
     if isinstance(paths_or_folder, (str, bytes, os.PathLike)):
         paths_or_folder = [paths_or_folder]
     given = [os.path.abspath(os.fspath(p)) if absolute else os.fspath(p) for p in paths_or_folder]
-    return [os.fsdecode(path) for kind, path, _ in scan(given) if kind != "skipped"]
+    return [os.fsdecode(path) for kind, path, *_ in scan(given) if kind != "skipped"]

@@ -86,16 +86,19 @@ class Format(NamedTuple):
 @dataclass(frozen=True)
 class Result:
     """The reading of one drawing. `status` is one of ok, no_text, unsupported, encrypted, damaged,
-    io_error; `code` the engine's result code, `code_name` its stable word, `message` the reason
-    of a failure ("" for a drawing that was read). `text` has LF line ends and a final line end;
-    `properties` is None when they could not be read, and its dates are ISO 8601 or None; `size`
-    and `mtime` describe the file read (None for content handed over in memory)."""
+    io_error, not_found; `code` the engine's result code, `code_name` its stable word, `message`
+    the reason of a failure ("" for a drawing that was read). `text` has LF line ends and a final
+    line end; `partial` is True for a damaged drawing whose `text` and `items` hold what was read
+    before the damage; `properties` is None when they could not be read, and its dates are ISO
+    8601 or None; `size` and `mtime` describe the file read (None for content handed over in
+    memory)."""
 
     path: Optional[str]
     status: str
     code: int
     code_name: str
     message: str = ""
+    partial: bool = False
     format: Optional[str] = None
     version: Optional[str] = None
     codepage: Optional[str] = None
@@ -122,6 +125,8 @@ class Result:
         }
         if self.message:
             record["message"] = self.message
+        if self.partial:
+            record["partial"] = True
         record.update(
             format=self.format,
             version=self.version,

@@ -71,13 +71,15 @@ TEST_F(DwgDriver, FileRequestResults) {
   } cases[] = {
       {"texts", good, true, 0, true, "hello|world|"},
       {"no texts", r2000_file({{0x20, text(15, 0x20, 0, 0, "")}}), true, OVK_ERR_NO_TEXT, false, ""},
-      {"empty file", {}, true, OVK_ERR_CANT_READ, false, ""},
-      {"missing source", {}, false, OVK_ERR_CANT_CREATE, false, ""},
+      // Bytes that end early are the drawing's fault (damaged); only a source that cannot be opened
+      // is the system's.
+      {"empty file", {}, true, OVK_ERR_INVALID_DRAWING, false, ""},
+      {"missing source", {}, false, OVK_ERR_CANT_OPEN, false, ""},
       {"other version", wrong_version, true, OVK_ERR_UNSUPPORTED_VERSION, false, ""},
-      {"version without its zero", no_zero, true, OVK_ERR_UNSUPPORTED_VERSION, false, ""},
-      {"truncated", std::vector<uint8_t>(good.begin(), good.begin() + 60), true, OVK_ERR_CANT_READ, false, ""},
-      {"cut before the objects end", std::vector<uint8_t>(good.begin(), good.end() - 40), true, OVK_ERR_CANT_READ,
-       false, ""},
+      {"version without its zero", no_zero, true, OVK_ERR_INVALID_DRAWING, false, ""},
+      {"truncated", std::vector<uint8_t>(good.begin(), good.begin() + 60), true, OVK_ERR_INVALID_DRAWING, false, ""},
+      {"cut before the objects end", std::vector<uint8_t>(good.begin(), good.end() - 40), true,
+       OVK_ERR_INVALID_DRAWING, false, ""},
       {"map offset out of range", bad_map, true, OVK_ERR_INVALID_DRAWING, false, ""},
   };
   for (const auto& k : cases) {

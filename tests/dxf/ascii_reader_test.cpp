@@ -110,17 +110,18 @@ TEST(AsciiReader, StopBytesFoundAtEveryPlaceOfAValue) {
   }
 }
 
-TEST(AsciiReader, FileWithoutEofMarkerEndsAtItsPhysicalEnd) {
+// A file that ends without its end marker is cut: damaged, with the text read up to its end.
+TEST(AsciiReader, FileWithoutEofMarkerIsDamagedWithItsText) {
   for (const DxfVariant* v : {&kOvkDxf14, &kOvkDxf15}) {
     Result r = extract(*v, entities_of().text("kept", 0, 0).endsec().bytes());
-    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.code, OVK_ERR_INVALID_DRAWING);
     EXPECT_EQ(r.text, "kept");
   }
 }
 
 TEST(AsciiReader, DrawingWithoutSectionsHasNoText) {
   EXPECT_EQ(extract(kOvkDxf14, "  0\r\nEOF\r\n").code, OVK_ERR_NO_TEXT);
-  EXPECT_EQ(extract(kOvkDxf15, "").code, OVK_ERR_NO_TEXT);
+  EXPECT_EQ(extract(kOvkDxf15, "").code, OVK_ERR_INVALID_DRAWING);
 }
 
 TEST(AsciiReader, StructureMarkersOutOfPlaceAreInvalid) {

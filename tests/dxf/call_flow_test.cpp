@@ -1,6 +1,7 @@
 // The call flow: output files and streams, the channel's separator and size limit, failures that
 // leave no output or temporary file, and the binary reader's failure codes.
 #include <dlfcn.h>
+#include <sys/stat.h>
 
 #include "tests/dxf/dxf_test_util.h"
 
@@ -95,7 +96,7 @@ TEST(CallFlow, FailuresLeaveNoOutputAndNoTemporaryFile) {
   } cases[] = {
       {"missing source", &kOvkDxf14, "", false, OVK_ERR_CANT_OPEN},
       {"missing source binary", &kOvkDxf15B, "", false, OVK_ERR_CANT_OPEN},
-      {"empty source", &kOvkDxf15, "", true, OVK_ERR_NO_TEXT},
+      {"empty source", &kOvkDxf15, "", true, OVK_ERR_INVALID_DRAWING},
       {"no text", &kOvkDxf14, "  0\r\nSECTION\r\n  2\r\nENTITIES\r\n  0\r\nENDSEC\r\n  0\r\nEOF\r\n", true, OVK_ERR_NO_TEXT},
       {"code above 1071", &kOvkDxf14, "1072\r\nx\r\n", true, OVK_ERR_INVALID_DRAWING},
   };
@@ -107,6 +108,64 @@ TEST(CallFlow, FailuresLeaveNoOutputAndNoTemporaryFile) {
     if (c.write_source) expected.push_back("drawing.dxf");
     EXPECT_EQ(r.entries, expected) << c.name;
   }
+}
+
+// A drawing that ends before its end marker is damaged (3002). The texts read before the cut still
+// reach a stream, the caller's partial text; a file request keeps no output.
+TEST(CallFlow, ACutDrawingIsDamagedWithItsTextSoFar) {
+  for (DxfForm form : {DxfForm::ascii_crlf, DxfForm::binary}) {
+    DxfWriter w(form);
+    const std::string whole = w.section("ENTITIES").text("first", 0, 10).text("second", 0, 0).endsec().eof().bytes();
+    const DxfVariant& v = form == DxfForm::binary ? kOvkDxf15B : kOvkDxf15;
+    const std::string second = "second";
+    const size_t after_second = whole.find(second) + second.size() + 1;
+    const struct {
+      const char* name;
+      std::string bytes;
+      const char* text;
+    } cases[] = {
+        {"without its end marker", whole.substr(0, whole.rfind("EOF")), "first\nsecond"},
+        // An entity the cut falls into is not finished: the texts before it are what was read.
+        {"inside the last entity", whole.substr(0, after_second), "first"},
+        {"inside a pair", whole.substr(0, whole.find("second") + 3), "first"},
+        {"before any text", whole.substr(0, whole.find("first") - 4), ""},
+    };
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (form == DxfForm::binary ? " binary" : " ascii"));
+      const Result r = extract(v, c.bytes);
+      EXPECT_EQ(r.code, OVK_ERR_INVALID_DRAWING);
+      EXPECT_EQ(r.text.substr(0, std::string(c.text).size()), c.text);
+      FileRun f = extract_to_file(v, c.bytes, make_options());
+      EXPECT_EQ(f.code, OVK_ERR_INVALID_DRAWING);
+      EXPECT_FALSE(f.output_exists);
+    }
+  }
+}
+
+// A drawing without embedded objects never touches the temporary folder (a file made and removed
+// there would change the folder's modification time), so a folder that cannot be written does not
+// stop it.
+TEST(CallFlow, NoTemporaryFileWithoutEmbeddedObjects) {
+  ScratchDir dir, temp;
+  const std::string source = dir.file("drawing.dxf");
+  std::ofstream(source, std::ios::binary) << two_texts();
+  const char* old = std::getenv("TMPDIR");
+  const std::string kept = old != nullptr ? old : "";
+  ::setenv("TMPDIR", temp.path().c_str(), 1);
+  struct stat before {}, after {};
+  ::stat(temp.path().c_str(), &before);
+  std::string text;
+  OvkOutStream stream{append_to_string, &text};
+  const ExtractOptions o = make_options();
+  const SourceInfo info = make_info();
+  const int code = get_text_to_stream(kOvkDxf14, source.c_str(), &stream, &o, &info, nullptr, nullptr);
+  ::stat(temp.path().c_str(), &after);
+  if (old != nullptr) ::setenv("TMPDIR", kept.c_str(), 1);
+  else ::unsetenv("TMPDIR");
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(text, "first\nsecond");
+  EXPECT_EQ(before.st_mtim.tv_sec, after.st_mtim.tv_sec);
+  EXPECT_EQ(before.st_mtim.tv_nsec, after.st_mtim.tv_nsec);
 }
 
 TEST(CallFlow, OutputThatCannotBeCreated) {
@@ -129,11 +188,11 @@ TEST(CallFlow, LogOnlyWithTheLogFlag) {
 }
 
 TEST(BinaryReader, PairEncodingsAndFailures) {
-  // A binary drawing that ends after its last ENDSEC lacks the EOF pair.
+  // A binary drawing that ends after its last ENDSEC lacks the EOF pair: it is cut, and damaged.
   DxfWriter cut(DxfForm::binary);
   cut.section("ENTITIES").text("t", 0, 0).endsec();
   FileRun r = extract_to_file(kOvkDxf14B, cut.bytes(), make_options());
-  EXPECT_EQ(r.code, OVK_ERR_CANT_READ);
+  EXPECT_EQ(r.code, OVK_ERR_INVALID_DRAWING);
   EXPECT_FALSE(r.output_exists);
 
   // A 300-byte string keeps its first 256 bytes; the next pair is read after its NUL.

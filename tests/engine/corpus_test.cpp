@@ -243,7 +243,7 @@ TEST(EngineCorpus, DescriptionsNameVersionAndCodePage) {
   const vx::Description none = vx::describe((kCorpus / "README.md").string());
   EXPECT_EQ(none.error.status(), vx::Status::unsupported);
   EXPECT_STREQ(none.error.word(), "not_a_drawing");
-  EXPECT_EQ(vx::describe((kCorpus / "gone.dwg").string()).error.status(), vx::Status::io_error);
+  EXPECT_EQ(vx::describe((kCorpus / "gone.dwg").string()).error.status(), vx::Status::not_found);
 }
 
 // A drawing saved with a password: when its data are encrypted, a text request ends with 3001;

@@ -23,13 +23,22 @@ Detection detect(const std::string& text, bool complete = true) {
   return detect_bytes(b.data(), b.size(), complete);
 }
 
-// A DWG file header: version string, code page at 0x13, security flags at 0x18.
+// A DWG file header: version string, code page at 0x13, security flags at 0x18; from 2004 on the
+// header block's place (0x80) at 0x28 and the block scrambled at 0x80, starting with its file id.
 std::string dwg_header(const char* version, uint16_t code_page, uint32_t security = 0) {
-  std::string h(0x80, '\0');
+  std::string h(0x100, '\0');
   h.replace(0, 6, version);
   h[0x13] = static_cast<char>(code_page & 0xff);
   h[0x14] = static_cast<char>(code_page >> 8);
   for (int i = 0; i < 4; ++i) h[0x18 + i] = static_cast<char>((security >> (8 * i)) & 0xff);
+  h[0x28] = static_cast<char>(0x80);
+  const char id[12] = "AcFssFcAJMB";
+  uint32_t state = 1;
+  for (size_t i = 0; i < 0x80; ++i) {
+    state = state * 214013u + 2531011u;
+    const uint8_t plain = i < sizeof id ? static_cast<uint8_t>(id[i]) : 0;
+    h[0x80 + i] = static_cast<char>(plain ^ ((state >> 16) & 0xFF));
+  }
   return h;
 }
 
@@ -70,6 +79,25 @@ struct BinaryWriter {
 };
 
 }  // namespace
+
+// A version string followed by bytes that are no header: the bytes at 0x18 say nothing, so the file
+// is a drawing to read (which then finds it damaged), never a protected one.
+TEST(DetectDwg, SecurityFlagsOnlyInASoundHeader) {
+  for (const char* version : {"AC1018", "AC1021", "AC1024", "AC1027", "AC1032"}) {
+    SCOPED_TRACE(version);
+    std::string junk(0x400, '\xff');
+    junk.replace(0, 6, version);
+    EXPECT_FALSE(detect(junk).is_protected);
+    std::string block_lost = dwg_header(version, 30, 1);
+    block_lost[0x28] = 0;
+    EXPECT_FALSE(detect(block_lost).is_protected);
+    EXPECT_TRUE(detect(dwg_header(version, 30, 1)).is_protected);
+  }
+  // The 2004-format versions check the scrambled block's file id as well.
+  std::string id_lost = dwg_header("AC1018", 30, 1);
+  id_lost[0x81] ^= 1;
+  EXPECT_FALSE(detect(id_lost).is_protected);
+}
 
 TEST(DetectDwg, VersionsNameProtectionAndCodePage) {
   struct Case {
@@ -322,8 +350,9 @@ TEST(DetectFile, ReadsFurtherWhenTheHeaderIsLong) {
 }
 
 TEST(DetectFile, MissingDirectoryAndEmpty) {
-  EXPECT_EQ(detect_file("/nonexistent/vx/file.dwg").file, FileStatus::cant_open);
-  EXPECT_EQ(detect_file("/tmp").file, FileStatus::cant_open);
+  EXPECT_EQ(detect_file("/nonexistent/vx/file.dwg").file, FileStatus::missing);
+  EXPECT_EQ(detect_file("/tmp").file, FileStatus::not_regular);
+  EXPECT_EQ(detect_file("/dev/zero").file, FileStatus::not_regular);
   EXPECT_EQ(detect_file("").file, FileStatus::cant_open);
   EXPECT_EQ(detect_file(nullptr).file, FileStatus::cant_open);
   char path[] = "/tmp/vx_detect_empty_XXXXXX";

@@ -13,11 +13,21 @@
 
 namespace {
 
+// A DWG file header with the 2004 format's header block (its place at 0x28, its scrambled file id
+// at 0x80), so that security flags set at 0x18 count.
 std::string dwg_header(const char* version, uint16_t code_page) {
-  std::string h(0x80, '\0');
+  std::string h(0x100, '\0');
   h.replace(0, 6, version);
   h[0x13] = static_cast<char>(code_page & 0xff);
   h[0x14] = static_cast<char>(code_page >> 8);
+  h[0x28] = static_cast<char>(0x80);
+  const char id[12] = "AcFssFcAJMB";
+  uint32_t state = 1;
+  for (size_t i = 0; i < 0x80; ++i) {
+    state = state * 214013u + 2531011u;
+    const uint8_t plain = i < sizeof id ? static_cast<uint8_t>(id[i]) : 0;
+    h[0x80 + i] = static_cast<char>(plain ^ ((state >> 16) & 0xFF));
+  }
   return h;
 }
 
@@ -115,12 +125,12 @@ TEST_F(EngineDispatch, EngineFailuresLeaveNoOutput) {
     int code;
   };
   const Case cases[] = {
-      {"empty.dxf", "", OVK_ERR_NO_TEXT},
-      {"empty.dwg", "", OVK_ERR_NO_TEXT},
+      {"empty.dxf", "", OVK_ERR_INVALID_DRAWING},
+      {"empty.dwg", "", OVK_ERR_INVALID_DRAWING},
       {"notes.txt", "plain words\n", OVK_ERR_CANT_DETECT},
       {"r1.dwg", "AC1.40\0\0\0\0\0", OVK_ERR_NOT_SUPPORTED},
       {"future.dwg", "AC1040", OVK_ERR_NOT_SUPPORTED},
-      {"missing.txt", nullptr, OVK_ERR_CANT_OPEN},
+      {"missing.txt", nullptr, OVK_ERR_FILE_NOT_FOUND},
   };
   vx::Options options;
   for (const Case& c : cases) {
@@ -137,15 +147,18 @@ TEST_F(EngineDispatch, EngineFailuresLeaveNoOutput) {
 }
 
 TEST_F(EngineDispatch, UnreadableSourceGoesToThePluginOfItsName) {
-  // The plug-in reports a source it cannot open in its own way (code and log line).
+  // The plug-in reports a source the system does not let us open in its own way (code and log
+  // line); a link that leads to itself is one whatever the user's rights.
   vx::Options options;
   const std::string out = dir.path("out.txt");
-  ASSERT_EQ(GetText_V4(dir.path("gone.dwg").c_str(), out.c_str(), &options.raw(), nullptr), 0);
+  for (const char* name : {"loop.dwg", "loop.DXF"}) std::filesystem::create_symlink(name, dir.path(name));
+  ASSERT_EQ(GetText_V4(dir.path("loop.dwg").c_str(), out.c_str(), &options.raw(), nullptr), 0);
   EXPECT_EQ(vx::test::ScratchDir::read(out).rfind("OvkDwg15 ", 0), 0u);
-  ASSERT_EQ(GetText_V4(dir.path("gone.DXF").c_str(), out.c_str(), &options.raw(), nullptr), 0);
+  ASSERT_EQ(GetText_V4(dir.path("loop.DXF").c_str(), out.c_str(), &options.raw(), nullptr), 0);
   EXPECT_EQ(vx::test::ScratchDir::read(out).rfind("OvkDxf15 ", 0), 0u);
-  // A folder is no source either.
-  ASSERT_EQ(GetText_V4(dir.files().c_str(), out.c_str(), &options.raw(), nullptr), OVK_ERR_CANT_OPEN);
+  // A missing file is answered by the engine, a folder is no source either.
+  EXPECT_EQ(GetText_V4(dir.path("gone.dwg").c_str(), out.c_str(), &options.raw(), nullptr), OVK_ERR_FILE_NOT_FOUND);
+  EXPECT_EQ(GetText_V4(dir.files().c_str(), out.c_str(), &options.raw(), nullptr), OVK_ERR_NOT_A_FILE);
 }
 
 TEST_F(EngineDispatch, MissingPluginAndMissingEntryPoint) {
@@ -212,7 +225,8 @@ TEST_F(EngineDispatch, DetectFormatCodesAndProtection) {
     EXPECT_EQ(f.name, c.name);
   }
   FormatInfo info{};
-  EXPECT_EQ(DetectFormat(dir.path("nothing.dwg").c_str(), &info), OVK_ERR_CANT_OPEN);
+  EXPECT_EQ(DetectFormat(dir.path("nothing.dwg").c_str(), &info), OVK_ERR_FILE_NOT_FOUND);
+  EXPECT_EQ(DetectFormat(dir.path("nothing/x.dwg").c_str(), &info), OVK_ERR_FILE_NOT_FOUND);
 
   // Text requests for a protected drawing end with 3001 before any reader, and leave no output.
   ExtractOptions options{};

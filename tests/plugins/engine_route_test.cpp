@@ -2,6 +2,8 @@
 // log lines arrive unchanged, and no request leaves an output it should not, or a temporary file.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <string>
@@ -35,26 +37,35 @@ class EngineRoute : public ::testing::Test {
 
 }  // namespace
 
-TEST_F(EngineRoute, MissingAndEmptySourcesThroughTheEngine) {
+// A missing source is answered by the engine itself (21, not_found); one the system does not let us
+// open goes to the plug-in its name suggests, which reports 22 with its own log line; an empty one
+// is damaged.
+TEST_F(EngineRoute, MissingUnreadableAndEmptySourcesThroughTheEngine) {
   struct Case {
     const char* plugin;  // the plug-in the engine hands the request to
     const char* file;
-    bool exists;
+    const char* bytes;   // null: no such file
+    bool locked;         // no permission to read it
     int code;
     const char* word;
     const char* start_line;
   };
   const Case cases[] = {
-      {"OvkDxf15", "gone.dxf", false, OVK_ERR_CANT_OPEN, "dxf", "\nLib OvkDxf15 export function:GETTEXT() start!"},
-      {"OvkDwg15", "gone.dwg", false, OVK_ERR_CANT_CREATE, "dwg", "Begin Extracting Text From:"},
-      {nullptr, "empty.dxf", true, OVK_ERR_NO_TEXT, nullptr, nullptr},
-      {nullptr, "empty.dwg", true, OVK_ERR_NO_TEXT, nullptr, nullptr},
+      {nullptr, "gone.dxf", nullptr, false, OVK_ERR_FILE_NOT_FOUND, nullptr, nullptr},
+      {nullptr, "gone.dwg", nullptr, false, OVK_ERR_FILE_NOT_FOUND, nullptr, nullptr},
+      {"OvkDxf15", "locked.dxf", "0\nSECTION\n", true, OVK_ERR_CANT_OPEN, "dxf",
+       "\nLib OvkDxf15 export function:GETTEXT() start!"},
+      {"OvkDwg15", "locked.dwg", "AC1015", true, OVK_ERR_CANT_OPEN, "dwg", "Begin Extracting Text From:"},
+      {nullptr, "empty.dxf", "", false, OVK_ERR_INVALID_DRAWING, nullptr, nullptr},
+      {nullptr, "empty.dwg", "", false, OVK_ERR_INVALID_DRAWING, nullptr, nullptr},
   };
   const ExtractOptions options = options_with(OVK_FLAG_LOG);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
     if (c.plugin != nullptr && !built(c.plugin)) continue;
-    const std::string source = c.exists ? dir.write(c.file, "") : dir.path(c.file);
+    if (c.locked && ::geteuid() == 0) continue;  // nothing is locked for root
+    const std::string source = c.bytes != nullptr ? dir.write(c.file, c.bytes) : dir.path(c.file);
+    if (c.locked) ::chmod(source.c_str(), 0);
     const std::string output = source + ".txt";
     EXPECT_EQ(GetText_V4(source.c_str(), output.c_str(), &options, nullptr), c.code);
     EXPECT_FALSE(std::filesystem::exists(output));

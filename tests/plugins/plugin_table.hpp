@@ -16,21 +16,20 @@ struct PluginSpec {
   const char* log_word;   // word of OvkLogName
   const char* start_line; // text the log holds once the call has started
   int missing_code;       // source cannot be opened
-  int empty_code;         // empty source: no text (ASCII DXF), or a short read of the first
-                          // group code / version string (binary DXF, DWG)
+  int empty_code;         // empty source: a drawing that ends before it begins (damaged)
 };
 
 inline const PluginSpec kPlugins[] = {
-    {"OvkDxf15", false, false, "dxf", "\nLib OvkDxf15 export function:GETTEXT() start!", 22, 3003},
-    {"OvkDxf14", false, false, "dxf", "\nLib OvkDxf14 export function:GETTEXT() start!", 22, 3003},
-    {"OvkDxf15B", false, false, "dxf", "\nLib OvkDxf15B export function:GETTEXT() start!", 22, 25},
-    {"OvkDxf14B", false, false, "dxf", "\nLib OvkDxf14 export function:GETTEXT() start!", 22, 25},
-    {"OvkDwg32", true, true, "dwg", "Begin Extracting Text From:", 23, 25},
-    {"OvkDwg24", true, true, "dwg", "Begin Extracting Text From:", 23, 25},
-    {"OvkDwg21", true, true, "dwg", "Begin Extracting Text From:", 23, 25},
-    {"OvkDwg15", true, false, "dwg", "Begin Extracting Text From:", 23, 25},
-    {"OvkDwg14", true, false, "dwg", "Begin Extracting Text From:", 23, 25},
-    {"OvkDwg12", true, false, "dwg", "Begin Extracting Text From:", 23, 25},
+    {"OvkDxf15", false, false, "dxf", "\nLib OvkDxf15 export function:GETTEXT() start!", 22, 3002},
+    {"OvkDxf14", false, false, "dxf", "\nLib OvkDxf14 export function:GETTEXT() start!", 22, 3002},
+    {"OvkDxf15B", false, false, "dxf", "\nLib OvkDxf15B export function:GETTEXT() start!", 22, 3002},
+    {"OvkDxf14B", false, false, "dxf", "\nLib OvkDxf14 export function:GETTEXT() start!", 22, 3002},
+    {"OvkDwg32", true, true, "dwg", "Begin Extracting Text From:", 22, 3002},
+    {"OvkDwg24", true, true, "dwg", "Begin Extracting Text From:", 22, 3002},
+    {"OvkDwg21", true, true, "dwg", "Begin Extracting Text From:", 22, 3002},
+    {"OvkDwg15", true, false, "dwg", "Begin Extracting Text From:", 22, 3002},
+    {"OvkDwg14", true, false, "dwg", "Begin Extracting Text From:", 22, 3002},
+    {"OvkDwg12", true, false, "dwg", "Begin Extracting Text From:", 22, 3002},
 };
 
 inline std::set<std::string> expected_exports(const PluginSpec& spec) {

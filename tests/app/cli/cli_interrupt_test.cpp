@@ -52,9 +52,11 @@ std::vector<fs::path> PartFiles(const fs::path& folder) {
   return parts;
 }
 
+// The files in a folder, the run's manifest aside (a run into an output folder keeps one there).
 std::vector<std::string> Names(const fs::path& folder) {
   std::vector<std::string> names;
-  for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
+  for (const auto& e : fs::directory_iterator(folder))
+    if (e.path().filename() != ".vellumex-manifest.jsonl") names.push_back(e.path().filename().string());
   std::sort(names.begin(), names.end());
   return names;
 }

@@ -63,6 +63,8 @@ TEST(CliOptions, UsageErrors) {
       {"-j", "0", "a.dwg"},
       {"--jobs=many", "a.dwg"},
       {"--skip-existing", "--overwrite", "a.dwg"},
+      {"--stdout", "--manifest", "m.jsonl", "a.dwg"},
+      {"--manifest=", "a.dwg"},
       {"--files-from", "-", "-"},
       {"-c", "UTF-16LE", "--byte-order", "big", "a.dwg"},
       {"-o"},
@@ -112,6 +114,10 @@ TEST(CliOptions, ModesFolderChoiceAndInputs) {
   ASSERT_TRUE(Parse({"--overwrite", "never", "a.dwg"}, u, error)) << error;
   EXPECT_EQ(u.overwrite, Overwrite::never);
   EXPECT_EQ(u.inputs, (std::vector<std::string>{"a.dwg"}));
+  CliOptions k;
+  ASSERT_TRUE(Parse({"--skip-existing", "--keep-partial", "--manifest", "m.jsonl", "a.dwg"}, k, error)) << error;
+  EXPECT_TRUE(k.skip_existing && k.keep_partial);
+  EXPECT_EQ(k.manifest, "m.jsonl");
   CliOptions h;
   ASSERT_TRUE(Parse({"--help"}, h, error));
   EXPECT_EQ(h.mode, Mode::help);

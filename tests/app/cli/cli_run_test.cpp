@@ -204,8 +204,9 @@ TEST(CliRun, StatusesMessagesAndInputForms) {
         "\"items\": [{\"order\": 0, \"kind\": \"attribute\", \"text\": \"line one\\nline two\", \"tag\": \"TITLE\"}]",
         "\"text\": \"line one\\nline two\\n\"", "\"title\": \"Plan\"", "\"created\": \"2022-02-21T11:23:03\"",
         "\"path\": \"bad.dwg\", \"status\": \"damaged\", \"code\": 3002, \"code_name\": \"invalid_drawing\"",
+        "\"partial\": true, \"format\": \"AutoCAD 2000 DXF\"", "\"text\": \"half\\n\"",
         "{\"record\": \"skipped\", \"path\": \"src/b/notes.txt\", \"reason\": \"not a drawing\"}",
-        "\"path\": \"gone.dwg\", \"status\": \"io_error\", \"code\": 22, \"code_name\": \"cant_open\", "
+        "\"path\": \"gone.dwg\", \"status\": \"not_found\", \"code\": 21, \"code_name\": \"file_not_found\", "
         "\"message\": \"No such file or directory\"", "\"path\": \"empty.dxf\", \"status\": \"no_text\"",
         "\"path\": \"locked.dwg\", \"status\": \"encrypted\"", "\"path\": \"list.txt\", \"status\": \"unsupported\""},
        {}},

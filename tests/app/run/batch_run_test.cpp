@@ -136,52 +136,38 @@ TEST_F(BatchRunTest, TimeStampAsksNothingWhenOnlyThePlainNameExists) {
   EXPECT_EQ(host.finalStates(), std::vector<int>{kTextSuccess});
 }
 
-TEST_F(BatchRunTest, TimeStampedNameThatExistsIsNotReplacedWithoutAsking) {
-  // a.dwg and a.dxf converted within the same second share the time-stamped name.
-  addDrawing("a.dwg");
-  addDrawing("a.dxf");
-  host.run_settings.add_time = true;
-  host.answers = {MessageAnswer::cancel};
-  run();
-  EXPECT_EQ(host.count(kTextOverwriteQuestion), 1);
-  EXPECT_EQ(engine.sources.size(), 1u);
-  EXPECT_EQ(ReadFile(dir.path() / "a_20210303_090507.txt"), "text of " + dir.str() + "a.dwg\n");
-  EXPECT_EQ(host.finalStates(), (std::vector<int>{kTextSuccess, kTextSkipped}));
-  EXPECT_EQ(host.entries[1].reason, kTextNotOverwritten);
-  EXPECT_EQ(host.summary.skipped, 1);
-}
-
-TEST_F(BatchRunTest, SecondDrawingOfOneBaseNameAsksBeforeOverwriting) {
+// Two drawings of one base name get two outputs, named for the whole run before the first
+// conversion, with the console program's rule: no question, nothing replaced, with or without time
+// stamp, one conversion at a time or two.
+TEST_F(BatchRunTest, TwoDrawingsOfOneBaseNameGiveTwoTexts) {
   struct Case {
-    MessageAnswer answer;
-    int second_state;
-    const char* a_txt_from;
+    bool add_time;
+    const char* first;
+    const char* second;
   };
   for (unsigned parallel : {1u, 2u})
-  for (const Case& c : {Case{MessageAnswer::ok, kTextSuccess, "a.dxf"}, Case{MessageAnswer::cancel, kTextSkipped, "a.dwg"}}) {
-    // Converted two at a time, the second still waits for the first's output and asks.
-    SCOPED_TRACE(std::string(c.a_txt_from) + " parallel " + std::to_string(parallel));
+  for (const Case& c : {Case{false, "a.txt", "a.dxf.txt"},
+                        Case{true, "a_20210303_090507.txt", "a.dxf_20210303_090507.txt"}}) {
+    SCOPED_TRACE(std::string(c.first) + " parallel " + std::to_string(parallel));
     TempDir local;
     FakeEngine eng;
     TestHost h;
-    for (const char* name : {"a.dwg", "a.dxf"}) {
+    // The list order does not decide the names: the paths do.
+    for (const char* name : {"a.dxf", "a.dwg"}) {
       WriteFile(local.path() / name, "drawing");
       eng.formats[name] = "AutoCAD 2000 DXF";
       h.add(local.str(), name);
     }
-    h.answers = {c.answer};
+    h.run_settings.add_time = c.add_time;
     BatchRun batch(h, eng);
     batch.setDiagnostics(nullptr);
     batch.setParallel(parallel);
+    batch.setClock(FixedTime);
     batch.run();
-    // The first writes a.txt after the warning; the second finds it and asks.
-    ASSERT_EQ(h.messages.size(), 2u);
-    EXPECT_EQ(h.messages[0].text, kTextBesideWarning);
-    EXPECT_EQ(h.messages[1].text, kTextOverwriteQuestion);
-    EXPECT_EQ(h.messages[1].caption, kTextNotice2);
-    EXPECT_EQ(h.messages[1].style, MessageStyle::yes_no_all);
-    EXPECT_EQ(h.finalStates(), (std::vector<int>{kTextSuccess, c.second_state}));
-    EXPECT_EQ(ReadFile(local.path() / "a.txt"), "text of " + local.str() + c.a_txt_from + "\n");
+    EXPECT_EQ(h.count(kTextOverwriteQuestion), 0);
+    EXPECT_EQ(h.finalStates(), (std::vector<int>{kTextSuccess, kTextSuccess}));
+    EXPECT_EQ(ReadFile(local.path() / c.first), "text of " + local.str() + "a.dwg\n");
+    EXPECT_EQ(ReadFile(local.path() / c.second), "text of " + local.str() + "a.dxf\n");
   }
 }
 
@@ -376,14 +362,29 @@ TEST(MakeExtractOptions, LanguageNameAndByteOrderFollowTheSettings) {
   }
 }
 
-TEST_F(BatchRunTest, DrawingNamedLikeItsOutputIsNeverTruncated) {
+// A drawing named like its own output gets another name; a drawing at the output's name that is
+// not in the run is never replaced either.
+TEST_F(BatchRunTest, AnOutputNeverReplacesADrawing) {
   addDrawing("notes.txt");
   run();
-  EXPECT_TRUE(engine.sources.empty());
   EXPECT_EQ(ReadFile(dir.path() / "notes.txt"), "drawing");
-  EXPECT_EQ(host.finalStates(), std::vector<int>{kTextFailed});
-  EXPECT_EQ(host.entries[0].reason, kTextOutputIsDrawing);
-  EXPECT_TRUE(host.messages.empty());
+  EXPECT_EQ(ReadFile(dir.path() / "notes.txt.txt"), "text of " + dir.str() + "notes.txt\n");
+  EXPECT_EQ(host.finalStates(), std::vector<int>{kTextSuccess});
+
+  TempDir local;
+  FakeEngine eng;
+  TestHost h;
+  WriteFile(local.path() / "b.dxf", "drawing");
+  WriteFile(local.path() / "b.txt", "a drawing named b.txt");
+  eng.formats["b.dxf"] = eng.formats["b.txt"] = "AutoCAD 2000 DXF";
+  h.add(local.str(), "b.dxf");
+  h.answers = {MessageAnswer::yes_to_all};
+  BatchRun batch(h, eng);
+  batch.setDiagnostics(nullptr);
+  batch.run();
+  EXPECT_EQ(ReadFile(local.path() / "b.txt"), "a drawing named b.txt");
+  EXPECT_EQ(h.finalStates(), std::vector<int>{kTextFailed});
+  EXPECT_EQ(h.entries[0].reason, kTextOutputIsDrawing);
 }
 
 TEST_F(BatchRunTest, LongPathsReachTheEngineWhole) {

@@ -52,10 +52,47 @@ TEST(PartFile, CommitReplacesTheTargetAtOnce) {
   WriteFile(part.path(), "new text");
   EXPECT_EQ(ReadFile(dir.path() / "plan.txt"), "old") << "untouched until the commit";
   const std::string part_path = part.path();
-  EXPECT_EQ(part.commit(), 0);
+  EXPECT_EQ(part.commit(IdentityOf(dir.str() + "plan.txt")), 0);
   EXPECT_EQ(ReadFile(dir.path() / "plan.txt"), "new text");
   EXPECT_FALSE(fs::exists(part_path));
   EXPECT_FALSE(part.valid());
+}
+
+// A file that comes to the target while the text is written is never replaced: not when nothing
+// may be replaced, and not when another file than the one agreed on is there by then.
+TEST(PartFile, CommitKeepsAFileThatCameMeanwhile) {
+  TempDir dir;
+  const std::string target = dir.str() + "plan.txt";
+  struct Case {
+    const char* label;
+    bool old_file;    // a file at the target when the commit was decided
+    bool swapped;     // another file took its place before the commit
+    int result;
+    const char* kept;  // what the target holds afterwards
+  };
+  const Case cases[] = {
+      {"nothing there: the text goes in", false, false, 0, "new"},
+      {"another run wrote it meanwhile", false, true, EEXIST, "theirs"},
+      {"the file agreed on is replaced", true, false, 0, "new"},
+      {"another file took its place", true, true, EEXIST, "theirs"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    fs::remove(target);
+    if (c.old_file) WriteFile(target, "old");
+    const FileIdentity decided = IdentityOf(target);
+    PartFile part;
+    ASSERT_EQ(part.create(target), 0);
+    WriteFile(part.path(), "new");
+    if (c.swapped) {
+      WriteFile(dir.path() / "theirs", "theirs");
+      fs::rename(dir.path() / "theirs", target);
+    }
+    const std::string part_path = part.path();
+    EXPECT_EQ(part.commit(decided), c.result);
+    EXPECT_EQ(ReadFile(target), c.kept);
+    EXPECT_FALSE(fs::exists(part_path)) << "no part file is left either way";
+  }
 }
 
 TEST(PartFile, DiscardAndDestructionLeaveNothing) {

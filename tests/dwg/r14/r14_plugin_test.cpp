@@ -118,8 +118,8 @@ TEST(OvkDwg14, FileRequestResultsAndOutputFile) {
   const Case cases[] = {
       {"a drawing with text", drawing, 0, "HelloWörld\r\nNext"},
       {"a drawing without text", empty, OVK_ERR_NO_TEXT, nullptr},
-      {"a truncated drawing", cut, OVK_ERR_CANT_READ, nullptr},
-      {"a missing drawing", dir.file("missing.dwg"), OVK_ERR_CANT_CREATE, nullptr},
+      {"a truncated drawing", cut, OVK_ERR_INVALID_DRAWING, nullptr},
+      {"a missing drawing", dir.file("missing.dwg"), OVK_ERR_CANT_OPEN, nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

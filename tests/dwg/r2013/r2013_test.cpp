@@ -230,9 +230,9 @@ TEST_F(OvkDwg32, DamagedDrawingsFailCleanly) {
     std::vector<uint8_t> bytes;
     int rc;
   } cases[] = {
-      {"version text without its zero", no_zero, -1},
-      {"version text only", std::vector<uint8_t>(good.begin(), good.begin() + 7), OVK_ERR_CANT_READ},
-      {"empty file", {}, OVK_ERR_CANT_READ},
+      {"version text without its zero", no_zero, OVK_ERR_INVALID_DRAWING},
+      {"version text only", std::vector<uint8_t>(good.begin(), good.begin() + 7), OVK_ERR_INVALID_DRAWING},
+      {"empty file", {}, OVK_ERR_INVALID_DRAWING},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
