@@ -447,7 +447,7 @@ bool ConsoleRun::unchanged(const ScanItem& item, const ManifestEntry& entry) con
   if (entry.status == "ok" && (entry.output.empty() || !app::IdentityOf(entry.output).exists)) return false;
   uint64_t size = 0;
   int64_t mtime = 0;
-  if (!FileFacts(item.path, size, mtime) || size != entry.size) return false;
+  if (!SizeAndTime(item.path, size, mtime) || size != entry.size) return false;
   // Touched but not changed: the content decides.
   return mtime == entry.mtime_ns || (!entry.hash.empty() && ContentHash(item.path) == entry.hash);
 }
@@ -700,7 +700,7 @@ Result ConsoleRun::convert_to_file(const Job& job) {
   if (job.manifest != nullptr) {
     r.record = true;
     r.entry.input = job.key;
-    FileFacts(job.source, r.entry.size, r.entry.mtime_ns);
+    SizeAndTime(job.source, r.entry.size, r.entry.mtime_ns);
     r.entry.hash = ContentHash(job.source);
     r.entry.status = r.outcome == Outcome::refused ? "skipped" : status_word(status_of_code(code));
     if (r.wrote_output) r.entry.output = AbsolutePath(job.target);

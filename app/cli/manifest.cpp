@@ -128,7 +128,7 @@ void ReadEntries(const std::string& path, std::map<std::string, ManifestEntry>& 
 
 }  // namespace
 
-bool FileFacts(const std::string& path, uint64_t& size, int64_t& mtime_ns) {
+bool SizeAndTime(const std::string& path, uint64_t& size, int64_t& mtime_ns) {
   struct stat st;
   if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
   size = static_cast<uint64_t>(st.st_size);

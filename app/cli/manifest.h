@@ -21,7 +21,7 @@ struct ManifestEntry {
 };
 
 // Size and modification time of a file (following links); false when it cannot be looked at.
-bool FileFacts(const std::string& path, uint64_t& size, int64_t& mtime_ns);
+bool SizeAndTime(const std::string& path, uint64_t& size, int64_t& mtime_ns);
 // The content hash of a file as the manifest records it; "" when it cannot be read.
 std::string ContentHash(const std::string& path);
 // `path` made absolute against the working directory (without resolving links).
