@@ -131,9 +131,9 @@ void TextWriter::convert_name(const uint8_t* stored, size_t length, bool utf16, 
     }
     // Names never start the output, so they never carry a byte-order mark. A name that cannot be
     // converted is left empty: the text itself is still written.
-    const Status converted = utf16 ? convert_text(options_, stored, n, "UTF-16LE", false, false, out)
-                                   : convert_text(options_, stored, n, source_charset_, multibyte_, false, out);
-    if (converted.failed()) out.clear();
+    const Status conversion = utf16 ? convert_text(options_, stored, n, "UTF-16LE", false, false, out)
+                                    : convert_text(options_, stored, n, source_charset_, multibyte_, false, out);
+    if (conversion.failed()) out.clear();
   }
   out.push_back('\0');
 }
@@ -183,9 +183,9 @@ Status TextWriter::write_text(const uint8_t* text, size_t length, OutputSink& si
     while (n < length && text[n]) ++n;
   }
   if (n == 0) return OVK_OK;
-  const Status converted = utf16 ? convert_text(options_, text, n, "UTF-16LE", false, !started_, converted_)
-                                 : convert_text(options_, text, n, source_charset_, multibyte_, !started_, converted_);
-  if (converted.failed()) return converted;
+  const Status conversion = utf16 ? convert_text(options_, text, n, "UTF-16LE", false, !started_, converted_)
+                                  : convert_text(options_, text, n, source_charset_, multibyte_, !started_, converted_);
+  if (conversion.failed()) return conversion;
   if (converted_.empty()) return OVK_OK;
   started_ = true;
   if (sink.items != nullptr && facts != nullptr)
