@@ -25,7 +25,7 @@ struct PagedDrawing {
   size_t output = 0;  // bytes of section images
 };
 
-int load(const PagedDrawing& d, vx::dwg::SectionImages& images) {
+vx::dwg::Status load(const PagedDrawing& d, vx::dwg::SectionImages& images) {
   vx::dwg::MemorySource source(d.bytes.data(), d.bytes.size());
   return d.r2007 ? vx::dwg::load_r2007_sections(source, images) : vx::dwg::load_r2004_sections(source, images);
 }
@@ -33,7 +33,7 @@ int load(const PagedDrawing& d, vx::dwg::SectionImages& images) {
 void container_load(benchmark::State& state, const PagedDrawing* d) {
   for (auto _ : state) {
     vx::dwg::SectionImages images;
-    if (load(*d, images) != 0) {
+    if (load(*d, images).failed()) {
       state.SkipWithError("the container step failed");
       return;
     }
@@ -78,7 +78,7 @@ const bool registered = [] {
     if (d.bytes.size() < 8) continue;
     d.r2007 = std::memcmp(d.bytes.data(), "AC1021", 6) == 0;
     vx::dwg::SectionImages images;
-    if (load(d, images) != 0) continue;
+    if (load(d, images).failed()) continue;
     for (const auto& image : images.images) d.output += image.bytes.size();
     const PagedDrawing& kept = drawings.emplace_back(std::move(d));
     const std::string format = kept.r2007 ? "2007" : "2004";

@@ -37,9 +37,10 @@ struct CallResources {
   bool own_log = false;
 };
 
-// Common start of every text entry point: options, separator, embedding level and log.
-int begin_call(DwgContext& ctx, const DwgVariant& variant, const ExtractOptions* options, const SourceInfo* info,
-               EmbedContext* embed, ErrCallback callback, const char* log_base, CallResources& res) {
+// Common start of every text entry point: options, separator, embedding level and log. Nothing in
+// it can fail: a log that cannot be opened leaves the call without a log.
+void begin_call(DwgContext& ctx, const DwgVariant& variant, const ExtractOptions* options, const SourceInfo* info,
+                EmbedContext* embed, ErrCallback callback, const char* log_base, CallResources& res) {
   ctx.variant = &variant;
   ctx.options = options;
   ctx.flags = options->flags;
@@ -60,7 +61,6 @@ int begin_call(DwgContext& ctx, const DwgVariant& variant, const ExtractOptions*
       res.own_log = ctx.log > 0;
     }
   }
-  return 0;
 }
 
 void end_call(DwgContext& ctx, CallResources& res) {
@@ -88,10 +88,9 @@ bool valid_args(const ExtractOptions* options, const SourceInfo* info) { return 
 
 // The extraction proper, with allocation failures turned into their code. Each reader learns the
 // drawing's version and code page where its layout keeps them and tells the writer the text form.
-int run_extraction(DwgContext& ctx) {
+Status run_extraction(DwgContext& ctx) {
   try {
-    const Status status = ctx.variant->extract ? ctx.variant->extract(ctx) : extract_drawing(ctx);
-    return status.code();
+    return ctx.variant->extract ? ctx.variant->extract(ctx) : extract_drawing(ctx);
   } catch (const std::bad_alloc&) {
     return OVK_ERR_NO_MEMORY;
   } catch (...) {
@@ -100,26 +99,26 @@ int run_extraction(DwgContext& ctx) {
 }
 
 // The separator and the diameter sign of the target charset, once per call.
-int prepare_writer(DwgContext& ctx) { return ctx.writer.init(ctx.options); }
+Status prepare_writer(DwgContext& ctx) { return ctx.writer.init(ctx.options); }
 
 // Runs the callback protocol of the embedded-level entry points: success is reported with code 0
 // (answer ignored); a failure stands unless the callback answers 0 (3005 always stands).
-int report_to_callback(const DwgContext& ctx, const EmbedContext* embed, int code) {
-  if (!ctx.callback) return code;
+Status report_to_callback(const DwgContext& ctx, const EmbedContext* embed, Status status) {
+  if (!ctx.callback) return status;
   OleErr err{};
   err.level = embed ? embed->level : 0;
   std::strncpy(err.engine, ctx.variant->engine_word, sizeof err.engine - 1);
-  err.code = code;
+  err.code = status.code();
   int answer = ctx.callback(&err);
-  if (code == 0) return 0;
-  if (answer == 0 && code != OVK_ERR_LENGTH_OVER) return 0;
-  return code;
+  if (status.ok()) return OVK_OK;
+  if (answer == 0 && !status.is(OVK_ERR_LENGTH_OVER)) return OVK_OK;
+  return status;
 }
 
 // The readers say 25 for any read that came back short. Past the end of the file that is a cut or
 // damaged drawing (3002); only a read the system refused stays an input/output error.
-int settle_short_read(int rc, const FileSource& source) {
-  return rc == OVK_ERR_CANT_READ && !source.refused() ? OVK_ERR_INVALID_DRAWING : rc;
+Status settle_short_read(Status status, const FileSource& source) {
+  return status.is(OVK_ERR_CANT_READ) && !source.refused() ? Status(OVK_ERR_INVALID_DRAWING) : status;
 }
 
 }  // namespace
@@ -136,14 +135,14 @@ int get_text_file(const DwgVariant& variant, const char* source_path, const char
   begin_call(ctx, variant, options, info, embed, callback, ctx.output_path.empty() ? source_path : output_path, res);
   log_line(ctx, begin_line(variant), res.source_path);
 
-  int rc = prepare_writer(ctx);
-  if (rc == 0) {
+  Status rc = prepare_writer(ctx);
+  if (rc.ok()) {
     res.source_file = source_path ? OvkFileOpen(source_path, "rb") : nullptr;
     if (!res.source_file) rc = OVK_ERR_CANT_OPEN;
     else log_line(ctx, "Open Source file:", res.source_path);
   }
   bool created = false;
-  if (rc == 0) {
+  if (rc.ok()) {
     res.output_file = output_path ? OvkFileOpen(output_path, "wb") : nullptr;
     if (!res.output_file) {
       rc = OVK_ERR_CANT_CREATE;
@@ -154,11 +153,11 @@ int get_text_file(const DwgVariant& variant, const char* source_path, const char
     }
   }
   FileSource source(res.source_file);
-  if (rc == 0) {
+  if (rc.ok()) {
     ctx.source = &source;
     ctx.sink.file = res.output_file;
     rc = settle_short_read(run_extraction(ctx), source);
-    if (rc == 0) ctx.log_text("GetText Completed!\r\n");
+    if (rc.ok()) ctx.log_text("GetText Completed!\r\n");
   }
   int64_t wrote = ctx.sink.written - ctx.sink.carried_in;
   int embedded = ctx.embedded_count;
@@ -168,14 +167,14 @@ int get_text_file(const DwgVariant& variant, const char* source_path, const char
   if (created) {
     // The last texts wait in the stream's buffer until the close: when the close cannot write them,
     // text is lost and the call has failed. Otherwise every byte written is in the file.
-    if (res.output_close_failed && (rc == 0 || rc == OVK_ERR_LENGTH_OVER)) rc = OVK_ERR_CANT_WRITE;
-    bool keep = rc == 0 ? wrote > 0 : (rc == OVK_ERR_LENGTH_OVER && wrote > 0);
+    if (res.output_close_failed && (rc.ok() || rc.is(OVK_ERR_LENGTH_OVER))) rc = OVK_ERR_CANT_WRITE;
+    bool keep = rc.ok() ? wrote > 0 : (rc.is(OVK_ERR_LENGTH_OVER) && wrote > 0);
     if (!keep) OvkFileDelete(ctx.output_path.c_str());
   }
-  if (rc == 0 && wrote <= 0 && embedded == 0) rc = OVK_ERR_NO_TEXT;
+  if (rc.ok() && wrote <= 0 && embedded == 0) rc = OVK_ERR_NO_TEXT;
   if (embed && (options->flags & OVK_FLAG_EMBED_CONTINUE) && variant.stores_count_back)
     embed->written = static_cast<int32_t>(final_count);
-  return rc;
+  return rc.code();
 }
 
 int get_text_stream(const DwgVariant& variant, const char* source_path, OvkOutStream* stream,
@@ -189,25 +188,25 @@ int get_text_stream(const DwgVariant& variant, const char* source_path, OvkOutSt
   ctx.stream_mode = true;
   begin_call(ctx, variant, options, info, nullptr, callback, source_path, res);
   log_line(ctx, begin_line(variant), res.source_path);
-  int rc = prepare_writer(ctx);
-  if (rc == 0) {
+  Status rc = prepare_writer(ctx);
+  if (rc.ok()) {
     res.source_file = source_path ? OvkFileOpen(source_path, "rb") : nullptr;
     if (!res.source_file) rc = OVK_ERR_CANT_OPEN;
     else log_line(ctx, "Open Source file:", res.source_path);
   }
-  if (rc == 0 && !stream) rc = OVK_ERR_CANT_WRITE;
+  if (rc.ok() && !stream) rc = OVK_ERR_CANT_WRITE;
   FileSource source(res.source_file);
-  if (rc == 0) {
+  if (rc.ok()) {
     ctx.source = &source;
     ctx.sink.stream = stream;
     ctx.sink.items = items;
     rc = settle_short_read(run_extraction(ctx), source);
-    if (rc == 0) ctx.log_text("GetText Completed!\r\n");
+    if (rc.ok()) ctx.log_text("GetText Completed!\r\n");
   }
   bool any = ctx.sink.written > 0 || ctx.embedded_count > 0;
   end_call(ctx, res);
-  if (rc == 0 && !any) rc = OVK_ERR_NO_TEXT;
-  return rc;
+  if (rc.ok() && !any) rc = OVK_ERR_NO_TEXT;
+  return rc.code();
 }
 
 int extract_to_stream(const DwgVariant& variant, Source& source, OvkOutStream* stream, const ExtractOptions* options,
@@ -218,8 +217,8 @@ int extract_to_stream(const DwgVariant& variant, Source& source, OvkOutStream* s
   CallResources res;
   ctx.stream_mode = true;
   begin_call(ctx, variant, options, info, nullptr, callback, nullptr, res);
-  int rc = prepare_writer(ctx);
-  if (rc == 0) {
+  Status rc = prepare_writer(ctx);
+  if (rc.ok()) {
     ctx.source = &source;
     ctx.sink.stream = stream;
     ctx.sink.items = items;
@@ -227,8 +226,8 @@ int extract_to_stream(const DwgVariant& variant, Source& source, OvkOutStream* s
   }
   bool any = ctx.sink.written > 0 || ctx.embedded_count > 0;
   end_call(ctx, res);
-  if (rc == 0 && !any) rc = OVK_ERR_NO_TEXT;
-  return rc;
+  if (rc.ok() && !any) rc = OVK_ERR_NO_TEXT;
+  return rc.code();
 }
 
 int get_text_storage(const DwgVariant& variant, OvkStorage* storage, OvkFile* output, OvkOutStream* stream,
@@ -244,7 +243,7 @@ int get_text_storage(const DwgVariant& variant, OvkStorage* storage, OvkFile* ou
   EmbedContext* level = ctx.embed;
   log_line(ctx, begin_line(variant), "Contents");
 
-  int rc = 0;
+  Status rc;
   OvkStream* contents = nullptr;
   if (!storage) {
     rc = OVK_ERR_CANT_OPEN;
@@ -252,13 +251,13 @@ int get_text_storage(const DwgVariant& variant, OvkStorage* storage, OvkFile* ou
     contents = OvkStmOpen(storage, "Contents");
     if (!contents) rc = OVK_ERR_OLE_INVALID_FILE;
   }
-  if (rc == 0) {
+  if (rc.ok()) {
     ctx.log_text("Begin at GetText2\r\n");
     ctx.log_text("Open stream %i\r\n", static_cast<int>(reinterpret_cast<uintptr_t>(contents) & 0x7FFFFFFF));
     rc = prepare_writer(ctx);
   }
   std::string temp_path;
-  if (rc == 0) {
+  if (rc.ok()) {
     if (stream) {
       ctx.sink.stream = stream;
       ctx.sink.written = ctx.sink.carried_in = level->written;
@@ -280,7 +279,7 @@ int get_text_storage(const DwgVariant& variant, OvkStorage* storage, OvkFile* ou
     }
   }
   StorageStreamSource source(contents);
-  if (rc == 0) {
+  if (rc.ok()) {
     ctx.source = &source;
     rc = run_extraction(ctx);
   }
@@ -293,7 +292,7 @@ int get_text_storage(const DwgVariant& variant, OvkStorage* storage, OvkFile* ou
   bool continues = stream || (ctx.flags & OVK_FLAG_EMBED_CONTINUE);
   end_call(ctx, res);
   if (continues && embed) embed->written = static_cast<int32_t>(final_count);
-  return report_to_callback(ctx, level, rc);
+  return report_to_callback(ctx, level, rc).code();
 }
 
 int get_property(const DwgVariant& variant, const char* source_path, const ExtractOptions* options,
@@ -305,7 +304,7 @@ int get_property(const DwgVariant& variant, const char* source_path, const Extra
     char name[OVK_PATH_MAX] = {};
     if (OvkLogName(source_path, "dwg", name) == 0) log = OvkLogOpen(options->flags, name);
   }
-  int rc;
+  Status rc;
   OvkFile* file = source_path ? OvkFileOpen(source_path, "rb") : nullptr;
   if (!file) {
     rc = OVK_ERR_CANT_OPEN;
@@ -328,7 +327,7 @@ int get_property(const DwgVariant& variant, const char* source_path, const Extra
     OvkFileClose(file);
   }
   if (log > 0) OvkLogClose(options->flags, log);
-  return rc;
+  return rc.code();
 }
 
 }  // namespace vx::dwg

@@ -52,9 +52,11 @@ Status hand_off_document(DwgContext& ctx, std::span<const uint8_t> document) {
   log_pointer(ctx, "ComP->TextP 0x%i\r\n", ctx.options);
   log_pointer(ctx, "ComP->Olefn 0x%i\r\n", &level);
   const int64_t before = (!ctx.sink.stream && ctx.sink.file) ? OvkFileTell(ctx.sink.file) : -1;
-  const int rc = ctx.embed_host != nullptr
-                     ? ctx.embed_host->extract(storage, ctx.sink.stream, ctx.sink.file, ctx.options, level, ctx.callback)
-                     : OVK_ERR_OLE_UNKNOWN;
+  // The host answers with a plug-in's result code; it is a status from here on.
+  const Status extracted =
+      ctx.embed_host != nullptr
+          ? Status(ctx.embed_host->extract(storage, ctx.sink.stream, ctx.sink.file, ctx.options, level, ctx.callback))
+          : Status(OVK_ERR_OLE_UNKNOWN);
   OvkStgClose(storage);
   // What the host wrote counts as this call's output: a stream's new total comes back in the level,
   // a file's growth shows in its position.
@@ -65,11 +67,11 @@ Status hand_off_document(DwgContext& ctx, std::span<const uint8_t> document) {
     if (before >= 0 && after > before) ctx.sink.written += after - before;
   }
   ctx.log_text("***************End OLE extracting**************\r\n");
-  if (rc != OVK_OK && rc != OVK_ERR_OLE_NO_TEXT) {
-    const bool ignore = (ctx.flags & OVK_FLAG_EMBED_IGNORE_FAIL) && rc != OVK_ERR_LENGTH_OVER;
+  if (extracted.failed() && !extracted.is(OVK_ERR_OLE_NO_TEXT)) {
+    const bool ignore = (ctx.flags & OVK_FLAG_EMBED_IGNORE_FAIL) && !extracted.is(OVK_ERR_LENGTH_OVER);
     if (!ignore) {
       OvkFileDelete(temp);
-      return rc;
+      return extracted;
     }
   }
   if (OvkFileDelete(temp) != 0) return OVK_ERR_OTHER;

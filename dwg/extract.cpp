@@ -39,9 +39,9 @@ Status read_file_drawing(DwgContext& ctx) {
 
 // The 2004 format and later: the container leaves the sections as images.
 Status read_paged_drawing(DwgContext& ctx) {
-  const int rc = ctx.format->layout == FileLayout::kR2007Pages ? load_r2007_sections(*ctx.source, ctx.images)
-                                                               : load_r2004_sections(*ctx.source, ctx.images);
-  if (rc != OVK_OK) return rc;
+  const Status loaded = ctx.format->layout == FileLayout::kR2007Pages ? load_r2007_sections(*ctx.source, ctx.images)
+                                                                     : load_r2004_sections(*ctx.source, ctx.images);
+  if (loaded.failed()) return loaded;
   return read_section_images(ctx);
 }
 

@@ -26,9 +26,9 @@ struct DwgVariant {
   // test and the stages of this layer.
   Status (*extract)(DwgContext& ctx) = nullptr;
   // A property reader of its own (R13/R14 and older drawings), in place of the version rows' one.
-  // Returns 0 or an error code: it is the plug-in's GetProperty.
-  int (*read_properties)(Source& source, const ExtractOptions* options, const SourceInfo* info,
-                         PropertyRecord* record, OvkLog log) = nullptr;
+  // OK or the failure the plug-in's GetProperty returns.
+  Status (*read_properties)(Source& source, const ExtractOptions* options, const SourceInfo* info,
+                            PropertyRecord* record, OvkLog log) = nullptr;
 };
 
 }  // namespace vx::dwg

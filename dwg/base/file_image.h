@@ -10,6 +10,7 @@
 
 #include "common/contract.h"
 #include "dwg/base/source.h"
+#include "dwg/base/status.h"
 
 namespace vx::dwg {
 
@@ -23,14 +24,14 @@ class FileImage {
   std::span<const uint8_t> bytes() const { return {data_, size_}; }
 
  private:
-  friend int read_file_image(Source& source, FileImage& image);
+  friend Status read_file_image(Source& source, FileImage& image);
   std::unique_ptr<uint8_t[]> owned_;
   const uint8_t* data_ = nullptr;
   size_t size_ = 0;
 };
 
-// Reads the whole source. Returns 0, 3000 (length unknown), 12 (no memory) or 25 (short read).
-inline int read_file_image(Source& source, FileImage& image) {
+// Reads the whole source. Returns OK, 3000 (length unknown), 12 (no memory) or 25 (short read).
+inline Status read_file_image(Source& source, FileImage& image) {
   image.owned_.reset();
   image.data_ = nullptr;
   image.size_ = 0;

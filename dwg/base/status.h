@@ -1,8 +1,8 @@
 #pragma once
 // The outcome of a reader's internal step: OVK_OK or one of the fixed OVK_ERR_* codes. Both types
 // are [[nodiscard]], so a caller that drops a failure does not compile cleanly, and neither turns
-// into a number by itself: the code is taken out with `code()` only where a plug-in entry point
-// returns it across the C boundary.
+// into a number by itself: the code is taken out with `code()` only where it crosses the C
+// boundary (a plug-in entry point's result, the caller's error callback) or a fuzz target checks it.
 #include <utility>
 
 #include "common/contract.h"

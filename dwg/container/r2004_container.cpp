@@ -50,7 +50,7 @@ void descramble_header(const uint8_t* scrambled, uint8_t* block) {
 // A system page (page map or section map) at `start`: 0x14-byte header, then compressed data whose
 // last three bytes end the stream and are not decoded. The buffer gets 4 spare bytes, zero unless
 // the stream runs on into them.
-int load_system_page(const FileImage& file, uint64_t start, ByteBuffer& buffer) {
+Status load_system_page(const FileImage& file, uint64_t start, ByteBuffer& buffer) {
   if (!inside(start, kSystemPageHeader, file.size())) return OVK_ERR_INVALID_DRAWING;
   const uint8_t* page = file.data() + start;
   const uint64_t decompressed = load_le32(page + 0x04);
@@ -67,7 +67,7 @@ int load_system_page(const FileImage& file, uint64_t start, ByteBuffer& buffer) 
 }
 
 // Page number -> file offset of the page's data (its start + 0x20). 0 marks a number no entry set.
-int build_page_table(const ByteBuffer& page_map, uint64_t decompressed, std::vector<uint64_t>& table) {
+Status build_page_table(const ByteBuffer& page_map, uint64_t decompressed, std::vector<uint64_t>& table) {
   const uint64_t entries = decompressed / 8;
   try {
     table.assign(static_cast<size_t>(entries < kPageNumberLimit ? entries : kPageNumberLimit), 0);
@@ -120,7 +120,7 @@ int64_t find_description(const ByteBuffer& map, size_t map_length, std::string_v
 }
 
 // Finds the section's description and decodes its pages into a fresh image.
-int load_named_section(const Container& c, SectionIndex index, SectionImage& image) {
+Status load_named_section(const Container& c, SectionIndex index, SectionImage& image) {
   const std::string_view name = kSectionNames[index];
   // The buffer holds 4 spare bytes after the decoded map; the walk stays inside the map itself.
   const int64_t found = find_description(c.section_map, c.section_map.size() - 4, name);
@@ -160,34 +160,34 @@ int load_named_section(const Container& c, SectionIndex index, SectionImage& ima
 
 }  // namespace
 
-int load_r2004_sections(Source& source, SectionImages& images) {
+Status load_r2004_sections(Source& source, SectionImages& images) {
   uint8_t start[26];
   if (source.read_at(0, start, sizeof start) != sizeof start) return OVK_ERR_CANT_READ;
   // A drawing saved with a password keeps its pages encrypted: refuse it before reading further.
   if ((start[kSecurityFlagsOffset] & kDataEncrypted) != 0) return OVK_ERR_CANT_READ;
 
   FileImage file;
-  if (int rc = read_file_image(source, file); rc != OVK_OK) return rc;
+  if (Status s = read_file_image(source, file); s.failed()) return s;
   if (!inside(kHeaderBlockOffset, kHeaderBlockSize, file.size())) return OVK_ERR_INVALID_DRAWING;
   uint8_t block[kHeaderBlockSize];
   descramble_header(file.data() + kHeaderBlockOffset, block);
 
   ByteBuffer page_map;
-  if (int rc = load_system_page(file, uint64_t{load_le32(block + 0x54)} + kPageMapBias, page_map); rc != OVK_OK)
-    return rc;
+  if (Status s = load_system_page(file, uint64_t{load_le32(block + 0x54)} + kPageMapBias, page_map); s.failed())
+    return s;
   std::vector<uint64_t> pages;
-  if (int rc = build_page_table(page_map, page_map.size() - 4, pages); rc != OVK_OK) return rc;
+  if (Status s = build_page_table(page_map, page_map.size() - 4, pages); s.failed()) return s;
   page_map = {};
 
   const uint32_t map_page = load_le32(block + 0x5C);
   if (map_page >= pages.size() || pages[map_page] == 0) return OVK_ERR_INVALID_DRAWING;
   ByteBuffer section_map;
-  if (int rc = load_system_page(file, pages[map_page] - kDataPageHeader, section_map); rc != OVK_OK) return rc;
+  if (Status s = load_system_page(file, pages[map_page] - kDataPageHeader, section_map); s.failed()) return s;
 
   const Container c{file, pages, section_map};
   for (int i = 0; i < kSectionCount; ++i) {
     const auto index = static_cast<SectionIndex>(i);
-    if (int rc = load_named_section(c, index, images[index]); rc != OVK_OK) return rc;
+    if (Status s = load_named_section(c, index, images[index]); s.failed()) return s;
   }
   return OVK_OK;
 }

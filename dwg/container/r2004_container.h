@@ -7,14 +7,15 @@
 
 #include "dwg/base/section_images.h"
 #include "dwg/base/source.h"
+#include "dwg/base/status.h"
 
 namespace vx::dwg {
 
-// Returns 0, or: 25 the input cannot be read (also: a drawing protected by a password, whose data
+// Returns OK, or: 25 the input cannot be read (also: a drawing protected by a password, whose data
 // pages are encrypted), 3000 the input length is unknown, 12 an allocation failed, 3002 the
 // container is damaged (a page, map or section outside the file or missing). Sections are found
 // by walking the section map's descriptions.
-int load_r2004_sections(Source& source, SectionImages& images);
+Status load_r2004_sections(Source& source, SectionImages& images);
 
 // Decodes one compressed stream of the 2004 format. Never reads past source + source_length nor
 // writes past destination + destination_length; returns the number of bytes written.

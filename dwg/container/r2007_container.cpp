@@ -53,8 +53,8 @@ uint64_t round_up8(uint64_t n) { return (n + 7) & ~uint64_t{7}; }
 
 // A system map (page map or section map): coded area at `start` with correction factor `factor`,
 // de-interleaved and decompressed into `out` of `decompressed` bytes.
-int load_system_map(const FileImage& file, uint64_t start, uint64_t compressed, uint64_t decompressed,
-                    uint64_t factor, ByteBuffer& out) {
+Status load_system_map(const FileImage& file, uint64_t start, uint64_t compressed, uint64_t decompressed,
+                       uint64_t factor, ByteBuffer& out) {
   const uint64_t coded_length = round_up8(compressed) * factor;
   if (compressed == 0 || coded_length > file.size()) return OVK_ERR_INVALID_DRAWING;
   const uint64_t codewords = (coded_length + kSystemDataBytes - 1) / kSystemDataBytes;
@@ -73,7 +73,7 @@ int load_system_map(const FileImage& file, uint64_t start, uint64_t compressed, 
 }
 
 // Page id -> {offset from kPagesStart, size}, sorted by id; a later entry with the same id wins.
-int build_page_table(const ByteBuffer& page_map, std::vector<PageRecord>& table) {
+Status build_page_table(const ByteBuffer& page_map, std::vector<PageRecord>& table) {
   const size_t entries = page_map.size() / 16;
   try {
     table.reserve(entries);
@@ -159,8 +159,8 @@ bool find_description(const ByteBuffer& map, const char* name, Description& foun
   return false;
 }
 
-int load_section(const FileImage& file, const std::vector<PageRecord>& table, const ByteBuffer& map,
-                 const WantedSection& wanted, ByteBuffer& scratch, SectionImage& image) {
+Status load_section(const FileImage& file, const std::vector<PageRecord>& table, const ByteBuffer& map,
+                    const WantedSection& wanted, ByteBuffer& scratch, SectionImage& image) {
   Description description;
   if (!find_description(map, wanted.name, description)) return OVK_ERR_INVALID_DRAWING;
   const uint64_t count = description.page_count;
@@ -214,12 +214,12 @@ int load_section(const FileImage& file, const std::vector<PageRecord>& table, co
 
 }  // namespace
 
-int load_r2007_sections(Source& source, SectionImages& images) {
+Status load_r2007_sections(Source& source, SectionImages& images) {
   uint8_t flags = 0;
   if (source.read_at(kSecurityFlagsOffset, &flags, 1) != 1 || flags != 0) return OVK_ERR_CANT_READ;
 
   FileImage file;
-  if (int rc = read_file_image(source, file); rc != OVK_OK) return rc;
+  if (Status s = read_file_image(source, file); s.failed()) return s;
   if (!inside(kCodedHeaderOffset, kCodedHeaderSize, file.size())) return OVK_ERR_INVALID_DRAWING;
 
   uint8_t header_data[kHeaderDataLength];
@@ -236,26 +236,26 @@ int load_r2007_sections(Source& source, SectionImages& images) {
     return OVK_ERR_INVALID_DRAWING;
 
   ByteBuffer page_map;
-  if (int rc = load_system_map(file, kPagesStart + load_le32(header + 0x38), load_le32(header + 0x50), load_le32(header + 0x58),
-                               load_le32(header + 0x18), page_map);
-      rc != OVK_OK)
-    return rc;
+  if (Status s = load_system_map(file, kPagesStart + load_le32(header + 0x38), load_le32(header + 0x50), load_le32(header + 0x58),
+                                 load_le32(header + 0x18), page_map);
+      s.failed())
+    return s;
   std::vector<PageRecord> table;
-  if (int rc = build_page_table(page_map, table); rc != OVK_OK) return rc;
+  if (Status s = build_page_table(page_map, table); s.failed()) return s;
   page_map = {};
 
   const PageRecord* map_page = find_page(table, load_le32(header + 0xC0));
   if (map_page == nullptr) return OVK_ERR_INVALID_DRAWING;
   ByteBuffer section_map;
-  if (int rc = load_system_map(file, kPagesStart + map_page->offset, load_le32(header + 0xB0), load_le32(header + 0xC8),
-                               load_le32(header + 0xD8), section_map);
-      rc != OVK_OK)
-    return rc;
+  if (Status s = load_system_map(file, kPagesStart + map_page->offset, load_le32(header + 0xB0), load_le32(header + 0xC8),
+                                 load_le32(header + 0xD8), section_map);
+      s.failed())
+    return s;
 
   ByteBuffer scratch;
   for (const WantedSection& wanted : kSections) {
-    if (int rc = load_section(file, table, section_map, wanted, scratch, images[wanted.index]); rc != OVK_OK)
-      return rc;
+    if (Status s = load_section(file, table, section_map, wanted, scratch, images[wanted.index]); s.failed())
+      return s;
   }
   return OVK_OK;
 }

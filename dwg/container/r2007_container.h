@@ -8,13 +8,14 @@
 
 #include "dwg/base/section_images.h"
 #include "dwg/base/source.h"
+#include "dwg/base/status.h"
 
 namespace vx::dwg {
 
-// Returns 0, or: 25 the input cannot be read or the drawing is protected (security flags at 0x18),
+// Returns OK, or: 25 the input cannot be read or the drawing is protected (security flags at 0x18),
 // 3000 the input length is unknown, 12 an allocation failed, 3002 the container is damaged. Sections
 // are found by walking the section map's descriptions.
-int load_r2007_sections(Source& source, SectionImages& images);
+Status load_r2007_sections(Source& source, SectionImages& images);
 
 // Decodes one compressed stream of the 2007 format. Never reads past the source nor writes past
 // the destination; returns the number of bytes written.

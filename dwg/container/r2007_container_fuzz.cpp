@@ -7,6 +7,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   vx::dwg::MemorySource source(data, size);
   vx::dwg::SectionImages images;
-  vx::dwg::load_r2007_sections(source, images);
+  // Only a crash or a sanitizer report is a finding: whether the container loads does not matter.
+  static_cast<void>(vx::dwg::load_r2007_sections(source, images));
   return 0;
 }

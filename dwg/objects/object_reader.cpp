@@ -60,7 +60,7 @@ Status load_file_sections(DwgContext& ctx, FileImage& image) {
   int64_t size = ctx.source->size();
   if (size < 75) return OVK_ERR_CANT_READ;
   if (size > kMaxFileImage) return OVK_ERR_NO_MEMORY;
-  if (int rc = read_file_image(*ctx.source, image); rc != 0) return rc;
+  if (Status s = read_file_image(*ctx.source, image); s.failed()) return s;
   Result<FileLocators> found = read_file_locators(image.bytes());
   if (!found.ok()) return found.status();
   ctx.locators = found.value();

@@ -55,7 +55,7 @@ struct SummaryText {
 };
 
 // Reads one text of the summary block; with `out`, converts it to the caller's charset there.
-int read_text(Reader& reader, const SummaryText& kind, const ExtractOptions* options, std::string* out) {
+Status read_text(Reader& reader, const SummaryText& kind, const ExtractOptions* options, std::string* out) {
   uint32_t count = 0;
   if (!reader.u16(count)) return OVK_ERR_CANT_READ;
   const size_t length = kind.utf16 ? 2 * size_t{count} : count;
@@ -70,14 +70,14 @@ int read_text(Reader& reader, const SummaryText& kind, const ExtractOptions* opt
   } else {
     while (used >= 1 && bytes[used - 1] == 0) used -= 1;
   }
-  if (properties::convert(kind.charset, kind.multibyte, bytes, used, options, *out) != OVK_OK) return OVK_ERR_OTHER;
+  if (properties::convert(kind.charset, kind.multibyte, bytes, used, options, *out).failed()) return OVK_ERR_OTHER;
   return OVK_OK;
 }
 
 // The custom properties after the dates: a 16-bit count, then a name and a value text for each.
 // Every pair is read (its failures count), the first ones are kept while the record has room.
-int read_custom_properties(Reader& reader, const SummaryText& kind, const ExtractOptions* options,
-                           PropertyRecord* record) {
+Status read_custom_properties(Reader& reader, const SummaryText& kind, const ExtractOptions* options,
+                              PropertyRecord* record) {
   uint32_t count = 0;
   if (!reader.u16(count)) return OVK_ERR_CANT_READ;
   CustomPropertySlots slots(*record);
@@ -85,15 +85,15 @@ int read_custom_properties(Reader& reader, const SummaryText& kind, const Extrac
   std::string name, value;
   for (uint32_t i = 0; i < count; ++i) {
     const bool keep = slots.size() < kCustomPropertyCapacity;
-    if (int rc = read_text(reader, kind, options, keep ? &name : nullptr); rc != OVK_OK) return rc;
-    if (int rc = read_text(reader, kind, options, keep ? &value : nullptr); rc != OVK_OK) return rc;
+    if (Status s = read_text(reader, kind, options, keep ? &name : nullptr); s.failed()) return s;
+    if (Status s = read_text(reader, kind, options, keep ? &value : nullptr); s.failed()) return s;
     if (keep) slots.add(name, value, utf8);
   }
   return OVK_OK;
 }
 
-int read_summary(Source& source, bool utf16, const ExtractOptions* options, const SourceInfo* info,
-                 PropertyRecord* record) {
+Status read_summary(Source& source, bool utf16, const ExtractOptions* options, const SourceInfo* info,
+                    PropertyRecord* record) {
   Reader head(source, kSummaryPointer);
   uint32_t offset = 0;
   if (!head.u32(offset)) return OVK_ERR_CANT_READ;
@@ -112,24 +112,27 @@ int read_summary(Source& source, bool utf16, const ExtractOptions* options, cons
                           record->comments, record->manager};
   const bool utf8 = is_utf8_charset(options->target_charset, sizeof options->target_charset);
   for (char* field : fields) {
-    if (int rc = read_text(reader, kind, options, &converted); rc != OVK_OK) return rc;
+    if (Status s = read_text(reader, kind, options, &converted); s.failed()) return s;
     properties::store(converted, field, kTextField, utf8);
   }
-  if (int rc = read_text(reader, kind, options, &converted); rc != OVK_OK) return rc;
+  if (Status s = read_text(reader, kind, options, &converted); s.failed()) return s;
   put_property_text(converted, record->revision, sizeof record->revision, utf8);
-  if (int rc = read_text(reader, kind, options, nullptr); rc != OVK_OK) return rc;  // hyperlink base
+  if (Status s = read_text(reader, kind, options, nullptr); s.failed()) return s;  // hyperlink base
 
   // The editing time, then the creation and update dates in universal time, as the header keeps them.
   uint32_t days = 0, ms = 0;
   if (!reader.u32(days) || !reader.u32(ms)) return OVK_ERR_CANT_READ;
-  if (int rc = store_dwg_time_text(format_dwg_editing_time(days, ms), options, record->editing_time, kTimeField))
-    return rc;
+  if (Status s = store_dwg_time_text(format_dwg_editing_time(days, ms), options, record->editing_time, kTimeField);
+      s.failed())
+    return s;
   if (!reader.u32(days) || !reader.u32(ms)) return OVK_ERR_CANT_READ;
-  if (int rc = store_dwg_time_text(format_dwg_date(days, ms), options, record->created, kTimeField)) return rc;
+  if (Status s = store_dwg_time_text(format_dwg_date(days, ms), options, record->created, kTimeField); s.failed())
+    return s;
   if (!reader.u32(days) || !reader.u32(ms)) return OVK_ERR_CANT_READ;
-  if (int rc = store_dwg_time_text(format_dwg_date(days, ms), options,
-                                   record->texts_15444[OVK_PROP_MODIFIED_INDEX], kTimeField))
-    return rc;
+  if (Status s = store_dwg_time_text(format_dwg_date(days, ms), options,
+                                     record->texts_15444[OVK_PROP_MODIFIED_INDEX], kTimeField);
+      s.failed())
+    return s;
   return read_custom_properties(reader, kind, options, record);
 }
 
@@ -139,8 +142,8 @@ void log_line(const PropertyLog& log, const char* text) {
 
 }  // namespace
 
-int read_dwg_properties(Source& source, const ExtractOptions* options, const SourceInfo* info,
-                        PropertyRecord* record, const DwgVariant& variant, PropertyLog log) {
+Status read_dwg_properties(Source& source, const ExtractOptions* options, const SourceInfo* info,
+                           PropertyRecord* record, const DwgVariant& variant, PropertyLog log) {
   if (record == nullptr || options == nullptr) return OVK_ERR_OTHER;
   log_line(log, (std::string(variant.name) + " Begin Extracting Property \r\n").c_str());
   std::memset(record, 0, sizeof *record);
@@ -150,14 +153,14 @@ int read_dwg_properties(Source& source, const ExtractOptions* options, const Sou
   const VersionRow* row = dwg_version_of(first);
   if (row == nullptr || (row->property_plugins & variant.plugins) == 0) return OVK_ERR_UNSUPPORTED_VERSION;
 
-  int rc = OVK_OK;
+  Status read;
   switch (row->properties) {
-    case PropertyLayout::kR2000Header: rc = properties::read_r2000_properties(source, options, info, record); break;
-    case PropertyLayout::kSummary8Bit: rc = read_summary(source, false, options, info, record); break;
-    case PropertyLayout::kSummaryUtf16: rc = read_summary(source, true, options, info, record); break;
+    case PropertyLayout::kR2000Header: read = properties::read_r2000_properties(source, options, info, record); break;
+    case PropertyLayout::kSummary8Bit: read = read_summary(source, false, options, info, record); break;
+    case PropertyLayout::kSummaryUtf16: read = read_summary(source, true, options, info, record); break;
     case PropertyLayout::kR13Header: return OVK_ERR_UNSUPPORTED_VERSION;  // the R13/R14 reader's own
   }
-  if (rc != OVK_OK) return rc;
+  if (read.failed()) return read;
   log_line(log, (std::string(variant.name) + " Completed Extracting Property\r\n").c_str());
   return OVK_OK;
 }

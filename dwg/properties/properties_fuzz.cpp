@@ -14,6 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   PropertyRecord record;
   constexpr vx::dwg::DwgVariant kEveryVersion{"OvkDwg", vx::dwg::kOvkDwg15 | vx::dwg::kOvkDwg24 | vx::dwg::kOvkDwg32,
                                              "dwg2007", true};
-  vx::dwg::read_dwg_properties(source, &options, &info, &record, kEveryVersion);
+  // Only a crash or a sanitizer report is a finding: whether the properties can be read does not matter.
+  static_cast<void>(vx::dwg::read_dwg_properties(source, &options, &info, &record, kEveryVersion));
   return 0;
 }

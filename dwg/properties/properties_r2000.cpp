@@ -37,7 +37,7 @@ void skip_tv(BitCursor& cursor) { cursor.skip_bytes(cursor.read_bs()); }
 // Walks the header variables up to the dates and stores creation, modification and editing time.
 // The fixed walk of common menu-name lengths misplaces the dates of drawings whose menu name is
 // longer; the published layout reads the name's real length.
-int read_header_dates(Source& source, const ExtractOptions* options, PropertyRecord* record) {
+Status read_header_dates(Source& source, const ExtractOptions* options, PropertyRecord* record) {
   uint32_t seeker = 0;
   if (!read_u32(source, kHeaderSeeker, seeker)) return OVK_ERR_CANT_READ;
   const int64_t data_at = int64_t{seeker} + 16;
@@ -70,12 +70,14 @@ int read_header_dates(Source& source, const ExtractOptions* options, PropertyRec
   std::memset(record, 0, sizeof *record);
   uint32_t day = cursor.read_bl();
   uint32_t ms = cursor.read_bl();
-  if (int rc = store_dwg_time_text(format_dwg_date(day, ms), options, record->created, kTimeField)) return rc;
+  if (Status s = store_dwg_time_text(format_dwg_date(day, ms), options, record->created, kTimeField); s.failed())
+    return s;
   day = cursor.read_bl();
   ms = cursor.read_bl();
-  if (int rc = store_dwg_time_text(format_dwg_date(day, ms), options,
-                                   record->texts_15444[OVK_PROP_MODIFIED_INDEX], kTimeField))
-    return rc;
+  if (Status s = store_dwg_time_text(format_dwg_date(day, ms), options,
+                                     record->texts_15444[OVK_PROP_MODIFIED_INDEX], kTimeField);
+      s.failed())
+    return s;
   day = cursor.read_bl();
   ms = cursor.read_bl();
   return store_dwg_time_text(format_dwg_editing_time(day, ms), options, record->editing_time, kTimeField);
@@ -94,7 +96,7 @@ struct XrecordText {
 // gives. Codes 2, 3, 4, 6, 7 and 8 are the summary texts, 9 the revision number, 300 to 309 custom
 // properties as "name=value". An item of another kind ends the walk; a text that runs past the
 // record is damage (3002, with what was read so far kept).
-int read_record_items(std::span<const uint8_t> items, const XrecordText& text, PropertyRecord* record) {
+Status read_record_items(std::span<const uint8_t> items, const XrecordText& text, PropertyRecord* record) {
   CustomPropertySlots slots(*record);
   std::string name, value;
   size_t at = 0;
@@ -104,7 +106,7 @@ int read_record_items(std::span<const uint8_t> items, const XrecordText& text, P
     return true;
   };
   auto convert_text = [&](const uint8_t* bytes, size_t n, std::string& out) {
-    return convert(text.charset, text.multibyte, bytes, n, text.options, out) == OVK_OK;
+    return convert(text.charset, text.multibyte, bytes, n, text.options, out).ok();
   };
   uint32_t code = 0;
   while (u16_at(at, code)) {
@@ -158,8 +160,8 @@ int read_record_items(std::span<const uint8_t> items, const XrecordText& text, P
 // The summary block whose position the file header gives at 0x6C: a 16-bit length and that many
 // bytes, with the texts after a marker value 15 (the length of the cookie text). `block` stays
 // empty when the header names no block or one outside the file (some writers leave that field
-// unset). Returns 0, 25 or 3000 (no marker).
-int read_named_block(Source& source, std::vector<uint8_t>& block, size_t& marker_at) {
+// unset). Returns OK, 25 or 3000 (no marker).
+Status read_named_block(Source& source, std::vector<uint8_t>& block, size_t& marker_at) {
   uint32_t position = 0;
   if (!read_u32(source, kSummaryBlockPointer, position)) return OVK_ERR_CANT_READ;
   const int64_t file_size = source.size();
@@ -182,15 +184,15 @@ int read_named_block(Source& source, std::vector<uint8_t>& block, size_t& marker
 
 }  // namespace
 
-int read_summary_record(Source& source, const ExtractOptions* options, const SourceInfo* info,
-                        PropertyRecord* record, bool header_may_name_it) {
+Status read_summary_record(Source& source, const ExtractOptions* options, const SourceInfo* info,
+                           PropertyRecord* record, bool header_may_name_it) {
   std::vector<uint8_t> block;
   size_t at = 0;
   if (header_may_name_it) {
-    if (int rc = read_named_block(source, block, at); rc != OVK_OK) return rc;
+    if (Status s = read_named_block(source, block, at); s.failed()) return s;
   }
   if (block.empty()) {
-    if (int rc = find_summary_record(source, block, at); rc != OVK_OK) return rc;
+    if (Status s = find_summary_record(source, block, at); s.failed()) return s;
     if (block.empty()) return OVK_OK;
   }
   const CodePage& page = header_code_page(source, info ? info->language_code : 0);
@@ -202,9 +204,9 @@ int read_summary_record(Source& source, const ExtractOptions* options, const Sou
   return read_record_items(std::span<const uint8_t>(block).subspan(after_cookie), text, record);
 }
 
-int read_r2000_properties(Source& source, const ExtractOptions* options, const SourceInfo* info,
-                          PropertyRecord* record) {
-  if (int rc = read_header_dates(source, options, record); rc != OVK_OK) return rc;
+Status read_r2000_properties(Source& source, const ExtractOptions* options, const SourceInfo* info,
+                             PropertyRecord* record) {
+  if (Status s = read_header_dates(source, options, record); s.failed()) return s;
   return read_summary_record(source, options, info, record, true);
 }
 

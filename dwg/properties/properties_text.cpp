@@ -21,8 +21,8 @@ uint32_t encoding_form(uint32_t flags) {
 
 }  // namespace
 
-int convert(const char* source_charset, bool multibyte, const uint8_t* bytes, size_t length,
-            const ExtractOptions* options, std::string& out) {
+Status convert(const char* source_charset, bool multibyte, const uint8_t* bytes, size_t length,
+               const ExtractOptions* options, std::string& out) {
   out.clear();
   if (options == nullptr) return OVK_ERR_OTHER;
   if (length == 0) return OVK_OK;
@@ -80,11 +80,11 @@ void store(const std::string& converted, char* field, size_t field_size, bool ut
 
 namespace vx::dwg {
 
-int store_dwg_time_text(const std::string& text, const ExtractOptions* options, char* field, size_t field_size) {
+Status store_dwg_time_text(const std::string& text, const ExtractOptions* options, char* field, size_t field_size) {
   std::string converted;
-  const int rc = properties::convert("Shift_JIS", false, reinterpret_cast<const uint8_t*>(text.data()), text.size(),
-                                     options, converted);
-  if (rc != OVK_OK) return rc;
+  const Status converted_time = properties::convert("Shift_JIS", false, reinterpret_cast<const uint8_t*>(text.data()),
+                                                     text.size(), options, converted);
+  if (converted_time.failed()) return converted_time;
   properties::store(converted, field, field_size, false);  // times are ASCII
   return OVK_OK;
 }

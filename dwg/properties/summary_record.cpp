@@ -35,14 +35,14 @@ size_t cookie_marker(const uint8_t* data, size_t size) {
 
 }  // namespace
 
-int find_summary_record(Source& source, std::vector<uint8_t>& record, size_t& marker_at) {
+Status find_summary_record(Source& source, std::vector<uint8_t>& record, size_t& marker_at) {
   record.clear();
   DwgContext ctx;
   ctx.source = &source;
   ctx.set_format(version_row(DwgVersion::kR2000));
   FileImage image;
   const Status loaded = load_file_sections(ctx, image);
-  if (loaded.is(OVK_ERR_NO_MEMORY)) return loaded.code();
+  if (loaded.is(OVK_ERR_NO_MEMORY)) return loaded;
   const FileLocators& l = ctx.locators;
   if (loaded.failed() || l.map_seeker > image.size()) return OVK_OK;
   try {

@@ -13,8 +13,8 @@ namespace vx::dwg::r12 {
 Status extract_r12(DwgContext& ctx);
 
 // GetProperty: the creation and update dates and the total editing time of the header, where the
-// version has them. 0, -1 (version not read), 25 (short read), 3002 (damaged header), 3000 (conversion).
-int read_r12_properties(Source& source, const ExtractOptions* options, const SourceInfo* info,
-                        PropertyRecord* record, OvkLog log);
+// version has them. OK, -1 (version not read), 25 (short read), 3002 (damaged header), 3000 (conversion).
+Status read_r12_properties(Source& source, const ExtractOptions* options, const SourceInfo* info,
+                           PropertyRecord* record, OvkLog log);
 
 }  // namespace vx::dwg::r12

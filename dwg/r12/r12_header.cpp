@@ -28,7 +28,7 @@ constexpr size_t kDimStyleTableAt = 0x522;   // R11 on
 constexpr size_t kViewportEntityTableAt = 0x69F;  // R11 on
 constexpr uint16_t kR10VarsWithAppIds = 160;
 
-constexpr int kDamaged = OVK_ERR_INVALID_DRAWING;
+constexpr Status kDamaged{OVK_ERR_INVALID_DRAWING};
 
 // The header variables end where the entities begin; a field past that point is not there.
 bool in_header(const Header& h, size_t offset, size_t length) {
@@ -59,7 +59,7 @@ const VersionInfo* find_version(std::span<const uint8_t> first_bytes) {
   return nullptr;
 }
 
-int read_header(std::span<const uint8_t> file, Header& h) {
+Status read_header(std::span<const uint8_t> file, Header& h) {
   h = Header{};
   h.version = find_version(file);
   if (!h.version) return OVK_ERR_UNSUPPORTED_VERSION;
@@ -101,7 +101,7 @@ int read_header(std::span<const uint8_t> file, Header& h) {
     for (uint32_t& v : h.dates) v = d.u32();
     h.has_dates = d.ok();
   }
-  return 0;
+  return OVK_OK;
 }
 
 }  // namespace vx::dwg::r12

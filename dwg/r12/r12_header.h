@@ -8,6 +8,8 @@
 #include <span>
 #include <string_view>
 
+#include "dwg/base/status.h"
+
 namespace vx::dwg::r12 {
 
 // The generations whose layouts differ in what this reader reads.
@@ -73,8 +75,8 @@ inline constexpr uint32_t kAddressMask = 0x00FFFFFF;
 inline constexpr uint32_t kInBlockSection = 0x40000000;
 inline constexpr uint32_t kInExtraSection = 0x80000000;
 
-// Reads the header of a whole file. 0; -1 for a version this reader does not read; 3002 when the
+// Reads the header of a whole file. OK; -1 for a version this reader does not read; 3002 when the
 // header is cut or a section lies outside the file.
-int read_header(std::span<const uint8_t> file, Header& header);
+Status read_header(std::span<const uint8_t> file, Header& header);
 
 }  // namespace vx::dwg::r12

@@ -6,7 +6,7 @@
 namespace vx::dwg::r12 {
 namespace {
 
-constexpr int kDamaged = OVK_ERR_INVALID_DRAWING;
+constexpr Status kDamaged{OVK_ERR_INVALID_DRAWING};
 
 void add_text(DrawingTexts& texts, std::vector<uint32_t>& into, const TextFields& f, std::string_view bytes,
               uint16_t layer, TextRole role) {
@@ -20,11 +20,11 @@ void add_text(DrawingTexts& texts, std::vector<uint32_t>& into, const TextFields
 ListWalker::ListWalker(std::span<const uint8_t> file, const Header& header)
     : file_(file), header_(header), visited_(file.size(), false) {}
 
-int ListWalker::read_model(DrawingTexts& texts, EntityList& out) {
+Status ListWalker::read_model(DrawingTexts& texts, EntityList& out) {
   return walk(header_.entities.start, false, texts, out);
 }
 
-int ListWalker::read_block(uint32_t address, DrawingTexts& texts, EntityList& out) {
+Status ListWalker::read_block(uint32_t address, DrawingTexts& texts, EntityList& out) {
   const Section& s = (address & kInExtraSection) ? header_.extra : header_.blocks;
   return walk(static_cast<uint64_t>(s.start) + (address & kAddressMask), true, texts, out);
 }
@@ -51,7 +51,7 @@ uint64_t ListWalker::jump_target(uint32_t address) const {
   return address;  // an absolute file offset
 }
 
-int ListWalker::walk(uint64_t pos, bool definition, DrawingTexts& texts, EntityList& out) {
+Status ListWalker::walk(uint64_t pos, bool definition, DrawingTexts& texts, EntityList& out) {
   uint64_t end = 0;
   if (!section_of(pos, end)) return kDamaged;
   bool open_insert = false;  // attributes that follow belong to the last insert
@@ -59,7 +59,7 @@ int ListWalker::walk(uint64_t pos, bool definition, DrawingTexts& texts, EntityL
   while (pos != end) {
     // A list that comes back to a record read before: a circle (the model list) or a definition
     // running into another one.
-    if (visited_[pos]) return definition ? 0 : kDamaged;
+    if (visited_[pos]) return definition ? Status{OVK_OK} : kDamaged;
     visited_[pos] = true;
     EntityHead head;
     if (!peek_record(file_.subspan(pos, end - pos), head)) return kDamaged;
@@ -82,7 +82,7 @@ int ListWalker::walk(uint64_t pos, bool definition, DrawingTexts& texts, EntityL
         if (definition && at_start) decode_block_begin(record, header_, head, out.base_x, out.base_y);
         break;
       case kBlockEnd:
-        if (definition) return 0;
+        if (definition) return OVK_OK;
         break;
       case kText: {
         TextFields f;
@@ -137,7 +137,7 @@ int ListWalker::walk(uint64_t pos, bool definition, DrawingTexts& texts, EntityL
         break;
     }
   }
-  return 0;
+  return OVK_OK;
 }
 
 }  // namespace vx::dwg::r12

@@ -56,15 +56,15 @@ class ListWalker {
  public:
   ListWalker(std::span<const uint8_t> file, const Header& header);
 
-  // The model entities. 0, or 3002 when a record overruns its section, a jump leads nowhere or
+  // The model entities. OK, or 3002 when a record overruns its section, a jump leads nowhere or
   // the list comes back to a record it has read.
-  int read_model(DrawingTexts& texts, EntityList& out);
-  // A block definition starting at a block-table address. 0 or 3002 as above; a definition that
+  Status read_model(DrawingTexts& texts, EntityList& out);
+  // A block definition starting at a block-table address. OK or 3002 as above; a definition that
   // runs into a record read before ends there.
-  int read_block(uint32_t address, DrawingTexts& texts, EntityList& out);
+  Status read_block(uint32_t address, DrawingTexts& texts, EntityList& out);
 
  private:
-  int walk(uint64_t position, bool definition, DrawingTexts& texts, EntityList& out);
+  Status walk(uint64_t position, bool definition, DrawingTexts& texts, EntityList& out);
   bool section_of(uint64_t position, uint64_t& end) const;
   uint64_t jump_target(uint32_t address) const;
 

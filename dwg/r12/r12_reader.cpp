@@ -15,7 +15,7 @@ constexpr size_t kReadChunk = size_t{1} << 20;
 
 }  // namespace
 
-int load_drawing(Source& source, std::vector<uint8_t>& out) {
+Status load_drawing(Source& source, std::vector<uint8_t>& out) {
   out.clear();
   const int64_t size = source.size();
   if (size < 0) return OVK_ERR_CANT_READ;
@@ -27,19 +27,19 @@ int load_drawing(Source& source, std::vector<uint8_t>& out) {
     if (got == 0) return OVK_ERR_CANT_READ;
     at += got;
   }
-  return 0;
+  return OVK_OK;
 }
 
-int extract_r12_text(std::span<const uint8_t> file, const Header& header, const TextClean& clean,
-                     const TextSink& sink) {
+Status extract_r12_text(std::span<const uint8_t> file, const Header& header, const TextClean& clean,
+                        const TextSink& sink) {
   std::vector<TableEntry> blocks, layers;
-  if (int rc = read_table(file, header, kBlockTable, blocks); rc != 0) return rc;
-  if (int rc = read_table(file, header, kLayerTable, layers); rc != 0) return rc;
+  if (Status s = read_table(file, header, kBlockTable, blocks); s.failed()) return s;
+  if (Status s = read_table(file, header, kLayerTable, layers); s.failed()) return s;
 
   ListWalker walker(file, header);
   DrawingTexts texts;
   EntityList model;
-  if (int rc = walker.read_model(texts, model); rc != 0) return rc;
+  if (Status s = walker.read_model(texts, model); s.failed()) return s;
 
   BlockLists block_lists(walker, blocks, texts);
   SelectInput in;
@@ -49,7 +49,7 @@ int extract_r12_text(std::span<const uint8_t> file, const Header& header, const 
   in.blocks = &block_lists;
   in.max_placed = max_output_entries(static_cast<int64_t>(file.size()));
   std::vector<PlacedText> placed;
-  if (int rc = select_texts(in, placed); rc != 0) return rc;
+  if (Status s = select_texts(in, placed); s.failed()) return s;
 
   // Each stored text is cleaned once, however often block references place it.
   std::vector<std::string> cleaned(texts.size());
@@ -57,7 +57,7 @@ int extract_r12_text(std::span<const uint8_t> file, const Header& header, const 
   for (const PlacedText& p : placed) {
     if (state[p.text] < 0) {
       bool wide = false;
-      if (int rc = clean(texts[p.text].bytes, texts[p.text].role, cleaned[p.text], wide); rc != 0) return rc;
+      if (Status s = clean(texts[p.text].bytes, texts[p.text].role, cleaned[p.text], wide); s.failed()) return s;
       state[p.text] = wide ? 1 : 0;
     }
     if (cleaned[p.text].empty()) continue;
@@ -79,9 +79,9 @@ int extract_r12_text(std::span<const uint8_t> file, const Header& header, const 
     text.facts.has_point = true;
     text.facts.x = p.x;
     text.facts.y = p.y;
-    if (int rc = sink(text); rc != 0) return rc;
+    if (Status s = sink(text); s.failed()) return s;
   }
-  return 0;
+  return OVK_OK;
 }
 
 }  // namespace vx::dwg::r12

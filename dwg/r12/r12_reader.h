@@ -16,18 +16,18 @@
 namespace vx::dwg::r12 {
 
 // Cleans one stored text (formatting codes, "%%" codes) into `out`; `wide`: the result is UTF-16LE.
-// 0 or 3000.
-using TextClean = std::function<int(std::string_view raw, TextRole role, std::string& out, bool& wide)>;
-// Receives each text in reading order, with its kind, place and tag; 0 or the code that ends the call.
-using TextSink = std::function<int(const StoredText& text)>;
+// OK or 3000.
+using TextClean = std::function<Status(std::string_view raw, TextRole role, std::string& out, bool& wide)>;
+// Receives each text in reading order, with its kind, place and tag; OK or the status that ends the call.
+using TextSink = std::function<Status(const StoredText& text)>;
 
-// Reads a whole drawing into memory. 0; 25 when the source cannot be read to its end; 3002 when it
+// Reads a whole drawing into memory. OK; 25 when the source cannot be read to its end; 3002 when it
 // is larger than any drawing of these versions can be.
-int load_drawing(Source& source, std::vector<uint8_t>& out);
+Status load_drawing(Source& source, std::vector<uint8_t>& out);
 
-// The texts of a drawing whose header has been read. 0, 3002 (damaged), 3000 (cleaning), or the
+// The texts of a drawing whose header has been read. OK, 3002 (damaged), 3000 (cleaning), or the
 // sink's code.
-int extract_r12_text(std::span<const uint8_t> file, const Header& header, const TextClean& clean,
-                     const TextSink& sink);
+Status extract_r12_text(std::span<const uint8_t> file, const Header& header, const TextClean& clean,
+                        const TextSink& sink);
 
 }  // namespace vx::dwg::r12

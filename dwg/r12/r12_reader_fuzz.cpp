@@ -37,6 +37,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
           vx::dwg::extract_to_stream(variant, source, &stream, &options, &info, nullptr, nullptr, items)))
     std::abort();
   PropertyRecord record;
-  if (!vx::dwg::is_extraction_result(variant.read_properties(source, &options, &info, &record, 0))) std::abort();
+  if (!vx::dwg::is_extraction_result(variant.read_properties(source, &options, &info, &record, 0).code())) std::abort();
   return 0;
 }

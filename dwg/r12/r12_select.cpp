@@ -8,15 +8,15 @@
 
 namespace vx::dwg::r12 {
 
-const EntityList* BlockLists::get(uint16_t block, int& rc) {
+const EntityList* BlockLists::get(uint16_t block, Status& status) {
   if (block >= blocks_.size()) return nullptr;
   if (state_[block] == kUnread) {
     state_[block] = kMissing;
     const TableEntry& b = blocks_[block];
     if (!(b.flags & kBlockExternal)) {
-      int r = walker_.read_block(b.address, texts_, lists_[block]);
-      if (r == 0) state_[block] = kRead;
-      else rc = r;
+      const Status read = walker_.read_block(b.address, texts_, lists_[block]);
+      if (read.ok()) state_[block] = kRead;
+      else status = read;
     }
   }
   return state_[block] == kRead ? &lists_[block] : nullptr;
@@ -62,11 +62,11 @@ class Placer {
  public:
   Placer(const SelectInput& in, std::vector<PlacedText>& out) : in_(in), out_(out) {}
 
-  int run() {
+  Status run() {
     out_.clear();
     place(*in_.model, Transform{}, kNoLayer, 0);
     order();
-    return rc_;
+    return status_;
   }
 
  private:
@@ -117,7 +117,7 @@ class Placer {
         if (!frozen_in((*in_.texts)[i].layer, layer)) emit(i, t);
       }
       if (depth < kMaxDepth && !on_stack(r.block))
-        if (const EntityList* block = in_.blocks->get(r.block, rc_)) {
+        if (const EntityList* block = in_.blocks->get(r.block, status_)) {
           stack_.push_back(r.block);
           place(*block, t.then(insert_transform(r, *block)), layer, depth + 1);
           stack_.pop_back();
@@ -127,7 +127,7 @@ class Placer {
     }
     for (const DimensionRecord& d : list.dimensions) {
       if (frozen_in(d.layer, parent_layer) || depth >= kMaxDepth || on_stack(d.block)) continue;
-      if (const EntityList* block = in_.blocks->get(d.block, rc_)) {
+      if (const EntityList* block = in_.blocks->get(d.block, status_)) {
         // The block of a dimension is drawn where the dimension stands: no insertion point.
         Transform shift;
         shift.tx = -block->base_x;
@@ -161,13 +161,13 @@ class Placer {
   const SelectInput& in_;
   std::vector<PlacedText>& out_;
   std::vector<uint16_t> stack_;
-  int rc_ = 0;
+  Status status_;
   int32_t block_ = -1;
   bool dimension_ = false;
 };
 
 }  // namespace
 
-int select_texts(const SelectInput& in, std::vector<PlacedText>& out) { return Placer(in, out).run(); }
+Status select_texts(const SelectInput& in, std::vector<PlacedText>& out) { return Placer(in, out).run(); }
 
 }  // namespace vx::dwg::r12

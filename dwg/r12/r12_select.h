@@ -26,8 +26,8 @@ class BlockLists {
   BlockLists(ListWalker& walker, const std::vector<TableEntry>& blocks, DrawingTexts& texts)
       : walker_(walker), blocks_(blocks), texts_(texts), state_(blocks.size(), kUnread), lists_(blocks.size()) {}
   // The definition of a block-table index, or null (no such block, an external reference, or a
-  // definition that cannot be read). 3002 in `rc` when reading it met a damaged record.
-  const EntityList* get(uint16_t block, int& rc);
+  // definition that cannot be read). 3002 in `status` when reading it met a damaged record.
+  const EntityList* get(uint16_t block, Status& status);
 
  private:
   enum State : uint8_t { kUnread, kRead, kMissing };
@@ -46,7 +46,7 @@ struct SelectInput {
   size_t max_placed = 0;  // the output holds at most this many placed texts
 };
 
-// The texts to write, in reading order. 0, or 3002 from reading a block definition.
-int select_texts(const SelectInput& in, std::vector<PlacedText>& out);
+// The texts to write, in reading order. OK, or 3002 from reading a block definition.
+Status select_texts(const SelectInput& in, std::vector<PlacedText>& out);
 
 }  // namespace vx::dwg::r12

@@ -21,10 +21,10 @@ size_t needed(TableKind kind, bool use_count) {
 
 }  // namespace
 
-int read_table(std::span<const uint8_t> file, const Header& header, TableKind kind, std::vector<TableEntry>& out) {
+Status read_table(std::span<const uint8_t> file, const Header& header, TableKind kind, std::vector<TableEntry>& out) {
   out.clear();
   const TableDescriptor& d = header.tables[kind];
-  if (!d.present || d.count == 0) return 0;
+  if (!d.present || d.count == 0) return OVK_OK;
   const bool use_count = header.version->release == Release::r11;
   if (d.item_size < needed(kind, use_count)) return OVK_ERR_INVALID_DRAWING;
   const uint64_t length = static_cast<uint64_t>(d.item_size) * d.count;
@@ -42,7 +42,7 @@ int read_table(std::span<const uint8_t> file, const Header& header, TableKind ki
     if (kind == kLayerTable) e.color = static_cast<int16_t>(r.u16());
     out.push_back(e);
   }
-  return 0;
+  return OVK_OK;
 }
 
 }  // namespace vx::dwg::r12

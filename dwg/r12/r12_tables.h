@@ -23,8 +23,8 @@ inline constexpr uint8_t kLayerFrozen = 0x01;
 inline constexpr uint8_t kBlockAnonymous = 0x01;
 inline constexpr uint8_t kBlockExternal = 0x04;
 
-// Reads every entry of one table (none when the header has no such table). 0, or 3002 when the
+// Reads every entry of one table (none when the header has no such table). OK, or 3002 when the
 // table lies outside the file or its entries are too short for the fields read.
-int read_table(std::span<const uint8_t> file, const Header& header, TableKind kind, std::vector<TableEntry>& out);
+Status read_table(std::span<const uint8_t> file, const Header& header, TableKind kind, std::vector<TableEntry>& out);
 
 }  // namespace vx::dwg::r12

@@ -19,7 +19,7 @@ void skip_tv(BitCursor& c) {
 
 // The header variables up to the three dates: creation and last update (in the local time of the
 // machine that saved the drawing: the format keeps no universal time) and total editing time.
-int read_dates(Source& source, uint32_t dates[6]) {
+Status read_dates(Source& source, uint32_t dates[6]) {
   const Result<FileLocators> found = read_locators(source);
   if (!found.ok()) return OVK_ERR_INVALID_DRAWING;
   const FileLocators& loc = found.value();
@@ -45,28 +45,28 @@ int read_dates(Source& source, uint32_t dates[6]) {
   skip_tv(c);  // menu name
   for (int i = 0; i < 6; ++i) dates[i] = c.read_bl();
   if (c.consumed() > size) return OVK_ERR_INVALID_DRAWING;  // the dates lie beyond the section
-  return 0;
+  return OVK_OK;
 }
 
 }  // namespace
 
-int read_r14_properties(Source& source, const ExtractOptions* options, const SourceInfo* info,
-                        PropertyRecord* record, OvkLog log) {
+Status read_r14_properties(Source& source, const ExtractOptions* options, const SourceInfo* info,
+                           PropertyRecord* record, OvkLog log) {
   const uint32_t flags = options->flags;
   if ((flags & OVK_FLAG_LOG) && log > 0) OvkLogWrite(flags, log, "OvkDwg14 Begin Extracting Property\r\n", 0);
   std::memset(record, 0, sizeof *record);
   uint32_t d[6] = {};
-  int rc = read_dates(source, d);
-  if (rc == 0) rc = store_dwg_time_text(format_dwg_date(d[0], d[1]), options, record->created, kTimeField);
-  if (rc == 0)
-    rc = store_dwg_time_text(format_dwg_date(d[2], d[3]), options, record->texts_15444[OVK_PROP_MODIFIED_INDEX],
-                             kTimeField);
-  if (rc == 0) rc = store_dwg_time_text(format_dwg_editing_time(d[4], d[5]), options, record->editing_time, kTimeField);
+  Status s = read_dates(source, d);
+  if (s.ok()) s = store_dwg_time_text(format_dwg_date(d[0], d[1]), options, record->created, kTimeField);
+  if (s.ok())
+    s = store_dwg_time_text(format_dwg_date(d[2], d[3]), options, record->texts_15444[OVK_PROP_MODIFIED_INDEX],
+                            kTimeField);
+  if (s.ok()) s = store_dwg_time_text(format_dwg_editing_time(d[4], d[5]), options, record->editing_time, kTimeField);
   // The summary texts, revision number and custom properties, when the drawing has a summary record.
-  if (rc == 0) rc = properties::read_summary_record(source, options, info, record, false);
-  if (rc == 0 && (flags & OVK_FLAG_LOG) && log > 0)
+  if (s.ok()) s = properties::read_summary_record(source, options, info, record, false);
+  if (s.ok() && (flags & OVK_FLAG_LOG) && log > 0)
     OvkLogWrite(flags, log, "OvkDwg14 Completed Extracting Property\r\n", 0);
-  return rc;
+  return s;
 }
 
 }  // namespace vx::dwg::r14

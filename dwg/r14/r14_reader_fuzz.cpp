@@ -44,6 +44,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   vx::dwg::MemorySource source(data, size);
   PropertyRecord record;
-  if (!known_code(vx::dwg::r14::read_r14_properties(source, &options, &info, &record, 0))) std::abort();
+  if (!known_code(vx::dwg::r14::read_r14_properties(source, &options, &info, &record, 0).code())) std::abort();
   return 0;
 }

@@ -31,25 +31,23 @@ class Cleaner {
  public:
   Cleaner(const TextCleaner& settings, TextMode mode) : s_(settings), mode_(mode) {}
 
-  int run(std::vector<uint8_t>& text, bool stopped_early, bool* became_utf16) {
+  Status run(std::vector<uint8_t>& text, bool stopped_early, bool* became_utf16) {
     Units u = to_units(text);
     if (stopped_early) cut_at_at(u);
     Units a;
     a.reserve(u.size());
     strip_codes(u, a);
     if (s_.multibyte_escapes) {
-      int rc = decode_multibyte_escapes(a);
-      if (rc) return rc;
+      if (const Status decoded = decode_multibyte_escapes(a); decoded.failed()) return decoded;
     }
     finish_percent_codes(a);
     if (wide_) {
-      int rc = to_utf16(a, text);
-      if (rc) return rc;
+      if (const Status widened = to_utf16(a, text); widened.failed()) return widened;
       if (became_utf16) *became_utf16 = true;
-      return 0;
+      return OVK_OK;
     }
     from_units(a, text);
-    return 0;
+    return OVK_OK;
   }
 
  private:
@@ -108,7 +106,7 @@ class Cleaner {
   }
 
   // Code-page units with some wide characters: runs of code-page bytes are converted to UTF-16.
-  int to_utf16(const Units& u, std::vector<uint8_t>& t) const {
+  Status to_utf16(const Units& u, std::vector<uint8_t>& t) const {
     const char* charset = page().charset;
     const bool multibyte = page().multibyte();
     ExtractOptions to{};
@@ -116,16 +114,16 @@ class Cleaner {
     t.clear();
     std::vector<uint8_t> run;
     std::vector<char> conv;
-    auto flush = [&]() -> int {
-      if (run.empty()) return 0;
-      if (convert_text(&to, run.data(), run.size(), charset, multibyte, false, conv) != 0) return OVK_ERR_OTHER;
+    auto flush = [&]() -> Status {
+      if (run.empty()) return OVK_OK;
+      if (convert_text(&to, run.data(), run.size(), charset, multibyte, false, conv).failed()) return OVK_ERR_OTHER;
       t.insert(t.end(), conv.begin(), conv.end());
       run.clear();
-      return 0;
+      return OVK_OK;
     };
     for (Unit x : u) {
       if (x & kWide) {
-        if (int rc = flush()) return rc;
+        if (const Status flushed = flush(); flushed.failed()) return flushed;
         t.push_back(static_cast<uint8_t>(x));
         t.push_back(static_cast<uint8_t>(x >> 8));
       } else if (x & kPair) {
@@ -157,7 +155,7 @@ class Cleaner {
     std::strncpy(to.target_charset, page().charset, sizeof to.target_charset - 1);
     uint8_t src[2] = {static_cast<uint8_t>(cp), static_cast<uint8_t>(cp >> 8)};
     std::vector<char> bytes;
-    if (convert_text(&to, src, 2, "UTF-16LE", false, false, bytes) != 0 || bytes.empty() || bytes.size() > 2 ||
+    if (convert_text(&to, src, 2, "UTF-16LE", false, false, bytes).failed() || bytes.empty() || bytes.size() > 2 ||
         (bytes.size() == 1 && bytes[0] == '?')) {
       out.push_back(kWide | cp);
       wide_ = true;
@@ -295,7 +293,7 @@ class Cleaner {
   }
 
   // "M+" n XXXX: a two-byte character of code page n.
-  int decode_multibyte_escapes(Units& a) {
+  Status decode_multibyte_escapes(Units& a) {
     static const char* const kCharsets[] = {"Shift_JIS", "ChineseBIG5", "KoreanKSC", "WINDOWS31J", "ChineseGBK"};
     Units out;
     out.reserve(a.size());
@@ -322,7 +320,7 @@ class Cleaner {
           ExtractOptions to{};
           std::strncpy(to.target_charset, "UTF-16LE", sizeof to.target_charset - 1);
           std::vector<char> conv;
-          if (convert_text(&to, src, len, kCharsets[n - 1], true, false, conv) != 0) return OVK_ERR_OTHER;
+          if (convert_text(&to, src, len, kCharsets[n - 1], true, false, conv).failed()) return OVK_ERR_OTHER;
           if (n == 1 && bytes[0] == 0x85 && conv.size() == 2) conv[0] = static_cast<char>(static_cast<uint8_t>(conv[0]) + 2);
           for (size_t k = 0; k + 1 < conv.size(); k += 2) {
             Unit cp = static_cast<uint8_t>(conv[k]) | (static_cast<Unit>(static_cast<uint8_t>(conv[k + 1])) << 8);
@@ -334,7 +332,7 @@ class Cleaner {
       out.push_back(a[i++]);
     }
     a.swap(out);
-    return 0;
+    return OVK_OK;
   }
 
   // "%%" codes that the first scan left standing (the "%%v" switch of multi-line text, and those
@@ -375,7 +373,7 @@ class Cleaner {
 
 }  // namespace
 
-int TextCleaner::clean(std::vector<uint8_t>& text, TextMode mode, bool stopped_early, bool* became_utf16) const {
+Status TextCleaner::clean(std::vector<uint8_t>& text, TextMode mode, bool stopped_early, bool* became_utf16) const {
   if (became_utf16) *became_utf16 = false;
   Cleaner c(*this, mode);
   return c.run(text, stopped_early, became_utf16);

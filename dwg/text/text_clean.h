@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "dwg/base/status.h"
 #include "dwg/text/text_writer.h"
 
 namespace vx::dwg {
@@ -21,10 +22,10 @@ struct TextCleaner {
   uint16_t diameter = 0x2300;            // code unit written for the diameter sign (TextWriter::diameter_sign)
 
   // Cleans `text` in place (UTF-16LE bytes or code-page bytes, no terminator). `stopped_early`: the
-  // value ended at three zero bytes, so whatever follows a later '@' is debris and is cut. 0 or 3000.
+  // value ended at three zero bytes, so whatever follows a later '@' is debris and is cut. OK or 3000.
   // Code-page text that gains a character its code page cannot hold (a "\U+" code, a symbol) comes
   // back as UTF-16LE with `became_utf16` set, so that the character is not lost.
-  int clean(std::vector<uint8_t>& text, TextMode mode, bool stopped_early, bool* became_utf16 = nullptr) const;
+  Status clean(std::vector<uint8_t>& text, TextMode mode, bool stopped_early, bool* became_utf16 = nullptr) const;
 };
 
 }  // namespace vx::dwg

@@ -28,10 +28,10 @@ void target_name(const ExtractOptions* options, char (&name)[36]) {
 
 }  // namespace
 
-int convert_text(const ExtractOptions* options, const uint8_t* text, size_t length, const char* source_charset,
-                 bool multibyte, bool start_of_output, std::vector<char>& out) {
+Status convert_text(const ExtractOptions* options, const uint8_t* text, size_t length, const char* source_charset,
+                    bool multibyte, bool start_of_output, std::vector<char>& out) {
   out.clear();
-  if (length == 0) return 0;
+  if (length == 0) return OVK_OK;
   if (length > 0x7FFFFFF) return OVK_ERR_OTHER;
   char target[36];
   target_name(options, target);
@@ -76,16 +76,16 @@ int convert_text(const ExtractOptions* options, const uint8_t* text, size_t leng
   size_t produced = conv.output_length < 0 ? 0 : static_cast<size_t>(conv.output_length);
   if (produced > capacity) produced = capacity;
   out.resize(produced);
-  return 0;
+  return OVK_OK;
 }
 
-int write_bytes(OutputSink& sink, const char* data, size_t length) {
-  if (length == 0) return 0;
+Status write_bytes(OutputSink& sink, const char* data, size_t length) {
+  if (length == 0) return OVK_OK;
   if (sink.stream) {
-    return OvkStreamWrite(sink.stream, static_cast<int>(length), data) == -1 ? OVK_ERR_CANT_WRITE : 0;
+    return OvkStreamWrite(sink.stream, static_cast<int>(length), data) == -1 ? OVK_ERR_CANT_WRITE : OVK_OK;
   }
   if (!sink.file) return OVK_ERR_CANT_WRITE;
-  return OvkFileWrite(data, 1, length, sink.file) == length ? 0 : OVK_ERR_CANT_WRITE;
+  return OvkFileWrite(data, 1, length, sink.file) == length ? OVK_OK : OVK_ERR_CANT_WRITE;
 }
 
 void TextWriter::set_text_form(TextForm form, const CodePage& page) {
@@ -99,7 +99,7 @@ void TextWriter::set_text_form(TextForm form, const CodePage& page) {
   }
 }
 
-int TextWriter::init(const ExtractOptions* options) {
+Status TextWriter::init(const ExtractOptions* options) {
   options_ = options;
   started_ = false;
   separator_.clear();
@@ -108,14 +108,14 @@ int TextWriter::init(const ExtractOptions* options) {
     const uint8_t units[2] = {static_cast<uint8_t>(unit), static_cast<uint8_t>(unit >> 8)};
     const uint8_t question[2] = {'?', 0};
     std::vector<char> sign, replaced;
-    return convert_text(options, units, 2, "UTF-16LE", false, false, sign) == 0 && !sign.empty() &&
-           convert_text(options, question, 2, "UTF-16LE", false, false, replaced) == 0 && sign != replaced;
+    return convert_text(options, units, 2, "UTF-16LE", false, false, sign).ok() && !sign.empty() &&
+           convert_text(options, question, 2, "UTF-16LE", false, false, replaced).ok() && sign != replaced;
   });
-  if (!(options->flags & OVK_FLAG_SEPARATOR)) return 0;
+  if (!(options->flags & OVK_FLAG_SEPARATOR)) return OVK_OK;
   // The separator is one character of 1 to 255, taken as Latin-1 and converted once into the
   // target charset; it never carries a byte-order mark. Other values write no separator.
   uint16_t sep = options->separator;
-  if (sep == 0 || sep > 0xFF) return 0;
+  if (sep == 0 || sep > 0xFF) return OVK_OK;
   uint8_t byte = static_cast<uint8_t>(sep);
   return convert_text(options, &byte, 1, "ISO-8859-1", false, false, separator_);
 }
@@ -129,21 +129,22 @@ void TextWriter::convert_name(const uint8_t* stored, size_t length, bool utf16, 
     } else {
       while (n < length && stored[n]) ++n;
     }
-    // Names never start the output, so they never carry a byte-order mark.
-    const int rc = utf16 ? convert_text(options_, stored, n, "UTF-16LE", false, false, out)
-                         : convert_text(options_, stored, n, source_charset_, multibyte_, false, out);
-    if (rc != 0) out.clear();
+    // Names never start the output, so they never carry a byte-order mark. A name that cannot be
+    // converted is left empty: the text itself is still written.
+    const Status conversion = utf16 ? convert_text(options_, stored, n, "UTF-16LE", false, false, out)
+                                    : convert_text(options_, stored, n, source_charset_, multibyte_, false, out);
+    if (conversion.failed()) out.clear();
   }
   out.push_back('\0');
 }
 
-int TextWriter::emit_item(OutputSink& sink, const ItemFacts& facts) {
+Status TextWriter::emit_item(OutputSink& sink, const ItemFacts& facts) {
   convert_name(facts.tag, facts.tag_length, facts.tag_utf16 || form_ == TextForm::kUtf16, tag_);
   convert_name(facts.block, facts.block_length, facts.block_utf16 || form_ == TextForm::kUtf16, block_);
   if (facts.layout_model) {
     // Model space has the same name in every drawing.
     static constexpr uint8_t kModel[] = {'M', 'o', 'd', 'e', 'l'};
-    if (convert_text(options_, kModel, sizeof kModel, "ISO-8859-1", false, false, layout_) != 0) layout_.clear();
+    if (convert_text(options_, kModel, sizeof kModel, "ISO-8859-1", false, false, layout_).failed()) layout_.clear();
     layout_.push_back('\0');
   } else {
     convert_name(facts.layout, facts.layout_length, facts.layout_utf16 || form_ == TextForm::kUtf16, layout_);
@@ -168,11 +169,11 @@ int TextWriter::emit_item(OutputSink& sink, const ItemFacts& facts) {
   item.layout_length = static_cast<uint32_t>(layout_.size() - 1);
   const int rc = sink.items->item(sink.items->context, &item);
   converted_.resize(text_length);
-  return rc != 0 ? OVK_ERR_CANT_WRITE : 0;
+  return rc != 0 ? OVK_ERR_CANT_WRITE : OVK_OK;
 }
 
-int TextWriter::write_text(const uint8_t* text, size_t length, OutputSink& sink, bool force_utf16,
-                           const ItemFacts* facts) {
+Status TextWriter::write_text(const uint8_t* text, size_t length, OutputSink& sink, bool force_utf16,
+                              const ItemFacts* facts) {
   // The stored length counts up to the first zero unit.
   size_t n = 0;
   bool utf16 = form_ == TextForm::kUtf16 || force_utf16;
@@ -181,19 +182,19 @@ int TextWriter::write_text(const uint8_t* text, size_t length, OutputSink& sink,
   } else {
     while (n < length && text[n]) ++n;
   }
-  if (n == 0) return 0;
-  int rc = utf16 ? convert_text(options_, text, n, "UTF-16LE", false, !started_, converted_)
-               : convert_text(options_, text, n, source_charset_, multibyte_, !started_, converted_);
-  if (rc) return rc;
-  if (converted_.empty()) return 0;
+  if (n == 0) return OVK_OK;
+  const Status conversion = utf16 ? convert_text(options_, text, n, "UTF-16LE", false, !started_, converted_)
+                                  : convert_text(options_, text, n, source_charset_, multibyte_, !started_, converted_);
+  if (conversion.failed()) return conversion;
+  if (converted_.empty()) return OVK_OK;
   started_ = true;
   if (sink.items != nullptr && facts != nullptr)
-    if (int rc = emit_item(sink, *facts)) return rc;
+    if (const Status emitted = emit_item(sink, *facts); emitted.failed()) return emitted;
   if (options_->flags & OVK_FLAG_SEPARATOR) converted_.insert(converted_.end(), separator_.begin(), separator_.end());
 
   size_t len = converted_.size();
   int64_t before = sink.written;
-  int result = 0;
+  Status result;
   if (options_->flags & OVK_FLAG_SIZE_LIMIT) {
     int64_t limit = options_->size_limit;
     if (limit < before + static_cast<int64_t>(len)) {
@@ -206,8 +207,7 @@ int TextWriter::write_text(const uint8_t* text, size_t length, OutputSink& sink,
     }
   }
   sink.written = before + static_cast<int64_t>(len);
-  int wr = write_bytes(sink, converted_.data(), len);
-  if (wr) return wr;
+  if (const Status wrote = write_bytes(sink, converted_.data(), len); wrote.failed()) return wrote;
   return result;
 }
 

@@ -10,6 +10,7 @@
 #include "common/contract.h"
 #include "common/ovkbase.h"
 #include "common/text_items.h"
+#include "dwg/base/status.h"
 
 namespace vx::dwg {
 
@@ -50,9 +51,9 @@ enum class TextForm { kUtf16, kCodePage };
 
 
 // Runs the runtime's converter once: `length` bytes of `text` from source_charset to the target
-// charset of the options. The result is left in `out`. 0 or 3000.
-int convert_text(const ExtractOptions* options, const uint8_t* text, size_t length, const char* source_charset,
-                 bool multibyte, bool start_of_output, std::vector<char>& out);
+// charset of the options. The result is left in `out`. OK or 3000.
+Status convert_text(const ExtractOptions* options, const uint8_t* text, size_t length, const char* source_charset,
+                    bool multibyte, bool start_of_output, std::vector<char>& out);
 
 // A text as a reader hands it over for writing: its stored bytes (`wide`: UTF-16LE although the
 // drawing's texts are code-page bytes) and what it is.
@@ -65,8 +66,8 @@ struct StoredText {
 class TextWriter {
  public:
   // Prepares the separator (flag 0x2000000) and chooses the diameter sign for the target charset,
-  // once per call. 0 or 3000.
-  int init(const ExtractOptions* options);
+  // once per call. OK or 3000.
+  Status init(const ExtractOptions* options);
   // How the drawing stores its texts, once its version and code page are known: UTF-16LE, or 8-bit
   // text of `page`.
   void set_text_form(TextForm form, const CodePage& page);
@@ -74,13 +75,13 @@ class TextWriter {
   uint16_t diameter_sign() const { return diameter_; }
   // The next conversion is the first of the output (it may carry a byte-order mark).
   void restart() { started_ = false; }
-  // Converts and writes one stored text. 0, 24, 3000 or 3005 (after writing the part that fits).
+  // Converts and writes one stored text. OK, 24, 3000 or 3005 (after writing the part that fits).
   // `force_utf16`: this text is UTF-16LE although the drawing's texts are code-page bytes.
   // `facts`: what the text is; with a structured channel in the sink the text also goes there.
-  int write_text(const uint8_t* text, size_t length, OutputSink& sink, bool force_utf16 = false,
-                 const ItemFacts* facts = nullptr);
+  Status write_text(const uint8_t* text, size_t length, OutputSink& sink, bool force_utf16 = false,
+                    const ItemFacts* facts = nullptr);
   // The same for a reader's text; its facts go to the structured channel when the sink has one.
-  int write(const StoredText& text, OutputSink& sink) {
+  Status write(const StoredText& text, OutputSink& sink) {
     return write_text(reinterpret_cast<const uint8_t*>(text.bytes.data()), text.bytes.size(), sink, text.wide,
                       sink.items != nullptr ? &text.facts : nullptr);
   }
@@ -94,7 +95,7 @@ class TextWriter {
   bool started_ = false;
   uint16_t diameter_ = 0x2300;
   // Hands the converted text (converted_, without separator) and its facts to the sink's items.
-  int emit_item(OutputSink& sink, const ItemFacts& facts);
+  Status emit_item(OutputSink& sink, const ItemFacts& facts);
   // Converts a stored name or tag for the structured channel ("" when absent or unconvertible).
   void convert_name(const uint8_t* stored, size_t length, bool utf16, std::vector<char>& out);
 
@@ -103,7 +104,7 @@ class TextWriter {
   std::vector<char> tag_, block_, layout_;
 };
 
-// Writes bytes to the sink's file or stream; 0 or 24.
-int write_bytes(OutputSink& sink, const char* data, size_t length);
+// Writes bytes to the sink's file or stream; OK or 24.
+Status write_bytes(OutputSink& sink, const char* data, size_t length);
 
 }  // namespace vx::dwg

@@ -42,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::abort();
 
   PropertyRecord record;
-  const int rc = vx::dwg::read_dwg_properties(source, &options, &info, &record, kVariant);
-  if (!vx::dwg::is_extraction_result(rc)) std::abort();
+  const vx::dwg::Status read = vx::dwg::read_dwg_properties(source, &options, &info, &record, kVariant);
+  if (!vx::dwg::is_extraction_result(read.code())) std::abort();
   return 0;
 }

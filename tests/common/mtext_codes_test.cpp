@@ -46,7 +46,7 @@ std::string dwg_clean(const std::string& in, TextMode mode, TextForm form) {
     bytes.assign(in.begin(), in.end());
   }
   bool wide = false;
-  EXPECT_EQ(cleaner.clean(bytes, mode, false, &wide), 0);
+  EXPECT_TRUE(cleaner.clean(bytes, mode, false, &wide).ok());
   if (form == TextForm::kUtf16 || wide) return utf16_to_utf8(bytes);
   std::string out;
   for (uint8_t b : bytes) append_utf8(out, b);

@@ -269,7 +269,7 @@ inline Result run_images(int version, const Objects& objects, const ExtractOptio
   vx::dwg::MemorySource none(nullptr, 0);
   ctx.source = &none;
   ctx.sink.stream = &stream;
-  r.rc = ctx.writer.init(&options);
+  r.rc = ctx.writer.init(&options).code();
   ctx.writer.set_text_form(version >= 21 ? vx::dwg::TextForm::kUtf16 : vx::dwg::TextForm::kCodePage,
                            vx::code_page_of_language(language));
   if (r.rc == 0) r.rc = vx::dwg::read_section_images(ctx).code();

@@ -33,7 +33,7 @@ std::u16string clean16(const std::u16string& in, TextMode mode) {
   c.form = TextForm::kUtf16;
   c.multibyte_escapes = false;
   auto bytes = u16_bytes(in);
-  EXPECT_EQ(c.clean(bytes, mode, false), 0);
+  EXPECT_TRUE(c.clean(bytes, mode, false).ok());
   return from_bytes(bytes);
 }
 
@@ -43,7 +43,7 @@ std::string clean8(const std::string& in, TextMode mode, uint16_t language = OVK
   c.language = language;
   c.multibyte_escapes = false;
   std::vector<uint8_t> bytes(in.begin(), in.end());
-  EXPECT_EQ(c.clean(bytes, mode, false), 0);
+  EXPECT_TRUE(c.clean(bytes, mode, false).ok());
   return std::string(bytes.begin(), bytes.end());
 }
 
@@ -109,18 +109,18 @@ TEST(TextClean, SignsOfTheSharedTable) {
   c.form = TextForm::kUtf16;
   c.diameter = 0x00D8;
   auto bytes = u16_bytes(u"%%c5 {\\Fgdt;n}{\\Fgdt;p}");
-  ASSERT_EQ(c.clean(bytes, TextMode::kMText, false), 0);
+  ASSERT_TRUE(c.clean(bytes, TextMode::kMText, false).ok());
   EXPECT_EQ(from_bytes(bytes), u"\u00D85 \u00D8\uFF30");
   TextCleaner c8;
   c8.form = TextForm::kCodePage;
   c8.diameter = 0x00D8;
   std::vector<uint8_t> b8 = {'%', '%', 'c', '5', ' ', '%', '%', 'd'};
   bool wide = true;
-  ASSERT_EQ(c8.clean(b8, TextMode::kText, false, &wide), 0);
+  ASSERT_TRUE(c8.clean(b8, TextMode::kText, false, &wide).ok());
   EXPECT_FALSE(wide);
   EXPECT_EQ(std::string(b8.begin(), b8.end()), "\xD8" "5 \xB0");  // code page 1252
   b8 = {'{', '\\', 'F', 'g', 'd', 't', ';', 'p', '}', 'x'};
-  ASSERT_EQ(c8.clean(b8, TextMode::kMText, false, &wide), 0);
+  ASSERT_TRUE(c8.clean(b8, TextMode::kMText, false, &wide).ok());
   EXPECT_TRUE(wide);
   EXPECT_EQ(from_bytes(b8), u"\uFF30x");
 }
@@ -209,7 +209,9 @@ TEST(TextValue, FirstZeroRuleOfR13AndR14) {
     bool early = false;
     vx::dwg::read_raw_text(cursor, vx::dwg::TextRule::kFirstZero, out, early);
     EXPECT_EQ(std::string(out.begin(), out.end()), c.want);
-    if (c.count <= c.bytes.size()) EXPECT_EQ(cursor.read_rc(), 0x5A);
+    if (c.count <= c.bytes.size()) {
+      EXPECT_EQ(cursor.read_rc(), 0x5A);
+    }
   }
 }
 

@@ -105,7 +105,7 @@ TEST(CorpusContainers, EveryPagedDrawingLoadsSoundImages) {
     ++seen;
     vx::dwg::MemorySource source(bytes.data(), bytes.size());
     SectionImages images;
-    ASSERT_EQ(d.r2007 ? vx::dwg::load_r2007_sections(source, images) : vx::dwg::load_r2004_sections(source, images), 0);
+    ASSERT_EQ((d.r2007 ? vx::dwg::load_r2007_sections(source, images) : vx::dwg::load_r2004_sections(source, images)).code(), 0);
     if (d.r2007) {
       EXPECT_TRUE(images[vx::dwg::kSectionHeader].bytes.empty());
     } else {

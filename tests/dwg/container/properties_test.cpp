@@ -88,7 +88,7 @@ int read(const Bytes& file, PropertyRecord& record, uint32_t accepted = kAll, ui
   const ExtractOptions options = utf8_options();
   SourceInfo info{};
   info.language_code = language;
-  return read_dwg_properties(source, &options, &info, &record, reading(accepted));
+  return read_dwg_properties(source, &options, &info, &record, reading(accepted)).code();
 }
 
 SummaryInfo sample_info() {
@@ -440,7 +440,7 @@ TEST(ReadDwgProperties, EightBitTextsInThePageOfTheFileHeader) {
       SourceInfo info{};
       info.language_code = OVK_LANG_WESTERN;
       PropertyRecord record;
-      ASSERT_EQ(read_dwg_properties(source, &options, &info, &record, reading(kAll)), 0);
+      ASSERT_TRUE(read_dwg_properties(source, &options, &info, &record, reading(kAll)).ok());
       const std::string want = vx::test::utf16le_of(s.utf8);
       EXPECT_EQ(vx::test::without_bom(std::string(record.title, want.size() + 2)).substr(0, want.size()), want);
     }

@@ -41,7 +41,7 @@ R2004Writer writer_with(const std::vector<size_t>& sizes) {
 
 int load(const Bytes& file, SectionImages& images) {
   MemorySource source(file.data(), file.size());
-  return load_r2004_sections(source, images);
+  return load_r2004_sections(source, images).code();
 }
 
 TEST(LoadR2004Sections, LoadsEverySectionAcrossPageBoundaries) {
@@ -209,9 +209,9 @@ TEST(LoadR2004Sections, ReportsAnUnknownLengthAndShortReads) {
   const Bytes good = writer_with({64, 64, 64, 64, 64}).build();
   SectionImages images;
   FailingSource unknown(good, -1, good.size());
-  EXPECT_EQ(load_r2004_sections(unknown, images), OVK_ERR_OTHER);
+  EXPECT_EQ(load_r2004_sections(unknown, images).code(), OVK_ERR_OTHER);
   FailingSource short_read(good, static_cast<int64_t>(good.size()), good.size() / 2);
-  EXPECT_EQ(load_r2004_sections(short_read, images), OVK_ERR_CANT_READ);
+  EXPECT_EQ(load_r2004_sections(short_read, images).code(), OVK_ERR_CANT_READ);
 }
 
 }  // namespace

@@ -41,7 +41,7 @@ R2007Writer writer_with(size_t classes, size_t handles, size_t objects, size_t p
 
 int load(const Bytes& file, SectionImages& images) {
   MemorySource source(file.data(), file.size());
-  return load_r2007_sections(source, images);
+  return load_r2007_sections(source, images).code();
 }
 
 TEST(LoadR2007Sections, LoadsTheThreeSectionsInEveryPageForm) {

@@ -14,19 +14,19 @@ R12Result read_r12(const Bytes& file) {
   using namespace vx::dwg::r12;
   R12Result result;
   Header header;
-  result.code = read_header(std::span<const uint8_t>(file), header);
+  result.code = read_header(std::span<const uint8_t>(file), header).code();
   if (result.code != 0) return result;
-  auto keep = [](std::string_view raw, TextRole, std::string& out, bool& wide) {
+  auto keep = [](std::string_view raw, TextRole, std::string& out, bool& wide) -> vx::dwg::Status {
     out.assign(raw);
     wide = false;
-    return 0;
+    return OVK_OK;
   };
-  result.code = extract_r12_text(file, header, keep, [&](const vx::dwg::StoredText& text) {
+  result.code = extract_r12_text(file, header, keep, [&](const vx::dwg::StoredText& text) -> vx::dwg::Status {
     result.texts.emplace_back(text.bytes);
     result.facts.push_back(std::to_string(text.facts.kind) + " " +
                            std::string(reinterpret_cast<const char*>(text.facts.block), text.facts.block_length));
-    return 0;
-  });
+    return OVK_OK;
+  }).code();
   return result;
 }
 

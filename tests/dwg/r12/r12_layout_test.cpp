@@ -51,7 +51,7 @@ TEST(R12Header, SectionPointersCodePageAndDates) {
   d.extra(d.text({}, 0, 0, "E"));
   const Bytes file = d.build();
   Header h;
-  ASSERT_EQ(read_header(file, h), 0);
+  ASSERT_TRUE(read_header(file, h).ok());
   EXPECT_EQ(h.version->text, "AC1009");
   EXPECT_EQ(h.entities.start, d.model_start());
   EXPECT_EQ(h.entities.size, d.model_size());
@@ -63,9 +63,9 @@ TEST(R12Header, SectionPointersCodePageAndDates) {
   EXPECT_EQ(h.dates[5], 7200000u);
 
   // The first releases have no dates; R10 has no code page.
-  ASSERT_EQ(read_header(one_text("AC2.10"), h), 0);
+  ASSERT_TRUE(read_header(one_text("AC2.10"), h).ok());
   EXPECT_FALSE(h.has_dates);
-  ASSERT_EQ(read_header(one_text("AC1006"), h), 0);
+  ASSERT_TRUE(read_header(one_text("AC1006"), h).ok());
   EXPECT_TRUE(h.has_dates);
   EXPECT_EQ(h.code_page, 0);
 }
@@ -89,7 +89,7 @@ TEST(R12Header, SectionsOutsideTheFileAreDamage) {
     Bytes file = good;
     for (int i = 0; i < 4; ++i) file[c.at + static_cast<size_t>(i)] = static_cast<uint8_t>(c.value >> (8 * i));
     Header h;
-    EXPECT_EQ(read_header(file, h), OVK_ERR_INVALID_DRAWING);
+    EXPECT_EQ(read_header(file, h).code(), OVK_ERR_INVALID_DRAWING);
   }
 }
 
@@ -111,19 +111,19 @@ TEST(R12Tables, EveryTableOfEachRelease) {
     }
     const Bytes file = d.build();
     Header h;
-    ASSERT_EQ(read_header(file, h), 0);
+    ASSERT_TRUE(read_header(file, h).ok());
     std::vector<TableEntry> entries;
-    ASSERT_EQ(read_table(file, h, kBlockTable, entries), 0);
+    ASSERT_TRUE(read_table(file, h, kBlockTable, entries).ok());
     EXPECT_EQ(names(entries), (std::vector<std::string>{"DOOR", "*D1"}));
     EXPECT_EQ(entries[1].flags & kBlockAnonymous, kBlockAnonymous);
     EXPECT_EQ(entries[0].address, 0x40000000u);
-    ASSERT_EQ(read_table(file, h, kLayerTable, entries), 0);
+    ASSERT_TRUE(read_table(file, h, kLayerTable, entries).ok());
     EXPECT_EQ(names(entries), (std::vector<std::string>{"0", "WALLS"}));
     EXPECT_EQ(entries[1].flags & kLayerFrozen, kLayerFrozen);
     EXPECT_EQ(entries[1].color, -3);
     for (int t = 2; t < kTableKinds; ++t) {
       SCOPED_TRACE(t);
-      ASSERT_EQ(read_table(file, h, static_cast<TableKind>(t), entries), 0);
+      ASSERT_TRUE(read_table(file, h, static_cast<TableKind>(t), entries).ok());
       if (t < c.tables) {
         EXPECT_EQ(names(entries), (std::vector<std::string>{"ENTRY" + std::to_string(t), "SECOND" + std::to_string(t)}));
         EXPECT_EQ(entries[0].flags, 0x40);
@@ -140,21 +140,21 @@ TEST(R12Tables, EntriesTooShortOrOutsideTheFileAreDamage) {
   d.add_layer("1");
   const Bytes good = d.build();
   Header h;
-  ASSERT_EQ(read_header(good, h), 0);
+  ASSERT_TRUE(read_header(good, h).ok());
   std::vector<TableEntry> entries;
   {
     Bytes file = good;
     file[0x36] = 30;  // layer entries of 30 bytes cannot hold flag, name and colour
     file[0x37] = 0;
-    ASSERT_EQ(read_header(file, h), 0);
-    EXPECT_EQ(read_table(file, h, kLayerTable, entries), OVK_ERR_INVALID_DRAWING);
+    ASSERT_TRUE(read_header(file, h).ok());
+    EXPECT_EQ(read_table(file, h, kLayerTable, entries).code(), OVK_ERR_INVALID_DRAWING);
   }
   {
     Bytes file = good;
     file[0x38] = 0xFF;  // 65535 entries run past the end
     file[0x39] = 0xFF;
-    ASSERT_EQ(read_header(file, h), 0);
-    EXPECT_EQ(read_table(file, h, kLayerTable, entries), OVK_ERR_INVALID_DRAWING);
+    ASSERT_TRUE(read_header(file, h).ok());
+    EXPECT_EQ(read_table(file, h, kLayerTable, entries).code(), OVK_ERR_INVALID_DRAWING);
     EXPECT_EQ(read_r12(file).code, OVK_ERR_INVALID_DRAWING);
   }
 }

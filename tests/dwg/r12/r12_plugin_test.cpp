@@ -69,22 +69,22 @@ TEST(R12Plugin, PropertiesAreTheHeaderDates) {
 
   const Bytes r11 = drawing_with("X");
   vx::dwg::MemorySource with_dates(r11.data(), r11.size());
-  ASSERT_EQ(variant.read_properties(with_dates, &options, &info, &record, 0), 0);
+  ASSERT_TRUE(variant.read_properties(with_dates, &options, &info, &record, 0).ok());
   EXPECT_STREQ(record.created, "2022-5-14 10:30:53 ");
   EXPECT_STREQ(record.texts_15444[OVK_PROP_MODIFIED_INDEX], "2022-5-15 1:0:0 ");
   EXPECT_STREQ(record.editing_time, "26 hours 0 minutes ");
 
   const Bytes first_release = drawing_with("X", 0, "AC2.10");  // no dates in its header
   vx::dwg::MemorySource without_dates(first_release.data(), first_release.size());
-  ASSERT_EQ(variant.read_properties(without_dates, &options, &info, &record, 0), 0);
+  ASSERT_TRUE(variant.read_properties(without_dates, &options, &info, &record, 0).ok());
   EXPECT_STREQ(record.created, "");
 
   const Bytes r13 = drawing_with("X", 0, "AC1012");
   vx::dwg::MemorySource other(r13.data(), r13.size());
-  EXPECT_EQ(variant.read_properties(other, &options, &info, &record, 0), OVK_ERR_UNSUPPORTED_VERSION);
+  EXPECT_EQ(variant.read_properties(other, &options, &info, &record, 0).code(), OVK_ERR_UNSUPPORTED_VERSION);
   const Bytes cut(r11.begin(), r11.begin() + 0x40);
   vx::dwg::MemorySource short_header(cut.data(), cut.size());
-  EXPECT_EQ(variant.read_properties(short_header, &options, &info, &record, 0), OVK_ERR_INVALID_DRAWING);
+  EXPECT_EQ(variant.read_properties(short_header, &options, &info, &record, 0).code(), OVK_ERR_INVALID_DRAWING);
 }
 
 TEST(R12Corpus, DrawingsOfR11R10AndR210) {
