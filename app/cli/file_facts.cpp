@@ -14,16 +14,18 @@ namespace vx::cli {
 
 FileFacts ReadFileFacts(const std::string& path, bool hash, bool with_mtime) {
   FileFacts facts;
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Opened without blocking: a pipe or device given as a drawing must not hold the record up. Only
+  // a regular file has a size, a time and content to describe.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return facts;
   struct stat st;
-  if (::fstat(fd, &st) == 0) {
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
     facts.known = true;
     facts.size = static_cast<uint64_t>(st.st_size);
     facts.has_mtime = with_mtime;
     facts.mtime = static_cast<int64_t>(st.st_mtime);
   }
-  if (facts.known && hash && S_ISREG(st.st_mode)) {
+  if (facts.known && hash) {
     Sha256 sha;
     std::vector<char> buffer(1 << 16);
     bool ok = true;

@@ -100,4 +100,9 @@ def test_a_pipe_in_a_folder_never_blocks(tmp_path):
     produced = subprocess.run([sys.executable, "-m", "vellumex", str(tmp_path), "/dev/zero"], capture_output=True,
                               env=ENGLISH, timeout=20)
     assert produced.returncode == 1
-    assert produced.stdout.count(b'"code": 2005') == 2
+    # As the console program: a pipe found in a folder is passed over with its reason, one given by
+    # name is a drawing that cannot be read.
+    records = produced.stdout.splitlines()
+    assert len(records) == 2
+    assert records[0].startswith(b'{"record": "skipped"') and b"pipe.dxf" in records[0]
+    assert b'"path": "/dev/zero"' in records[1] and b'"code": 2005' in records[1]

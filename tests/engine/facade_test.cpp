@@ -88,7 +88,7 @@ TEST_F(Facade, PropertiesComeInTheFieldsOfTheJsonOutput) {
   EXPECT_STREQ(fields.back().first, "editing_time");
 
   const vx::PropertySet missing = vx::properties(dir.path("absent.dxf"));
-  EXPECT_EQ(missing.error.code, OVK_ERR_CANT_OPEN);
+  EXPECT_EQ(missing.error.code, OVK_ERR_FILE_NOT_FOUND);
   EXPECT_EQ(missing.fields.created, "");
 }
 

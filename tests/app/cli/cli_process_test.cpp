@@ -281,11 +281,11 @@ TEST_F(CliProcess, JsonRecordsCarryTheFilesSizeTimeAndHash) {
             std::string::npos)
       << plain.out.substr(0, 300);
   EXPECT_EQ(plain.out.find("sha256"), std::string::npos);
-  EXPECT_NE(plain.out.find("missing.dwg\", \"size\": null, \"mtime\": null, \"status\": \"io_error\""), std::string::npos);
+  EXPECT_NE(plain.out.find("missing.dwg\", \"size\": null, \"mtime\": null, \"status\": \"not_found\""), std::string::npos);
 
   Result hashed = run({"--json", "--hash", drawing.string(), missing});
   EXPECT_NE(hashed.out.find("Z\", \"sha256\": \"" + sha + "\", \"status\": \"ok\""), std::string::npos);
-  EXPECT_NE(hashed.out.find("\"mtime\": null, \"sha256\": null, \"status\": \"io_error\""), std::string::npos);
+  EXPECT_NE(hashed.out.find("\"mtime\": null, \"sha256\": null, \"status\": \"not_found\""), std::string::npos);
 
   Result input = run({"--json", "--hash", "-"}, ReadFile(drawing));
   EXPECT_NE(input.out.find("{\"record\": \"drawing\", \"path\": \"-\", \"size\": " + size +
