@@ -130,7 +130,7 @@ size_t minimum_size(const Header& header, const EntityHead& head) {
   return kHeadSize + (header.crc_tail() ? kCrcSize : 0);
 }
 
-bool decode_text(std::span<const uint8_t> record, const Header& h, EntityHead& head, TextFields& out) {
+bool read_text_record(std::span<const uint8_t> record, const Header& h, EntityHead& head, TextFields& out) {
   return decode(record, h, head, out, [](ByteReader& r, const EntityHead& e, TextFields& f) {
     f.x = r.f64();
     f.y = r.f64();
@@ -145,7 +145,7 @@ bool decode_text(std::span<const uint8_t> record, const Header& h, EntityHead& h
   });
 }
 
-bool decode_insert(std::span<const uint8_t> record, const Header& h, EntityHead& head, InsertFields& out) {
+bool read_insert_record(std::span<const uint8_t> record, const Header& h, EntityHead& head, InsertFields& out) {
   return decode(record, h, head, out, [](ByteReader& r, const EntityHead& e, InsertFields& f) {
     f.block = r.u16();
     f.x = r.f64();
@@ -158,7 +158,7 @@ bool decode_insert(std::span<const uint8_t> record, const Header& h, EntityHead&
   });
 }
 
-bool decode_block_begin(std::span<const uint8_t> record, const Header& h, EntityHead& head, double& base_x,
+bool read_block_begin_record(std::span<const uint8_t> record, const Header& h, EntityHead& head, double& base_x,
                         double& base_y) {
   BasePoint base;
   const bool ok = decode(record, h, head, base, [](ByteReader& r, const EntityHead&, BasePoint& p) {
@@ -171,14 +171,14 @@ bool decode_block_begin(std::span<const uint8_t> record, const Header& h, Entity
   return ok;
 }
 
-bool decode_dimension(std::span<const uint8_t> record, const Header& h, EntityHead& head, uint16_t& block) {
+bool read_dimension_record(std::span<const uint8_t> record, const Header& h, EntityHead& head, uint16_t& block) {
   return decode(record, h, head, block, [](ByteReader& r, const EntityHead&, uint16_t& b) {
     b = r.u16();
     return r.ok();
   });
 }
 
-bool decode_jump(std::span<const uint8_t> record, uint32_t& address) {
+bool read_jump_record(std::span<const uint8_t> record, uint32_t& address) {
   ByteReader r(record, 4);
   address = r.u32();
   return r.ok();

@@ -80,11 +80,11 @@ struct InsertFields {
 
 // Decoders of one whole record (`record` holds exactly head.size bytes). Each returns false when
 // the record is too short for its fields.
-bool decode_text(std::span<const uint8_t> record, const Header& header, EntityHead& head, TextFields& out);
-bool decode_insert(std::span<const uint8_t> record, const Header& header, EntityHead& head, InsertFields& out);
-bool decode_block_begin(std::span<const uint8_t> record, const Header& header, EntityHead& head, double& base_x,
+bool read_text_record(std::span<const uint8_t> record, const Header& header, EntityHead& head, TextFields& out);
+bool read_insert_record(std::span<const uint8_t> record, const Header& header, EntityHead& head, InsertFields& out);
+bool read_block_begin_record(std::span<const uint8_t> record, const Header& header, EntityHead& head, double& base_x,
                         double& base_y);
-bool decode_dimension(std::span<const uint8_t> record, const Header& header, EntityHead& head, uint16_t& block);
-bool decode_jump(std::span<const uint8_t> record, uint32_t& address);
+bool read_dimension_record(std::span<const uint8_t> record, const Header& header, EntityHead& head, uint16_t& block);
+bool read_jump_record(std::span<const uint8_t> record, uint32_t& address);
 
 }  // namespace vx::dwg::r12

@@ -73,33 +73,33 @@ Status ListWalker::walk(uint64_t pos, bool definition, DrawingTexts& texts, Enti
     switch (head.kind) {
       case kJump: {
         uint32_t address = 0;
-        decode_jump(record, address);
+        read_jump_record(record, address);
         pos = jump_target(address);
         if (!section_of(pos, end)) return kDamaged;
         break;
       }
       case kBlockBegin:
-        if (definition && at_start) decode_block_begin(record, header_, head, out.base_x, out.base_y);
+        if (definition && at_start) read_block_begin_record(record, header_, head, out.base_x, out.base_y);
         break;
       case kBlockEnd:
         if (definition) return OVK_OK;
         break;
       case kText: {
         TextFields f;
-        if (decode_text(record, header_, head, f)) add_text(texts, out.texts, f, f.value, head.layer, TextRole::text);
+        if (read_text_record(record, header_, head, f)) add_text(texts, out.texts, f, f.value, head.layer, TextRole::text);
         break;
       }
       case kAttDef: {
         // Attribute definitions of a block are the template of its inserts' attributes; one standing
         // among the model entities shows its tag.
         TextFields f;
-        if (!definition && decode_text(record, header_, head, f))
+        if (!definition && read_text_record(record, header_, head, f))
           add_text(texts, out.texts, f, f.tag, head.layer, TextRole::attribute_tag);
         break;
       }
       case kAttrib: {
         TextFields f;
-        if (!decode_text(record, header_, head, f) || (f.attribute_flags & kAttributeInvisible)) break;
+        if (!read_text_record(record, header_, head, f) || (f.attribute_flags & kAttributeInvisible)) break;
         if (open_insert && !f.value.empty()) {
           add_text(texts, out.attributes, f, f.value, head.layer, TextRole::attribute_value);
           ++out.inserts.back().attribute_count;
@@ -111,7 +111,7 @@ Status ListWalker::walk(uint64_t pos, bool definition, DrawingTexts& texts, Enti
       case kInsert: {
         InsertFields f;
         open_insert = false;
-        if (!decode_insert(record, header_, head, f)) break;
+        if (!read_insert_record(record, header_, head, f)) break;
         InsertRecord r;
         r.block = f.block;
         r.layer = head.layer;
@@ -130,7 +130,7 @@ Status ListWalker::walk(uint64_t pos, bool definition, DrawingTexts& texts, Enti
         break;
       case kDimension: {
         uint16_t block = 0;
-        if (decode_dimension(record, header_, head, block)) out.dimensions.push_back({block, head.layer});
+        if (read_dimension_record(record, header_, head, block)) out.dimensions.push_back({block, head.layer});
         break;
       }
       default:
