@@ -19,23 +19,19 @@
 #include <thread>
 #include <vector>
 
+#include "test_files.h"
 #include "app/run/safe_output.h"
 
 extern char** environ;
 
 namespace {
 
+using vx::test::Quote;
+using vx::test::ReadFile;
+using vx::test::WriteFile;
+
+
 namespace fs = std::filesystem;
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-void WriteFile(const fs::path& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary);
-  out << text;
-}
 
 bool WaitFor(const std::function<bool()>& condition, int limit_ms = 10000) {
   for (int waited = 0; waited < limit_ms; waited += 10) {

@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "test_files.h"
 #include "app/run/batch_run.h"
 #include "app/run/ovkcore_engine.h"
 #include "app/run/texts.h"
@@ -20,23 +21,12 @@
 
 namespace {
 
+using vx::test::Quote;
+using vx::test::ReadFile;
+using vx::test::WriteFile;
+
+
 namespace fs = std::filesystem;
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-void WriteFile(const fs::path& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary);
-  out << text;
-}
-
-std::string Quote(const std::string& s) {
-  std::string out = "'";
-  for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return out + "'";
-}
 
 // A small ASCII DXF drawing with one text.
 std::string Drawing(const std::string& text) {

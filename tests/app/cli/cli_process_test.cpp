@@ -10,27 +10,17 @@
 #include <string>
 #include <vector>
 
+#include "test_files.h"
+
 namespace {
+
+using vx::test::Quote;
+using vx::test::ReadFile;
+using vx::test::WriteFile;
 
 namespace fs = std::filesystem;
 
 const fs::path kCorpus = VX_CORPUS_DIR;
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-void WriteFile(const fs::path& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary);
-  out << text;
-}
-
-std::string Quote(const std::string& s) {
-  std::string out = "'";
-  for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return out + "'";
-}
 
 class CliProcess : public ::testing::Test {
  protected:
