@@ -131,6 +131,8 @@ enum {
   OVK_ERR_CANT_READ = 25,
   OVK_ERR_PLUGIN_MISSING = 1001,      // engine: the plug-in library cannot be loaded
   OVK_ERR_ENTRY_MISSING = 1002,       // engine: the plug-in lacks the entry point
+  OVK_ERR_TIME_LIMIT = 2003,          // the drawing was not read within its time limit (OvkLimits)
+  OVK_ERR_MEMORY_LIMIT = 2006,        // the drawing needs more memory than its limit (OvkLimits)
   OVK_ERR_OTHER = 3000,
   OVK_ERR_ENCRYPTED = 3001,           // engine: the drawing is protected by a password
   OVK_ERR_INVALID_DRAWING = 3002,

@@ -47,6 +47,29 @@ OVK_EXPORT OvkFileLoan* OvkFileLendBegin(const char* path, int fd, const void* h
                                          int64_t size);
 OVK_EXPORT void OvkFileLendEnd(OvkFileLoan* loan);
 
+// ---- limits of one drawing ----
+// A drawing's reading stops, cooperatively, once it has run longer than its time limit or its readers
+// hold more memory than its memory limit: the readers check the limits in their loops and count the
+// large blocks they keep (file and section buffers, texts and their copies). The engine begins the
+// limits of each request it serves (OvkLimitBegin) and ends them when it returns; a drawing embedded
+// in the one being read shares the outer drawing's limits. Limits are kept per thread.
+typedef struct OvkLimits {
+  uint32_t timeout_ms;    // 0: no time limit
+  uint32_t reserved;      // 0
+  uint64_t memory_bytes;  // 0: no memory limit
+} OvkLimits;
+// Starts a drawing's limits on this thread: the clock runs from now. Calls nest; only the outermost
+// one counts. Null or zero fields: no limit of that kind.
+OVK_EXPORT void OvkLimitBegin(const OvkLimits* limits);
+// Ends the limits of the matching OvkLimitBegin; returns 0 when the drawing stayed within them, else
+// OVK_ERR_TIME_LIMIT or OVK_ERR_MEMORY_LIMIT (the first limit reached).
+OVK_EXPORT int OvkLimitEnd(void);
+// For readers: 0 while the drawing is within its limits (and always outside a drawing's limits),
+// else the code of the limit reached; once reached it stays reached until OvkLimitEnd.
+OVK_EXPORT int OvkLimitCheck(void);
+// For readers: counts `bytes` more held for the drawing, then answers as OvkLimitCheck.
+OVK_EXPORT int OvkLimitCharge(uint64_t bytes);
+
 // New temporary file, created exclusively (owner-only) in the system temporary folder; its path
 // is written to buffer (OVK_PATH_MAX bytes). 0 on success. The caller opens it "wb+" and deletes it.
 OVK_EXPORT int OvkTempName(char* buffer);

@@ -34,6 +34,14 @@ typedef struct DrawingInfo {
 // the request with 3000.
 OVK_EXPORT void OvkInitOptions(ExtractOptions* options);
 
+// The limits of each drawing this thread reads from now on with GetText_V4, GetTextStream_V4,
+// GetTextItems_V4 and GetProperty_V4: a drawing that runs longer than `timeout_ms` or whose readers
+// need more than `memory_bytes` is left with OVK_ERR_TIME_LIMIT or OVK_ERR_MEMORY_LIMIT (status
+// "limit"); the text already written is partial. Null, or zero fields: no limit (the default).
+// OvkGetLimits fills `limits` with this thread's.
+OVK_EXPORT void OvkSetLimits(const OvkLimits* limits);
+OVK_EXPORT void OvkGetLimits(OvkLimits* limits);
+
 // Fills `info` for the drawing at source_path; 0, or the code DetectFormat gives (21, 22, 2001, 2002,
 // 2005; for 2002 the version is filled all the same).
 OVK_EXPORT int DescribeDrawing(const char* source_path, DrawingInfo* info);
@@ -64,11 +72,12 @@ enum {
   OVK_STATUS_DAMAGED = 4,      // a drawing that could not be read whole
   OVK_STATUS_IO_ERROR = 5,     // the system refused a read or a write
   OVK_STATUS_NOT_FOUND = 6,    // the file does not exist
+  OVK_STATUS_LIMIT = 7,        // stopped at its time or memory limit (OvkSetLimits)
 };
 // The status of a result code (any code the engine or a plug-in returns; unknown codes: damaged).
 OVK_EXPORT int OvkStatusOfCode(int code);
-// "ok", "no_text", "unsupported", "encrypted", "damaged", "io_error", "not_found"; "damaged" for other
-// values.
+// "ok", "no_text", "unsupported", "encrypted", "damaged", "io_error", "not_found", "limit"; "damaged"
+// for other values.
 OVK_EXPORT const char* OvkStatusWord(int status);
 // A short English word for a result code, stable for scripts: "ok", "no_text", "cant_open",
 // "cant_detect", "not_supported", "invalid_drawing", ...; "unknown" for a code without one.

@@ -30,7 +30,9 @@ inline constexpr CodeWords kCodeWords[] = {
     {1002, OVK_STATUS_UNSUPPORTED, "reader_incomplete", "the reader of this format lacks a function"},
     {2001, OVK_STATUS_UNSUPPORTED, "not_a_drawing", "not a drawing of a kind this program reads"},
     {2002, OVK_STATUS_UNSUPPORTED, "version_not_supported", "a drawing version this program does not read"},
+    {2003, OVK_STATUS_LIMIT, "time_limit", "the drawing was not read within the time limit"},
     {2005, OVK_STATUS_UNSUPPORTED, "not_a_file", "not a regular file (a folder, device, pipe or socket)"},
+    {2006, OVK_STATUS_LIMIT, "memory_limit", "the drawing needs more memory than the memory limit"},
     {3000, OVK_STATUS_DAMAGED, "other_error", "the drawing could not be read"},
     {3001, OVK_STATUS_ENCRYPTED, "encrypted", "the drawing is protected by a password"},
     {3002, OVK_STATUS_DAMAGED, "invalid_drawing", "the drawing is damaged"},
@@ -50,7 +52,7 @@ inline const CodeWords* find_code_words(int code) {
 }
 
 inline constexpr const char* kStatusWords[] = {"ok",      "no_text",  "unsupported", "encrypted",
-                                               "damaged", "io_error", "not_found"};
+                                               "damaged", "io_error", "not_found", "limit"};
 
 inline constexpr const char* kKindWords[OVK_ITEM_KIND_COUNT] = {"other",     "text",       "mtext",       "attribute",
                                                          "attdef",    "dimension",  "tolerance",   "table_cell",
@@ -74,8 +76,12 @@ inline const char* code_message(int code) {
   const CodeWords* row = find_code_words(code);
   return row != nullptr ? row->message : "the drawing could not be read";
 }
-// A damaged drawing of which some text was read: the text is partial (never passed off as whole).
-inline bool is_partial(int code, bool has_text) { return has_text && status_of_code(code) == OVK_STATUS_DAMAGED; }
+// A damaged drawing, or one stopped at a limit, of which some text was read: the text is partial
+// (never passed off as whole).
+inline bool is_partial(int code, bool has_text) {
+  const int status = status_of_code(code);
+  return has_text && (status == OVK_STATUS_DAMAGED || status == OVK_STATUS_LIMIT);
+}
 
 inline const char* item_kind_word(uint32_t kind) { return kind < OVK_ITEM_KIND_COUNT ? kKindWords[kind] : "other"; }
 

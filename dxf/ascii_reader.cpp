@@ -9,6 +9,7 @@
 #endif
 
 #include "common/contract.h"
+#include "common/limit_tick.h"
 
 namespace vx::dxf {
 namespace {
@@ -206,7 +207,9 @@ int AsciiReader::run(PairSink& sink) {
   line.reserve(kLineKept + 2);
   const bool logging = (options_.flags & OVK_FLAG_LOG) != 0 && options_.log != 0;
   int code = kNotRecognised;
+  LimitTick limit;
   for (;;) {
+    if (int reached = limit()) return reached;
     const Line next = next_line(line);
     const std::string_view view(next.data, next.size);
     const bool ended = next.ended;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "common/contract.h"
+#include "common/limit_tick.h"
 
 namespace vx::dxf {
 namespace {
@@ -79,8 +80,10 @@ int BinaryReader::run(PairSink& sink) {
   std::string text;
   text.reserve(kBinaryStringKept);
   char fixed[8];
+  LimitTick limit;
   for (;;) {
     if (sink.finished()) return OVK_OK;
+    if (int reached = limit()) return reached;
     // The file ending between two pairs is told to the sink, which knows whether it saw the end
     // marker; a file that ends inside a pair is cut.
     int code;

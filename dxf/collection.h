@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "common/ovkbase.h"
 #include "dxf/large_block.h"
 
 namespace vx::dxf {
@@ -196,6 +197,8 @@ struct Collection {
   std::string_view text_of(const DxfText& t) const { return text_bytes.get(t.text_place, t.text_length); }
   // Stores the bytes of `t`; false when the texts would pass 4 GiB.
   bool store_text(std::string_view text, DxfText& t) {
+    // What the walk keeps counts against the drawing's memory limit; the walk's loop notices it.
+    (void)OvkLimitCharge(text.size() + sizeof(DxfText));
     t.text_length = static_cast<uint32_t>(text.size());
     return text_bytes.add(text, t.text_place);
   }

@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "common/contract.h"
+#include "common/limit_tick.h"
 #include "common/text_items.h"
 #include "dxf/code_mark.h"
 #include "dxf/text_channel.h"
@@ -49,6 +50,12 @@ class Placer {
  private:
   void place(uint32_t block, const Point& at) {
     if (budget_ == 0) return;
+    // Placements of placements can grow large: they count against the drawing's limits, and
+    // reaching one ends the placing.
+    if (limit_() != 0 || OvkLimitCharge(sizeof(Place)) != 0) {
+      budget_ = 0;
+      return;
+    }
     --budget_;
     places_[block].push_back({at, layout_});
     if (children_[block].empty() || path_.size() >= rules_.max_nesting) return;
@@ -71,6 +78,7 @@ class Placer {
   std::vector<std::vector<uint32_t>> children_;
   std::vector<uint32_t> path_;
   uint32_t layout_ = kLayoutModel;  // of the top-level insert being followed
+  LimitTick limit_;
 };
 
 bool is_paper_space_block(std::string_view name) {
@@ -271,6 +279,10 @@ std::vector<uint32_t> select_and_order(Collection& c, const OutputRules& rules) 
       t.layout = at[0].layout;
       t.selected = true;
       for (size_t k = 1; k < at.size() && budget > 0; ++k, --budget) {
+        if (OvkLimitCharge(sizeof(DxfText)) != 0) {
+          budget = 0;
+          break;
+        }
         copies.push_back(t);
         copies.back().position = add(at[k].at, relative);
         copies.back().layout = at[k].layout;
@@ -279,8 +291,13 @@ std::vector<uint32_t> select_and_order(Collection& c, const OutputRules& rules) 
       t.selected = true;
       t.kind = OVK_ITEM_DIMENSION;
       t.layout = dimension_layout[t.owner_block];
-      for (uint32_t k = 1; k < dimension_count[t.owner_block] && budget > 0; ++k, --budget)
+      for (uint32_t k = 1; k < dimension_count[t.owner_block] && budget > 0; ++k, --budget) {
+        if (OvkLimitCharge(sizeof(DxfText)) != 0) {
+          budget = 0;
+          break;
+        }
         copies.push_back(t);
+      }
     } else if (rules.newer_rules && is_paper_space_block(c.names.name(t.owner_block))) {
       t.selected = true;
     }
@@ -360,7 +377,9 @@ int write_texts(const Collection& c, const std::vector<uint32_t>& order, const O
   std::string piece;
   bool previous_not_empty = false;
   ItemWriter item_writer(c, channel, items);
+  LimitTick limit;
   for (uint32_t index : order) {
+    if (int reached = limit()) return reached;
     std::string_view text = c.text_of(c.texts[index]);
     if (previous_not_empty)
       if (int code = channel.emit_separator()) return code;

@@ -9,10 +9,12 @@
 #include "engine/dispatch.hpp"
 #include "engine/file_loan_scope.hpp"
 #include "engine/item_channel.hpp"
+#include "engine/limit_scope.hpp"
 #include "engine/plugin_loader.hpp"
 
 using vx::engine::entry_point;
 using vx::engine::FileLoanScope;
+using vx::engine::LimitScope;
 using vx::engine::make_source_info;
 using vx::engine::Route;
 using vx::engine::Request;
@@ -83,7 +85,8 @@ int DescribeDrawing(const char* source_path, DrawingInfo* info) {
 
 int GetText_V4(const char* source_path, const char* output_path, const ExtractOptions* options,
                ErrCallback callback) {
-  return guarded([&] {
+  LimitScope limits;
+  return limits.finish(guarded([&] {
     if (source_path == nullptr || source_path[0] == '\0') return static_cast<int>(OVK_ERR_CANT_OPEN);
     if (output_path == nullptr || output_path[0] == '\0') return static_cast<int>(OVK_ERR_CANT_CREATE);
     if (options == nullptr) return static_cast<int>(OVK_ERR_OTHER);
@@ -95,12 +98,13 @@ int GetText_V4(const char* source_path, const char* output_path, const ExtractOp
     const SourceInfo info = make_source_info(route.detection, *options);
     const FileLoanScope loan(route.file, source_path);
     return fn(source_path, output_path, options, &info, callback);
-  });
+  }));
 }
 
 int GetTextStream_V4(const char* source_path, OvkOutStream* stream, const ExtractOptions* options,
                      ErrCallback callback) {
-  return guarded([&] {
+  LimitScope limits;
+  return limits.finish(guarded([&] {
     if (source_path == nullptr || source_path[0] == '\0') return static_cast<int>(OVK_ERR_CANT_OPEN);
     if (stream == nullptr) return static_cast<int>(OVK_ERR_CANT_WRITE);
     if (options == nullptr) return static_cast<int>(OVK_ERR_OTHER);
@@ -112,12 +116,13 @@ int GetTextStream_V4(const char* source_path, OvkOutStream* stream, const Extrac
     const SourceInfo info = make_source_info(route.detection, *options);
     const FileLoanScope loan(route.file, source_path);
     return fn(source_path, stream, options, &info, callback);
-  });
+  }));
 }
 
 int GetTextItems_V4(const char* source_path, OvkOutStream* stream, const OvkItemSink* items,
                     const ExtractOptions* options, ErrCallback callback) {
-  return guarded([&] {
+  LimitScope limits;
+  return limits.finish(guarded([&] {
     if (source_path == nullptr || source_path[0] == '\0') return static_cast<int>(OVK_ERR_CANT_OPEN);
     if (items == nullptr || items->item == nullptr) return static_cast<int>(OVK_ERR_CANT_WRITE);
     if (options == nullptr) return static_cast<int>(OVK_ERR_OTHER);
@@ -133,11 +138,12 @@ int GetTextItems_V4(const char* source_path, OvkOutStream* stream, const OvkItem
     vx::engine::ItemChannel channel(stream, items);
     const FileLoanScope loan(route.file, source_path);
     return fn(source_path, channel.stream(), channel.sink(), options, &info, callback);
-  });
+  }));
 }
 
 int GetProperty_V4(const char* source_path, const ExtractOptions* options, PropertyRecord* record) {
-  return guarded([&] {
+  LimitScope limits;
+  return limits.finish(guarded([&] {
     if (record == nullptr || options == nullptr) return static_cast<int>(OVK_ERR_OTHER);
     std::memset(record, 0, sizeof(*record));
     if (source_path == nullptr || source_path[0] == '\0') return static_cast<int>(OVK_ERR_CANT_OPEN);
@@ -149,5 +155,5 @@ int GetProperty_V4(const char* source_path, const ExtractOptions* options, Prope
     const SourceInfo info = make_source_info(route.detection, *options);
     const FileLoanScope loan(route.file, source_path);
     return fn(source_path, options, record, &info);
-  });
+  }));
 }

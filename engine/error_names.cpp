@@ -29,6 +29,7 @@ constexpr CodeName kNames[] = {
     {2003, "TimeOut"},
     {2004, "LanguageNotSupported"},
     {2005, "NotAFile"},
+    {2006, "MemoryLimit"},
     {3000, "Other error!"},
     {3001, "Encrypted"},
     {3002, "Invalid AutoCAD file!"},

@@ -9,6 +9,7 @@
 //   for (const vx::Item& item : vx::extract_items("plan.dwg").items)
 //     if (item.kind == vx::ItemKind::attribute) std::cout << item.tag << " = " << item.text << '\n';
 //   std::cout << vx::properties("plan.dwg").fields.author << '\n';
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -27,10 +28,10 @@ namespace vx {
 // What became of a drawing (OVK_STATUS_*); the words are those of the JSON output.
 enum class Status { ok = OVK_STATUS_OK, no_text = OVK_STATUS_NO_TEXT, unsupported = OVK_STATUS_UNSUPPORTED,
                     encrypted = OVK_STATUS_ENCRYPTED, damaged = OVK_STATUS_DAMAGED, io_error = OVK_STATUS_IO_ERROR,
-                    not_found = OVK_STATUS_NOT_FOUND };
+                    not_found = OVK_STATUS_NOT_FOUND, limit = OVK_STATUS_LIMIT };
 
 inline Status status_of(int code) { return static_cast<Status>(OvkStatusOfCode(code)); }
-// "ok", "no_text", "unsupported", "encrypted", "damaged", "io_error", "not_found".
+// "ok", "no_text", "unsupported", "encrypted", "damaged", "io_error", "not_found", "limit".
 inline const char* status_word(Status status) { return OvkStatusWord(static_cast<int>(status)); }
 
 // An engine result: the code (0 = success), its status, its word and its fixed English name.
@@ -94,7 +95,8 @@ struct Item {
 // ExtractOptions with readable setters; the record itself is what the engine receives. A new
 // Options is what OvkInitOptions gives: UTF-8, English, a line feed between texts. flags() adds
 // flags to those set, so the separator stays; set_flags() replaces them all, and a caller that
-// wants the texts to run together says so with no_separator().
+// wants the texts to run together says so with no_separator(). timeout() and max_memory() bound each
+// drawing read with these options (status "limit" when one is reached; 0: no limit).
 class Options {
  public:
   Options() { OvkInitOptions(&raw_); }
@@ -127,8 +129,18 @@ class Options {
     raw_.separator = 0;
     return *this;
   }
+  Options& timeout(std::chrono::milliseconds time) {
+    const auto ms = time.count() < 0 ? 0 : time.count();
+    limits_.timeout_ms = ms > 0xFFFFFFFF ? 0xFFFFFFFFu : static_cast<uint32_t>(ms);
+    return *this;
+  }
+  Options& max_memory(uint64_t bytes) {
+    limits_.memory_bytes = bytes;
+    return *this;
+  }
   const ExtractOptions& raw() const { return raw_; }
   ExtractOptions& raw() { return raw_; }
+  const OvkLimits& limits() const { return limits_; }
 
  private:
   Options& put(char* field, size_t size, std::string_view value) {
@@ -137,6 +149,7 @@ class Options {
     return *this;
   }
   ExtractOptions raw_;
+  OvkLimits limits_{};
 };
 
 struct Format {
@@ -191,6 +204,21 @@ inline const char* c_path(const std::string& path) {
   if (path.find('\0') != std::string::npos) throw std::invalid_argument("a path cannot hold a NUL character");
   return path.c_str();
 }
+
+// Gives the calling thread the options' limits for one request, and its own back afterwards.
+class RequestLimits {
+ public:
+  explicit RequestLimits(const Options& options) {
+    OvkGetLimits(&saved_);
+    OvkSetLimits(&options.limits());
+  }
+  ~RequestLimits() { OvkSetLimits(&saved_); }
+  RequestLimits(const RequestLimits&) = delete;
+  RequestLimits& operator=(const RequestLimits&) = delete;
+
+ private:
+  OvkLimits saved_{};
+};
 }  // namespace detail
 
 inline Format detect_format(const std::string& path) {
@@ -241,6 +269,7 @@ inline Error extract_text(const std::string& path, const Options& options,
                           const std::function<bool(std::string_view)>& sink, ErrCallback callback = nullptr) {
   OvkOutStream stream = detail::stream_to(sink);
   Error error;
+  const detail::RequestLimits limits(options);
   error.code = GetTextStream_V4(detail::c_path(path), &stream, &options.raw(), callback);
   return error;
 }
@@ -275,6 +304,7 @@ inline Error extract_items(const std::string& path, const Options& options,
   };
   OvkOutStream stream = detail::stream_to(sink);
   Error error;
+  const detail::RequestLimits limits(options);
   error.code = GetTextItems_V4(detail::c_path(path), sink ? &stream : nullptr, &items, &options.raw(), callback);
   return error;
 }
@@ -300,12 +330,14 @@ inline Items extract_items(const std::string& path, const Options& options = Opt
 inline Error extract_to_file(const std::string& path, const std::string& output_path,
                              const Options& options = Options(), ErrCallback callback = nullptr) {
   Error error;
+  const detail::RequestLimits limits(options);
   error.code = GetText_V4(detail::c_path(path), detail::c_path(output_path), &options.raw(), callback);
   return error;
 }
 
 inline Properties read_properties(const std::string& path, const Options& options = Options()) {
   Properties result;
+  const detail::RequestLimits limits(options);
   result.error.code = GetProperty_V4(detail::c_path(path), &options.raw(), &result.record);
   return result;
 }
@@ -315,7 +347,8 @@ inline Properties read_properties(const std::string& path, const Options& option
 inline PropertySet properties(const std::string& path, const Options& options = Options()) {
   const auto record = std::make_unique<PropertyRecord>();  // 27 kB: not on the stack
   PropertySet result;
-  result.error.code = GetProperty_V4(path.c_str(), &options.raw(), record.get());
+  const detail::RequestLimits limits(options);
+  result.error.code = GetProperty_V4(detail::c_path(path), &options.raw(), record.get());
   if (!result.error) result.fields = unified_properties(*record);
   return result;
 }

@@ -111,6 +111,22 @@ bool ApplyValue(const std::string& name, const std::string& text, CliOptions& o,
     o.jobs = static_cast<int>(n);
     return true;
   }
+  if (name == "--timeout" || name == "--max-memory") {
+    // A positive number: seconds (fractions allowed) or megabytes (MiB).
+    char* end = nullptr;
+    const double n = std::strtod(text.c_str(), &end);
+    const bool time = name == "--timeout";
+    const double scale = time ? 1000.0 : 1024.0 * 1024.0;
+    const double most = time ? 4'000'000.0 : 1e12;  // a bit over 46 days; a million TiB
+    if (text.empty() || *end != '\0' || !(n > 0) || n > most || n * scale < 1) {
+      error = time ? "--timeout takes a number of seconds above 0, not '" + text + "'"
+                   : "--max-memory takes a number of megabytes above 0, not '" + text + "'";
+      return false;
+    }
+    if (time) o.timeout_ms = static_cast<uint32_t>(n * scale);
+    else o.max_memory = static_cast<uint64_t>(n * scale);
+    return true;
+  }
   if (name == "-o" || name == "--output") {
     if (text.empty()) {
       error = "option " + name + " needs a folder";
@@ -144,7 +160,8 @@ bool ApplyValue(const std::string& name, const std::string& text, CliOptions& o,
 
 // The options that take a value, short and long names.
 constexpr const char* kValueOptions[] = {"--files-from", "--manifest", "-j", "--jobs", "-o", "--output", "-c",
-                                         "--charset", "-g", "--language-group", "--byte-order"};
+                                         "--charset", "-g", "--language-group", "--byte-order", "--timeout",
+                                         "--max-memory"};
 
 bool TakesValue(const std::string& name) {
   for (const char* n : kValueOptions)
@@ -387,8 +404,8 @@ Output folder (one of):
       --manifest FILE       keep the manifest in FILE (default: .vellumex-manifest.jsonl in the
                             output folder; written by every run into a chosen output folder,
                             beside the drawings only with --skip-existing or --manifest)
-      --keep-partial        also write the text read from a damaged drawing (it still counts
-                            as failed)
+      --keep-partial        also write the text read from a damaged drawing, or one stopped at
+                            a limit (it still counts as failed)
 Input:
   -r, --recursive           also take the drawings in subfolders of the given folders; with
                             --output the tree of each folder is mirrored under DIR
@@ -396,6 +413,10 @@ Input:
                             input), one a line or separated by NUL
   -j, --jobs N              convert N drawings at once (default: the number of processors);
                             output and messages keep the order of the inputs
+      --timeout SECONDS     stop reading a drawing after SECONDS (fractions allowed); it fails
+                            with the status "limit" and the run goes on with the next one
+      --max-memory MB       stop reading a drawing whose reading needs more than MB megabytes
+                            (its buffers, texts and their copies); status "limit"
 Encoding:
   -c, --charset NAME        output charset (default UTF-8; see --list-charsets), or an 8-bit
                             code page of drawings (CP1251, ANSI_1253, DOS866, ISO-8859-7, ...)

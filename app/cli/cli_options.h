@@ -1,5 +1,6 @@
 #pragma once
 // Command line of the console program.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,8 @@ struct CliOptions {
   bool crlf = false;           // CR LF line ends instead of LF
   std::string files_from;      // --files-from FILE ("-": standard input)
   int jobs = 0;                // drawings converted at once; 0: the number of cores
+  uint32_t timeout_ms = 0;     // --timeout: each drawing's time limit, 0: none
+  uint64_t max_memory = 0;     // --max-memory: each drawing's memory limit in bytes, 0: none
 };
 
 // Parses argv (without resolving folders or touching files). False with a message in `error` for a

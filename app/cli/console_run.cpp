@@ -49,6 +49,9 @@ namespace {
 
 constexpr size_t kWriteChunk = 64 * 1024;
 
+// What ended the reading of a drawing whose text is partial: its damage or one of its limits.
+const char* StopWord(int code) { return status_of_code(code) == OVK_STATUS_LIMIT ? "limit" : "damage"; }
+
 enum class Outcome { converted, no_text, failed, kept, refused, not_reached, scan_skipped, scan_failed };
 
 struct Job {
@@ -611,6 +614,10 @@ bool ConsoleRun::ask(const std::string& display, const std::string& target) {
 void ConsoleRun::work() {
   // Reports of embedded objects go to standard error with --verbose, never into a text.
   app::SetErrCallbackStream(o_.verbose ? io_.err : nullptr);
+  OvkLimits limits{};
+  limits.timeout_ms = o_.timeout_ms;
+  limits.memory_bytes = o_.max_memory;
+  engine_.setLimits(limits);
   for (;;) {
     Job job;
     bool skip = false;
@@ -695,7 +702,7 @@ Result ConsoleRun::convert_to_file(const Job& job) {
   } else if (err != 0 || commit != 0) {
     r.message = job.target + " cannot be written: " + std::strerror(err != 0 ? err : commit);
   } else if (code != 0 && r.wrote_output) {
-    r.message += " (the text read before the damage is in " + job.target + ")";
+    r.message += std::string(" (the text read before the ") + StopWord(code) + " is in " + job.target + ")";
   }
   if (job.manifest != nullptr) {
     r.record = true;
@@ -719,7 +726,8 @@ Result ConsoleRun::convert_to_text(const Job& job) {
     if (code == 0 || (o_.keep_partial && is_partial(code, out.total() > 0))) {
       out.finish();
       r.payload = std::move(out.text());
-      if (code != 0) r.message += " (its text, read before the damage, is written all the same)";
+      if (code != 0)
+        r.message += std::string(" (its text, read before the ") + StopWord(code) + ", is written all the same)";
     }
     return r;
   }

@@ -23,6 +23,9 @@ class EngineApi {
                            const ExtractOptions* options, ErrCallback callback) {
     return getTextStream(source_path, stream, options, callback);
   }
+  // The time and memory limits of each drawing the calling thread reads from now on; an engine
+  // without limits reads every drawing whole.
+  virtual void setLimits(const OvkLimits& /*limits*/) {}
   // What the drawing is; an engine without descriptions gives the format name alone.
   virtual int describe(const char* source_path, DrawingInfo* info) {
     std::memset(info, 0, sizeof *info);

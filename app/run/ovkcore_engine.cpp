@@ -28,6 +28,8 @@ int OvkcoreEngine::getTextItems(const char* source_path, OvkOutStream* stream, c
   return GetTextItems_V4(source_path, stream, items, options, callback);
 }
 
+void OvkcoreEngine::setLimits(const OvkLimits& limits) { OvkSetLimits(&limits); }
+
 int OvkcoreEngine::describe(const char* source_path, DrawingInfo* info) { return DescribeDrawing(source_path, info); }
 
 }  // namespace vx::app

@@ -15,6 +15,7 @@ class OvkcoreEngine final : public EngineApi {
   int getTextItems(const char* source_path, OvkOutStream* stream, const OvkItemSink* items,
                    const ExtractOptions* options, ErrCallback callback) override;
   int describe(const char* source_path, DrawingInfo* info) override;
+  void setLimits(const OvkLimits& limits) override;
 };
 
 }  // namespace vx::app

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/limit_tick.h"
 #include "dwg/base/byte_reader.h"
 #include "dwg/base/file_locators.h"
 #include "dwg/objects/decoders.h"
@@ -241,8 +242,10 @@ Status read_objects(DwgContext& ctx, SectionView objects, bool short_is_read_err
   // object) is damaged; the budget keeps such a file from taking quadratic time.
   const uint64_t budget = 2 * static_cast<uint64_t>(objects.length) + (1u << 20);
   uint64_t visited = 0;
+  LimitTick limit;
   for (const MapEntry& e : ctx.map) {
     if (ctx.loop_guard() && ++rounds > OVK_LOOP_GUARD_ROUNDS) return OVK_ERR_MAX_LOOP;
+    if (int reached = limit()) return reached;
     if (e.offset >= objects.length) {
       if (short_is_read_error) return OVK_ERR_CANT_READ;
       continue;

@@ -4,6 +4,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "common/limit_tick.h"
 #include "dwg/objects/block_placement.h"
 
 namespace vx::dwg {
@@ -114,6 +115,7 @@ class Resolver {
   void emit(int32_t j, double x, double y, double z, const EntitySpace& space, int32_t block = -1,
             uint32_t kind = OVK_ITEM_OTHER) {
     if (out_.size() >= cap_) return;
+    (void)OvkLimitCharge(sizeof(out_.front()));
     out_.push_back({x, y, z, j, block, kind, space});
     TextItem& t = t_.texts[static_cast<size_t>(j)];
     if (!t.keep_unwritten) t.written = true;
@@ -315,7 +317,8 @@ class Resolver {
       t_.inserts[static_cast<size_t>(m)].top_level = false;
     }
   }
-  bool exhausted() const { return false; }  // the output list has its own cap
+  // The output list has its own cap; the drawing's limits end the placing too.
+  bool exhausted() { return limit_() != 0; }
 
  private:
   // The references whose handles a block's entity set holds, in table order.
@@ -413,8 +416,10 @@ class Resolver {
   }
 
   Status write_entries(const std::vector<OutEntry>& v) {
-    for (const OutEntry& e : v)
+    for (const OutEntry& e : v) {
+      if (int reached = limit_()) return reached;
       if (Status s = write_one(e.index, &e); s.failed()) return s;
+    }
     return OVK_OK;
   }
 
@@ -430,8 +435,10 @@ class Resolver {
       const TextItem& t = texts[static_cast<size_t>(j)];
       return std::pair<double, double>(t.x, t.y);
     });
-    for (int32_t j : order)
+    for (int32_t j : order) {
+      if (int reached = limit_()) return reached;
       if (Status s = write_one(j); s.failed()) return s;
+    }
     return OVK_OK;
   }
 
@@ -439,6 +446,7 @@ class Resolver {
   DrawingTables& t_;
   size_t cap_;
   std::vector<OutEntry> out_;
+  LimitTick limit_;
   std::unordered_map<uint32_t, int32_t> block_by_handle_;
   std::unordered_map<uint32_t, std::vector<int32_t>> inserts_by_block_;
   std::unordered_map<uint32_t, std::vector<int32_t>> inserts_by_owner_;  // owner handle -> references

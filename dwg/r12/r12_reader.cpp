@@ -1,6 +1,7 @@
 #include "dwg/r12/r12_reader.h"
 
 #include "common/contract.h"
+#include "common/limit_tick.h"
 #include "dwg/r12/r12_select.h"
 #include "dwg/r12/r12_tables.h"
 #include "dwg/objects/resolve.h"
@@ -20,6 +21,7 @@ Status load_drawing(Source& source, std::vector<uint8_t>& out) {
   const int64_t size = source.size();
   if (size < 0) return OVK_ERR_CANT_READ;
   if (size > kLargestDrawing) return OVK_ERR_INVALID_DRAWING;
+  if (int reached = OvkLimitCharge(static_cast<uint64_t>(size))) return reached;
   out.resize(static_cast<size_t>(size));
   for (size_t at = 0; at < out.size();) {
     const size_t want = std::min(kReadChunk, out.size() - at);
@@ -54,7 +56,9 @@ Status extract_r12_text(std::span<const uint8_t> file, const Header& header, con
   // Each stored text is cleaned once, however often block references place it.
   std::vector<std::string> cleaned(texts.size());
   std::vector<int8_t> state(texts.size(), -1);  // -1 not yet cleaned, 0 8-bit, 1 UTF-16LE
+  LimitTick limit;
   for (const PlacedText& p : placed) {
+    if (int reached = limit()) return reached;
     if (state[p.text] < 0) {
       bool wide = false;
       if (Status s = clean(texts[p.text].bytes, texts[p.text].role, cleaned[p.text], wide); s.failed()) return s;

@@ -1,5 +1,6 @@
 #include "extraction.hpp"
 
+#include <chrono>
 #include <cstring>
 #include <memory>
 
@@ -63,6 +64,9 @@ Drawing read_drawing(const std::string& path, const Request& request) {
   drawing.info.struct_size = sizeof drawing.info;
   vx::Options options;
   options.charset(request.charset);
+  options.timeout(std::chrono::milliseconds(request.timeout_ms)).max_memory(request.max_memory);
+  // Both requests of the drawing (text and properties) are bound by its limits.
+  const vx::detail::RequestLimits limits(options);
   std::unique_ptr<cli::JsonRecord> json;
   if (!request.json_path.empty()) json = std::make_unique<cli::JsonRecord>(request.json_path);
 

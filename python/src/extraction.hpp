@@ -21,6 +21,8 @@ struct Request {
   std::string json_path;          // not empty: also make the JSON line, with this path in it
   bool hash = false;              // the JSON line gives the SHA-256 of the file
   bool file_time = true;          // false: content handed over in memory, whose file time says nothing
+  uint32_t timeout_ms = 0;        // the drawing's time limit, 0: none
+  uint64_t max_memory = 0;        // the drawing's memory limit in bytes, 0: none
 };
 
 struct Drawing {

@@ -125,8 +125,10 @@ py::dict result_fields(Drawing& drawing, const Request& request) {
 
 template <class Source>
 py::dict extract(const Source& source, const std::string& charset, bool text, bool items, bool properties,
-                 const std::string& json_path, bool hash) {
+                 const std::string& json_path, bool hash, uint32_t timeout_ms, uint64_t max_memory) {
   Request request;
+  request.timeout_ms = timeout_ms;
+  request.max_memory = max_memory;
   request.json_path = json_path;
   request.hash = hash;
   request.file_time = std::is_same_v<Source, std::string>;
@@ -203,9 +205,11 @@ PYBIND11_MODULE(_vellumex, module) {
       .def("__len__", &ItemStore::size)
       .def("get", &ItemStore::get, py::arg("index"));
   module.def("extract_path", &extract<std::string>, py::arg("path"), py::arg("charset"), py::arg("text"),
-             py::arg("items"), py::arg("properties"), py::arg("json_path") = "", py::arg("hash") = false);
+             py::arg("items"), py::arg("properties"), py::arg("json_path") = "", py::arg("hash") = false,
+             py::arg("timeout_ms") = 0, py::arg("max_memory") = 0);
   module.def("extract_data", &extract<py::buffer>, py::arg("data"), py::arg("charset"), py::arg("text"),
-             py::arg("items"), py::arg("properties"), py::arg("json_path") = "", py::arg("hash") = false);
+             py::arg("items"), py::arg("properties"), py::arg("json_path") = "", py::arg("hash") = false,
+             py::arg("timeout_ms") = 0, py::arg("max_memory") = 0);
   module.def("detect_path", &detect<std::string>, py::arg("path"));
   module.def("detect_data", &detect<py::buffer>, py::arg("data"));
   module.def(

@@ -252,3 +252,24 @@ def test_items_behave_as_a_tuple_of_item():
 def test_rejects_what_is_neither_path_nor_bytes():
     with pytest.raises(TypeError):
         vellumex.extract(42)
+
+
+def large_dxf(path):
+    """Three hundred thousand texts: more than a millisecond and a megabyte to read."""
+    rows = "".join(f"  0\nTEXT\n  8\n0\n 10\n0.0\n 20\n{i}.0\n 40\n1.0\n  1\nline {i}\n" for i in range(300000))
+    path.write_text(f"  0\nSECTION\n  2\nENTITIES\n{rows}  0\nENDSEC\n  0\nEOF\n")
+    return path
+
+
+def test_limits_end_one_drawing_with_its_own_status(tmp_path):
+    large = large_dxf(tmp_path / "large.dxf")
+    for limits, code, name in [({"timeout": 0.001}, 2003, "time_limit"), ({"max_memory": 1 << 20}, 2006, "memory_limit")]:
+        result = vellumex.read(large, **limits)
+        assert (result.status, result.code, result.code_name) == ("limit", code, name)
+        with pytest.raises(vellumex.LimitError) as raised:
+            vellumex.text(large, **limits)
+        assert raised.value.status == "limit" and str(large) in str(raised.value)
+    assert vellumex.read(large, timeout=600, max_memory=1 << 32).status == "ok"
+    for wrong in ({"timeout": 0}, {"timeout": -1}, {"max_memory": 0}, {"max_memory": 1.5}):
+        with pytest.raises(ValueError):
+            vellumex.read(large, **wrong)

@@ -10,7 +10,7 @@ result with status "no_text". Reading releases the interpreter lock: threads rea
 """
 
 from .api import detect, extract, properties, read, text
-from .errors import DamagedError, EncryptedError, Error, FileError, NotFoundError, UnsupportedError
+from .errors import DamagedError, EncryptedError, Error, FileError, LimitError, NotFoundError, UnsupportedError
 from .result import Format, Item, Items, Result
 
 __all__ = [
@@ -29,4 +29,5 @@ __all__ = [
     "DamagedError",
     "FileError",
     "NotFoundError",
+    "LimitError",
 ]

@@ -1,5 +1,5 @@
-"""python3 -m vellumex [--hash] PATH...: one JSON object per drawing on standard output (JSON Lines), as
-`vellumex-cli --json -r [--hash]` writes them (docs/json-lines.schema.json), byte for byte: a folder stands
+"""python3 -m vellumex [--hash] [--timeout SECONDS] [--max-memory MB] PATH...: one JSON object per drawing on standard output (JSON Lines), as
+`vellumex-cli --json -r [--hash] [--timeout ...] [--max-memory ...]` writes them (docs/json-lines.schema.json), byte for byte: a folder stands
 for the drawings in it and in its subfolders, chosen by the console program's own scan, with a
 "skipped" record for each file it passes over; "-" reads a drawing from standard input. Exit
 status 0 when every drawing was read (a drawing without text was read), 1 when one was not or
@@ -15,7 +15,7 @@ from .api import json_line
 from .paths import scan
 
 
-def _records(paths, hash):
+def _records(paths, hash, limits):
     """(JSON line, read) of each input in order; read is False for a drawing that was not read."""
     for kind, path, reason, code in scan(paths):
         if kind == "skipped":
@@ -25,11 +25,22 @@ def _records(paths, hash):
             # and its code (a missing one: not_found).
             yield _vellumex.unopened_line(path, reason, code, hash), False
         elif path == b"-":
-            line, status = json_line(sys.stdin.buffer, shown=b"-", hash=hash)
+            line, status = json_line(sys.stdin.buffer, shown=b"-", hash=hash, **limits)
             yield line, status in ("ok", "no_text")
         else:
-            line, status = json_line(path, hash=hash)
+            line, status = json_line(path, hash=hash, **limits)
             yield line, status in ("ok", "no_text")
+
+
+def _positive(text):
+    """A number above 0, as --timeout and --max-memory take it."""
+    try:
+        value = float(text)
+    except ValueError:
+        value = 0
+    if not value > 0 or value == float("inf"):
+        raise argparse.ArgumentTypeError(f"a number above 0, not '{text}'")
+    return value
 
 
 def main(argv=None):
@@ -39,14 +50,20 @@ def main(argv=None):
     parser.add_argument("paths", nargs="+", metavar="PATH",
                         help="a drawing, a folder of drawings, or - for a drawing on standard input")
     parser.add_argument("--hash", action="store_true", help="also the SHA-256 of each drawing file")
+    parser.add_argument("--timeout", type=_positive, metavar="SECONDS",
+                        help='stop reading a drawing after SECONDS (status "limit"); the others go on')
+    parser.add_argument("--max-memory", type=_positive, metavar="MB",
+                        help='stop reading a drawing that needs more than MB megabytes (status "limit")')
     arguments = parser.parse_args(argv)
+    limits = {"timeout": arguments.timeout,
+              "max_memory": None if arguments.max_memory is None else max(int(arguments.max_memory * 1024 * 1024), 1)}
     if arguments.paths.count("-") > 1:
         parser.error("standard input can be read once")
     failed = False
     drawings = 0
     out = sys.stdout.buffer
     try:
-        for line, read in _records(arguments.paths, arguments.hash):
+        for line, read in _records(arguments.paths, arguments.hash, limits):
             failed |= not read
             drawings += not line.startswith(b'{"record": "skipped"')
             out.write(line)

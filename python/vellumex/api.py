@@ -85,19 +85,35 @@ def _call(source, native, *arguments):
     return os.fsdecode(path), getattr(_vellumex, native + "_path")(encoded, *arguments)
 
 
-def json_line(source, shown=None, hash=False):
+def _limits(timeout, max_memory):
+    """The native limits: milliseconds and bytes, 0 for none."""
+    timeout_ms = 0
+    if timeout is not None:
+        if not timeout > 0:
+            raise ValueError(f"timeout must be a number of seconds above 0, not {timeout!r}")
+        timeout_ms = min(max(int(timeout * 1000), 1), 0xFFFFFFFF)
+    memory = 0
+    if max_memory is not None:
+        if not (isinstance(max_memory, int) and max_memory > 0):
+            raise ValueError(f"max_memory must be a number of bytes above 0, not {max_memory!r}")
+        memory = max_memory
+    return timeout_ms, memory
+
+
+def json_line(source, shown=None, hash=False, timeout=None, max_memory=None):
     """The JSON line of a drawing, exactly as `vellumex-cli --json` (with `hash`: `--json --hash`)
     writes it (UTF-8 bytes with the line feed), and its status word. The line names the path, or
     `shown` (bytes) for content."""
     if shown is None:
         shown = os.fsencode(os.fspath(source))
-    _, fields = _call(source, "extract", "UTF-8", True, True, True, shown, hash)
+    _, fields = _call(source, "extract", "UTF-8", True, True, True, shown, hash, *_limits(timeout, max_memory))
     return fields["json"], fields["status"]
 
 
-def _read(source, charset, text, items, properties):
+def _read(source, charset, text, items, properties, timeout=None, max_memory=None):
     engine_charset, codec = _charset(charset)
-    path, fields = _call(source, "extract", engine_charset, text, items, properties)
+    path, fields = _call(source, "extract", engine_charset, text, items, properties, "", False,
+                         *_limits(timeout, max_memory))
     if fields["status"] in _READ:
         del fields["message"]
     decode = None
@@ -122,26 +138,29 @@ def _checked(result):
     return result
 
 
-def read(source, charset=None):
+def read(source, charset=None, timeout=None, max_memory=None):
     """Reads a drawing and returns its Result whatever happened: a drawing that cannot be read
-    gives a result with its status and code instead of an exception."""
-    return _read(source, charset, True, True, True)
+    gives a result with its status and code instead of an exception. `timeout` (seconds) and
+    `max_memory` (bytes) bound the reading: a drawing that reaches one ends with the status
+    "limit"."""
+    return _read(source, charset, True, True, True, timeout, max_memory)
 
 
-def extract(source, charset=None):
+def extract(source, charset=None, timeout=None, max_memory=None):
     """Reads a drawing: its status, format, version, code page, text, text items and properties.
-    Raises a vellumex.Error subclass when the drawing cannot be read."""
-    return _checked(read(source, charset))
+    Raises a vellumex.Error subclass when the drawing cannot be read (LimitError when it reached
+    `timeout` seconds or `max_memory` bytes)."""
+    return _checked(read(source, charset, timeout, max_memory))
 
 
-def text(source, charset=None):
+def text(source, charset=None, timeout=None, max_memory=None):
     """The plain text of a drawing ("" for a drawing without text)."""
-    return _checked(_read(source, charset, True, False, False)).text
+    return _checked(_read(source, charset, True, False, False, timeout, max_memory)).text
 
 
-def properties(source, charset=None):
+def properties(source, charset=None, timeout=None, max_memory=None):
     """The document properties of a drawing, a dict of field name to text."""
-    return _checked(_read(source, charset, False, False, True)).properties
+    return _checked(_read(source, charset, False, False, True, timeout, max_memory)).properties
 
 
 def detect(source):

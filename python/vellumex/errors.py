@@ -52,7 +52,14 @@ class NotFoundError(FileError):
     status = "not_found"
 
 
-_ERRORS = {cls.status: cls for cls in (UnsupportedError, EncryptedError, DamagedError, FileError, NotFoundError)}
+class LimitError(Error):
+    """A drawing whose reading was stopped at its time or memory limit (`timeout`, `max_memory`)."""
+
+    status = "limit"
+
+
+_ERRORS = {cls.status: cls for cls in (UnsupportedError, EncryptedError, DamagedError, FileError, NotFoundError,
+                                        LimitError)}
 
 
 def error_for(code, status, path=None):

@@ -86,7 +86,7 @@ class Format(NamedTuple):
 @dataclass(frozen=True)
 class Result:
     """The reading of one drawing. `status` is one of ok, no_text, unsupported, encrypted, damaged,
-    io_error, not_found; `code` the engine's result code, `code_name` its stable word, `message`
+    io_error, not_found, limit; `code` the engine's result code, `code_name` its stable word, `message`
     the reason of a failure ("" for a drawing that was read). `text` has LF line ends and a final
     line end; `partial` is True for a damaged drawing whose `text` and `items` hold what was read
     before the damage; `properties` is None when they could not be read, and its dates are ISO

@@ -269,6 +269,47 @@ TEST_F(CliOutputs, PartialTextOnlyWhenAskedFor) {
   EXPECT_NE(run({"--json", "cut.dxf"}).out.find("\"partial\": true"), std::string::npos);
 }
 
+// --timeout and --max-memory end one drawing with the status "limit" and its own code; the run goes
+// on with the next drawing, and the partial text is kept only when asked for.
+TEST_F(CliOutputs, LimitsEndOneDrawingAndTheRunGoesOn) {
+  std::string large = "  0\nSECTION\n  2\nENTITIES\n";
+  for (int i = 0; i < 300000; ++i)
+    large += "  0\nTEXT\n  8\n0\n 10\n0.0\n 20\n" + std::to_string(i) + ".0\n 40\n1.0\n  1\nline " + std::to_string(i) + "\n";
+  WriteFile(dir_ / "large.dxf", large + "  0\nENDSEC\n  0\nEOF\n");
+  WriteFile(dir_ / "small.dxf", Drawing("small text"));
+
+  const struct {
+    std::vector<std::string> limit;
+    const char* line;
+  } cases[] = {
+      {{"--timeout", "0.001"}, "\"status\": \"limit\", \"code\": 2003, \"code_name\": \"time_limit\""},
+      {{"--max-memory=1"}, "\"status\": \"limit\", \"code\": 2006, \"code_name\": \"memory_limit\""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.limit[0]);
+    std::vector<std::string> args{"--json", "-j1"};
+    args.insert(args.end(), c.limit.begin(), c.limit.end());
+    Result json = run([&] { auto a = args; a.insert(a.end(), {"large.dxf", "small.dxf"}); return a; }());
+    EXPECT_EQ(json.status, 1);
+    const size_t cut = json.out.find('\n');
+    ASSERT_NE(cut, std::string::npos) << json.out.substr(0, 300);
+    EXPECT_NE(json.out.substr(0, cut).find(c.line), std::string::npos) << json.out.substr(0, 300);
+    EXPECT_NE(json.out.find("small.dxf\", \"size\""), std::string::npos);
+    EXPECT_NE(json.out.substr(cut).find("\"status\": \"ok\""), std::string::npos);
+
+    std::vector<std::string> files = c.limit;
+    files.insert(files.end(), {"-q", "large.dxf", "small.dxf"});
+    Result plain = run(files);
+    EXPECT_EQ(plain.status, 1);
+    EXPECT_NE(plain.err.find("large.dxf: "), std::string::npos) << plain.err;
+    EXPECT_FALSE(fs::exists(dir_ / "large.txt"));
+    EXPECT_EQ(ReadFile(dir_ / "small.txt"), "small text\n");
+    fs::remove(dir_ / "small.txt");
+  }
+  EXPECT_EQ(run({"--timeout", "0", "small.dxf"}).status, 2);
+  EXPECT_EQ(run({"--max-memory", "lots", "small.dxf"}).status, 2);
+}
+
 // What is no regular file is refused at once and by name; nothing waits on a pipe.
 TEST_F(CliOutputs, NoRegularFileIsRefusedAtOnce) {
   ASSERT_EQ(::mkfifo((dir_ / "pipe.dxf").c_str(), 0600), 0);
