@@ -167,8 +167,8 @@ inline std::vector<uint8_t> block_header(int v, uint32_t handle, const std::stri
   return o.finish();
 }
 
-// LAYER `handle`, frozen or not.
-inline std::vector<uint8_t> layer(int v, uint32_t handle, const std::string& name, bool frozen) {
+// LAYER `handle`, frozen or not, switched off or not.
+inline std::vector<uint8_t> layer(int v, uint32_t handle, const std::string& name, bool frozen, bool off = false) {
   ObjectWriter o(v, vx::dwg::kTypeLayer);
   o.object_prefix(handle);
   auto& d = o.data();
@@ -178,11 +178,11 @@ inline std::vector<uint8_t> layer(int v, uint32_t handle, const std::string& nam
   d.b(0);
   if (r13_line(v)) {
     d.b(frozen ? 1 : 0);
-    d.b(1);  // on
+    d.b(off ? 0 : 1);  // on
     d.b(0);
     d.b(0);
   } else {
-    d.bs(frozen ? 1 : 0);
+    d.bs((frozen ? 1 : 0) | (off ? 2 : 0));
   }
   d.bs(7);  // colour
   o.handles().h(4, 2);  // layer table

@@ -93,10 +93,108 @@ TEST(ObjectLayer, AttributeValuesGoWithTheirReference) {
   }
 }
 
-// What the drawing does not show: texts and attribute values on frozen layers, and the
-// definitions of attributes inside a placed block. A definition in model space shows its tag.
+// What the drawing shows and what it hides, case by case, as the DXF readers decide it: texts and
+// the values of references in model space are hidden on a frozen layer (a layer only switched off
+// still shows them); invisible attribute values are hidden wherever they stand; an attribute
+// definition shows its tag in model space and nothing inside a placed block, unless it is constant,
+// when it shows its default value there. Every case runs through every version.
+struct VisibilityCase {
+  const char* name;
+  Objects (*objects)(int v);
+  const char* text;
+};
+
+constexpr uint32_t kLayer0 = 0x10, kOff = 0x11, kFrozen = 0x12;
+constexpr uint32_t kInvisible = 1, kConstant = 2;
+
+// The drawing's layers and a text that is always shown, with the case's objects.
+Objects with_layers(int v, Objects more) {
+  Objects o = {{kLayer0, layer(v, kLayer0, "0", false)},
+               {kOff, layer(v, kOff, "OFF", false, true)},
+               {kFrozen, layer(v, kFrozen, "FROZEN", true)},
+               {0x20, text(v, 0x20, 0, 100, "top")}};
+  o.insert(o.end(), more.begin(), more.end());
+  return o;
+}
+
+// A block holding `members` and a text "drawn" at (0, -50), placed once at (0, 0) with the attribute
+// values `values`.
+Objects placed_block(int v, Objects members, Objects values = {}) {
+  members.push_back({0x3F, text(v, 0x3F, 0, -50, "drawn")});
+  std::vector<uint32_t> handles, value_handles;
+  for (const auto& m : members) handles.push_back(m.first);
+  for (const auto& a : values) value_handles.push_back(a.first);
+  Objects o = {{0x30, block_header(v, 0x30, "BLK", handles)}};
+  o.insert(o.end(), members.begin(), members.end());
+  o.push_back({0x40, insert(v, 0x40, 0, 0, 0x30, value_handles)});
+  o.insert(o.end(), values.begin(), values.end());
+  return with_layers(v, std::move(o));
+}
+
+const VisibilityCase kVisibility[] = {
+    {"text on a frozen layer",
+     [](int v) { return with_layers(v, {{0x21, text(v, 0x21, 0, 0, "cold", vx::dwg::kTypeText, kFrozen)}}); }, "top|"},
+    {"text on a layer switched off",
+     [](int v) { return with_layers(v, {{0x21, text(v, 0x21, 0, 0, "dark", vx::dwg::kTypeText, kOff)}}); },
+     "top|dark|"},
+    {"attribute value",
+     [](int v) { return placed_block(v, {}, {{0x41, attribute(v, true, 0x41, 0, 0, "value", "A", 0x40)}}); },
+     "top|value|drawn|"},
+    {"invisible attribute value",
+     [](int v) {
+       return placed_block(v, {}, {{0x41, attribute(v, true, 0x41, 0, 0, "secret", "A", 0x40, kInvisible)}});
+     },
+     "top|drawn|"},
+    {"attribute value on a frozen layer",
+     [](int v) {
+       return placed_block(v, {}, {{0x41, attribute(v, true, 0x41, 0, 0, "cold", "A", 0x40, 0, kFrozen)}});
+     },
+     "top|drawn|"},
+    {"definition in model space shows its tag",
+     [](int v) { return with_layers(v, {{0x21, attribute(v, false, 0x21, 0, 0, "default", "MODELTAG", 0)}}); },
+     "top|MODELTAG|"},
+    {"invisible definition in model space shows its tag",
+     [](int v) {
+       return with_layers(v, {{0x21, attribute(v, false, 0x21, 0, 0, "default", "MODELTAG", 0, kInvisible)}});
+     },
+     "top|MODELTAG|"},
+    {"definition in a placed block",
+     [](int v) { return placed_block(v, {{0x31, attribute(v, false, 0x31, 0, 0, "default", "TAG", 0x30)}}); },
+     "top|drawn|"},
+    {"constant definition in a placed block shows its value",
+     [](int v) {
+       return placed_block(v, {{0x31, attribute(v, false, 0x31, 0, 0, "fixed", "TAG", 0x30, kConstant)}});
+     },
+     "top|fixed|drawn|"},
+    {"text of a block on a frozen layer",
+     [](int v) { return placed_block(v, {{0x31, text(v, 0x31, 0, 0, "inside", vx::dwg::kTypeText, kFrozen)}}); },
+     "top|inside|drawn|"},
+    {"invisible value of a reference inside a block",
+     [](int v) {
+       Objects o = {{0x50, block_header(v, 0x50, "INNER", {0x51})},
+                    {0x51, text(v, 0x51, 0, 0, "inner")},
+                    {0x32, attribute(v, true, 0x32, 0, 0, "hidden", "A", 0x31, kInvisible)},
+                    {0x33, attribute(v, true, 0x33, 0, 0, "nested", "B", 0x31)}};
+       Objects all = placed_block(v, {{0x31, insert(v, 0x31, 0, 0, 0x50, {0x32, 0x33}, 0, kLayer0, 0x30)}});
+       all.insert(all.end(), o.begin(), o.end());
+       return all;
+     },
+     "top|nested|inner|drawn|"},
+};
+
+TEST(ObjectLayer, WhatTheDrawingShowsAndHides) {
+  for (const VisibilityCase& c : kVisibility) {
+    for (int v : kVersions) {
+      SCOPED_TRACE(std::string(c.name) + ", version " + std::to_string(v));
+      Result r = run(v, c.objects(v));
+      EXPECT_EQ(r.rc, 0);
+      EXPECT_EQ(r.text, c.text);
+    }
+  }
+}
+
+// The same rules together in one drawing.
 TEST(ObjectLayer, WhatTheDrawingHidesStaysHidden) {
-  constexpr uint32_t kFrozen = 0x12;
   for (int v : kVersions) {
     SCOPED_TRACE(v);
     Objects o = {{0x10, layer(v, 0x10, "0", false)},
@@ -107,9 +205,10 @@ TEST(ObjectLayer, WhatTheDrawingHidesStaysHidden) {
                  {0x30, block_header(v, 0x30, "TAGGED", {0x31, 0x32})},
                  {0x31, attribute(v, false, 0x31, 0, 0, "default", "BLOCKTAG", 0x30)},
                  {0x32, text(v, 0x32, 0, 0, "in block")},
-                 {0x40, insert(v, 0x40, 0, -10, 0x30, {0x41, 0x42})},
+                 {0x40, insert(v, 0x40, 0, -10, 0x30, {0x41, 0x42, 0x43})},
                  {0x41, attribute(v, true, 0x41, 0, -10, "value", "A", 0x40)},
-                 {0x42, attribute(v, true, 0x42, 0, -10, "cold", "B", 0x40, 0, kFrozen)}};
+                 {0x42, attribute(v, true, 0x42, 0, -10, "cold", "B", 0x40, 0, kFrozen)},
+                 {0x43, attribute(v, true, 0x43, 0, -10, "PN-4711", "PARTNO", 0x40, kInvisible)}};
     Result r = run(v, o);
     EXPECT_EQ(r.rc, 0);
     EXPECT_EQ(r.text, "shown|MODELTAG|value|in block|");
