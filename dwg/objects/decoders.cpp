@@ -254,8 +254,8 @@ Status decode_attribute(DwgContext& ctx, FramedObject& o, bool is_attrib) {
   return OVK_OK;
 }
 
-// A block reference, or a 2004-format table (`table`), which opens like one: its anonymous block
-// holds the cell texts.
+// A block reference, or a table (`table`), which opens like one in every version: its anonymous
+// block holds the cell texts.
 Status decode_insert(DwgContext& ctx, FramedObject& o, bool table = false) {
   EntityPrefix p;
   if (!read_entity_head(ctx, o, p) || too_short(o, false)) return OVK_OK;
@@ -476,9 +476,8 @@ Status decode_object_data(DwgContext& ctx, FramedObject& o) {
   if (classes.is_multileader(o.type)) return decode_multileader(ctx, o);
   if (ctx.sink.items != nullptr && (o.type == kTypeLayout || (o.type >= 500 && classes.layout && o.type == classes.layout_class)))
     return decode_layout(ctx, o);
-  // A table up to the 2004 format opens like a block reference: its anonymous block holds the cell
-  // texts.
-  if (ctx.version <= DwgVersion::kR2004 && classes.is_table(o.type)) return decode_insert(ctx, o, true);
+  // A table opens like a block reference: its anonymous block holds the cell texts.
+  if (classes.is_table(o.type)) return decode_insert(ctx, o, true);
   return OVK_OK;
 }
 

@@ -290,6 +290,65 @@ std::vector<uint8_t> class_image_r2004(uint32_t number, const std::string& cpp_n
   return image;
 }
 
+// The classes section image of the 2007 format and later naming one class: sentinel, size (0: up
+// to the image's end), from 2010 on four more bytes, the bit count; then the largest class number,
+// the class records and, after all of them, their three names in UTF-16.
+std::vector<uint8_t> class_image_r2007(int v, uint32_t number, const std::string& cpp_name) {
+  BitWriter w;
+  w.bl(number);
+  w.b(0);
+  w.bs(number);
+  w.bs(0);  // proxy flags
+  w.b(0);
+  w.bs(0x1F2);
+  w.bl(1);  // instances
+  for (int i = 0; i < 4; ++i) w.bl(0);
+  for (const std::string& name : {std::string("ObjectDBX Classes"), cpp_name, std::string("ACAD_TABLE")}) {
+    w.bs(static_cast<uint32_t>(name.size()));
+    for (char ch : name) w.rs(static_cast<uint8_t>(ch));
+  }
+  std::vector<uint8_t> data = w.take();
+  std::vector<uint8_t> image(v >= 24 ? 28 : 24, 0);
+  image.insert(image.end(), data.begin(), data.end());
+  image.resize(image.size() + 4, 0);
+  return image;
+}
+
+// The class data of one class in the form version v keeps them.
+std::vector<uint8_t> classes_of(int v, uint32_t number, const std::string& cpp_name) {
+  if (v <= 15) return class_data_r2000(number, cpp_name);
+  if (v == 18) return class_image_r2004(number, cpp_name);
+  return class_image_r2007(v, number, cpp_name);
+}
+
+// A table opens like a block reference in every version: its cells, the texts of its anonymous
+// block, stand at the table's insertion point plus their point in the block, as table cells of the
+// table's layout, and take their place in the reading order among the drawing's other texts.
+TEST(ObjectLayer, TableCellsStandWhereTheTablePlacesThem) {
+  constexpr uint32_t kTableClass = 501;
+  for (int v : kVersions) {
+    SCOPED_TRACE(v);
+    Objects o = {{0x60, insert(v, 0x60, 100, 50, 0x70, {}, 0, 0x10, 0, kTableClass)},
+                 {0x70, block_header(v, 0x70, "*T1", {0x71, 0x72})},
+                 {0x71, mtext(v, 0x71, 5, -1, "Head")},
+                 {0x72, mtext(v, 0x72, 5, -3, "Cell")},
+                 {0x80, text(v, 0x80, 0, 48, "between")}};
+    Result r = run_version(v, o, utf8_options(), OVK_LANG_WESTERN, classes_of(v, kTableClass, "AcDbTable"), true);
+    EXPECT_EQ(r.rc, 0);
+    EXPECT_EQ(r.text, "Head|between|Cell|");
+    ASSERT_EQ(r.items.size(), 3u);
+    for (size_t i : {0u, 2u}) {
+      const Item& cell = r.items[i];
+      EXPECT_EQ(cell.kind, static_cast<uint32_t>(OVK_ITEM_TABLE_CELL));
+      EXPECT_EQ(cell.block, "*T1");
+      EXPECT_EQ(cell.layout, "Model");
+      EXPECT_DOUBLE_EQ(cell.x, 105);
+    }
+    EXPECT_DOUBLE_EQ(r.items[0].y, 49);
+    EXPECT_DOUBLE_EQ(r.items[2].y, 47);
+  }
+}
+
 TEST(ObjectLayer, ClassBasedDimensionsOfThe8BitFormatsWriteTheirBlockText) {
   // Arc-length and large radial dimensions are class objects: their type number comes from the
   // class section, by class name.
