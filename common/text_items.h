@@ -55,8 +55,8 @@ typedef struct OvkTextItem {
 // Where the drawing names no layout, the name of the paper-space block record stands for it
 // ("*Paper_Space", "*Paper_Space0", R12 DXF "$PAPER_SPACE"); R13/R14 drawings have one paper space,
 // named so. "" means unknown, and only that: DWG drawings before R13, entities whose common data are
-// damaged, texts of anonymous blocks whose placement the reader does not find (table cells of DWG
-// 2007 on), and paper space in a drawing that names no paper-space block.
+// damaged, texts of anonymous blocks whose placement the reader does not find, and paper space in
+// a drawing that names no paper-space block.
 
 // Called once for each text item, in reading order. Returns 0 to go on; nonzero stops the
 // extraction, which then ends with 24 (write failure).

@@ -187,6 +187,7 @@ Status decode_attribute(DwgContext& ctx, FramedObject& o, bool is_attrib) {
   bool value_wide = false, tag_wide = false;
   bool value_missing = false;
   bool have_strings = true;
+  uint8_t flags = 0;
   const auto take_single_line = [&] {
     value_missing = texts[kTextValue].zero_length;
     value = std::move(texts[kTextValue].bytes);
@@ -197,6 +198,7 @@ Status decode_attribute(DwgContext& ctx, FramedObject& o, bool is_attrib) {
   if (ctx.version < DwgVersion::kR2018) {
     if (Status s = read_object_fields(ctx, o, layout, f, texts, &have_strings); s.failed()) return s;
     take_single_line();
+    flags = static_cast<uint8_t>(f.whole[kSlotAttributeFlags]);
   } else {
     // A 2018 attribute says in its data whether its strings are those of a multi-line text.
     if (Status s = read_fields(c, layout, ctx.version, f, nullptr, FieldExtent::kToLastKept); s.failed()) return s;
@@ -205,7 +207,10 @@ Status decode_attribute(DwgContext& ctx, FramedObject& o, bool is_attrib) {
       have_strings = texts.read_string_stream(ctx, o, layout, s);
       if (s.failed()) return s;
       take_single_line();
+      flags = static_cast<uint8_t>(f.whole[kSlotAttributeFlags]);
     } else if ((have_strings = seek_string_stream(ctx, o))) {
+      // The flags of a multi-line attribute follow its embedded text's fields, which are not read:
+      // it counts as visible.
       MultiLineStrings m;
       if (Status s = read_r2018_multiline_strings(c, o.bit_size, !is_attrib, ctx.text_cleaner(), m); s.failed())
         return s;
@@ -230,7 +235,12 @@ Status decode_attribute(DwgContext& ctx, FramedObject& o, bool is_attrib) {
     t.text = std::move(tag);
     t.utf16 = tag_wide;
     t.tag_text = true;
+    if (!is_attrib && !value_missing) {
+      t.default_value = std::move(value);
+      t.default_utf16 = value_wide;
+    }
   }
+  t.attribute_flags = flags;
   t.kind = kKindAttribute;
   t.item_kind = is_attrib ? OVK_ITEM_ATTRIBUTE : OVK_ITEM_ATTDEF;
   t.handle = p.handle;
@@ -244,8 +254,8 @@ Status decode_attribute(DwgContext& ctx, FramedObject& o, bool is_attrib) {
   return OVK_OK;
 }
 
-// A block reference, or a 2004-format table (`table`), which opens like one: its anonymous block
-// holds the cell texts.
+// A block reference, or a table (`table`), which opens like one in every version: its anonymous
+// block holds the cell texts.
 Status decode_insert(DwgContext& ctx, FramedObject& o, bool table = false) {
   EntityPrefix p;
   if (!read_entity_head(ctx, o, p) || too_short(o, false)) return OVK_OK;
@@ -466,9 +476,8 @@ Status decode_object_data(DwgContext& ctx, FramedObject& o) {
   if (classes.is_multileader(o.type)) return decode_multileader(ctx, o);
   if (ctx.sink.items != nullptr && (o.type == kTypeLayout || (o.type >= 500 && classes.layout && o.type == classes.layout_class)))
     return decode_layout(ctx, o);
-  // A table up to the 2004 format opens like a block reference: its anonymous block holds the cell
-  // texts.
-  if (ctx.version <= DwgVersion::kR2004 && classes.is_table(o.type)) return decode_insert(ctx, o, true);
+  // A table opens like a block reference: its anonymous block holds the cell texts.
+  if (classes.is_table(o.type)) return decode_insert(ctx, o, true);
   return OVK_OK;
 }
 

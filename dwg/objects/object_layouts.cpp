@@ -112,7 +112,7 @@ constexpr FieldStep kRadialPoints[] = {{T::kBitDouble, 7}};
 constexpr FieldStep kBlockHeader[] = {
     {T::kText, 1, kFirstVersion, kAny, kTextName},
     {T::kBit, 1},        // 64-flag
-    {T::kBitShort, 1},   // xref index
+    {T::kBitShort, 1, kFirstVersion, kR2004},  // xref index (gone from the 2007 format on)
     {T::kBit, 1},        // xref dependent
     {T::kBit, 1, kFirstVersion, kAny, kSlotAnonymous},
     {T::kBit, 1},        // has attribute definitions
@@ -127,7 +127,7 @@ constexpr FieldStep kBlockHeader[] = {
 constexpr FieldStep kLayer[] = {
     {T::kText, 1, kFirstVersion, kAny, kTextOther},  // name
     {T::kBit, 1},                                    // 64-flag
-    {T::kBitShort, 1},                               // xref index
+    {T::kBitShort, 1, kFirstVersion, kR2004},        // xref index (gone from the 2007 format on)
     {T::kBit, 1},                                    // xref dependent
     {T::kBit, 1, kFirstVersion, kR14, kSlotFrozen},  // frozen (R13/R14: its own bit)
     {T::kBitShort, 1, kR2000, kAny, kSlotLayerFlags},  // 2000 on: frozen is bit 0 of the flags

@@ -15,6 +15,19 @@ enum TextKind : uint8_t {
   kKindAttribute = 4,
 };
 
+// Bits of an attribute's or attribute definition's flags.
+inline constexpr uint8_t kAttributeInvisible = 0x01;
+inline constexpr uint8_t kAttributeConstant = 0x02;
+
+// Why the drawing does not show a text it holds (kShown: it does show it). The resolver decides this
+// in one place (`Resolver::hidden`).
+enum class HideReason : uint8_t {
+  kShown,
+  kFrozenLayer,          // the text, or the top-level reference whose value it is, is on a frozen layer
+  kInvisibleAttribute,   // an attribute value whose flags say invisible
+  kDefinitionInBlock,    // an attribute definition inside a placed block: the references show values
+};
+
 // Where an entity stands, for the structured channel: its entity mode (0: owned by `owner`, a
 // block record or an entity; 1: paper space; 2: model space).
 struct EntitySpace {
@@ -41,6 +54,9 @@ struct TextItem {
   uint8_t item_kind = OVK_ITEM_OTHER;  // what the structured channel calls it
   std::vector<uint8_t> tag;            // attributes: the tag (stored form as `text`)
   bool tag_utf16 = false;
+  uint8_t attribute_flags = 0;         // ATTRIB, ATTDEF: kAttributeInvisible, kAttributeConstant...
+  std::vector<uint8_t> default_value;  // ATTDEF: the default value, which a constant one shows in a block
+  bool default_utf16 = false;
   EntitySpace space;                   // read only for the structured channel
 };
 

@@ -30,6 +30,15 @@ struct OutEntry {
   int32_t block;  // the placed block that shows the text, -1 for none
   uint32_t kind;  // what the structured channel calls it, OVK_ITEM_OTHER: the text's own kind
   EntitySpace space;  // where the text, or the placement that shows it, stands
+  bool default_value;  // an attribute definition that shows its default value, not its tag
+};
+
+// Where a text is written, for the decision whether the drawing shows it there.
+enum class Where : uint8_t {
+  kOwnPlace,       // a text of model or paper space at its own point
+  kPlacedBlock,    // a text of a block, at a placement of the block
+  kTopLevelValue,  // an attribute value of a reference of model or paper space
+  kNestedValue,    // an attribute value of a reference inside a placed block
 };
 
 // Finds the owners (block records or references) whose handle sets hold a handle. Lists are
@@ -113,10 +122,10 @@ class Resolver {
 
  private:
   void emit(int32_t j, double x, double y, double z, const EntitySpace& space, int32_t block = -1,
-            uint32_t kind = OVK_ITEM_OTHER) {
+            uint32_t kind = OVK_ITEM_OTHER, bool default_value = false) {
     if (out_.size() >= cap_) return;
     (void)OvkLimitCharge(sizeof(out_.front()));
-    out_.push_back({x, y, z, j, block, kind, space});
+    out_.push_back({x, y, z, j, block, kind, space, default_value});
     TextItem& t = t_.texts[static_cast<size_t>(j)];
     if (!t.keep_unwritten) t.written = true;
   }
@@ -213,11 +222,29 @@ class Resolver {
   }
   bool on_frozen_layer(const TextItem& t) const { return t.layer != 0 && frozen_.count(t.layer) != 0; }
 
+  // Whether the drawing shows a text written at `where`, and if not, why: decided here alone, as the
+  // DXF readers decide it. Texts of model and paper space and the values of their references are
+  // hidden on a frozen layer (a block's own texts are not tested: the block shows them wherever it
+  // is placed); an attribute value whose flags say invisible is hidden everywhere; an attribute
+  // definition shows its tag in model and paper space and nothing inside a placed block, but a
+  // constant one, which shows its value there.
+  HideReason hidden(const TextItem& t, Where where) const {
+    const bool definition = t.item_kind == OVK_ITEM_ATTDEF;
+    if (t.kind == kKindAttribute && !definition && (t.attribute_flags & kAttributeInvisible))
+      return HideReason::kInvisibleAttribute;
+    if (where == Where::kPlacedBlock && definition && !(t.attribute_flags & kAttributeConstant))
+      return HideReason::kDefinitionInBlock;
+    if ((where == Where::kOwnPlace || where == Where::kTopLevelValue) && on_frozen_layer(t))
+      return HideReason::kFrozenLayer;
+    return HideReason::kShown;
+  }
+  bool shown(const TextItem& t, Where where) const { return hidden(t, where) == HideReason::kShown; }
+
   // The texts of model and paper space, each at its own place; those on frozen layers are not drawn.
   void loose_texts() {
     for (size_t j = 0; j < t_.texts.size(); ++j) {
       TextItem& t = t_.texts[j];
-      if (t.in_container || t.has_owner || t.is_xref_path || on_frozen_layer(t)) continue;
+      if (t.in_container || t.has_owner || t.is_xref_path || !shown(t, Where::kOwnPlace)) continue;
       if (t.kind == kKindMText) {
         t.keep_unwritten = true;
         if (!t.written) emit_own(static_cast<int32_t>(j));
@@ -238,8 +265,10 @@ class Resolver {
     const BlockRecord& b = t_.blocks[static_cast<size_t>(block)];
     for (int32_t j : b.texts) {
       const TextItem& t = t_.texts[static_cast<size_t>(j)];
-      if (t.tag_text) continue;
-      emit(j, at.x(t.x), at.y(t.y), at.z(t.z), space, block, table ? OVK_ITEM_TABLE_CELL : OVK_ITEM_OTHER);
+      const bool definition = t.item_kind == OVK_ITEM_ATTDEF;
+      if ((t.tag_text && !definition) || !shown(t, Where::kPlacedBlock)) continue;
+      emit(j, at.x(t.x), at.y(t.y), at.z(t.z), space, block, table ? OVK_ITEM_TABLE_CELL : OVK_ITEM_OTHER,
+           definition);
     }
     for (int32_t di : b.dimensions) {
       const DimensionRecord& d = t_.dimensions[static_cast<size_t>(di)];
@@ -276,11 +305,11 @@ class Resolver {
   }
 
   // The attribute values of a reference not yet written, where they stand: a top-level reference's
-  // at their own points (unless on a frozen layer), a nested one's moved by the placement.
+  // at their own points, a nested one's moved by the placement.
   void emit_attributes(const InsertRecord& r, const Placement* nested) {
     for (int32_t j : r.attribute_texts) {
       const TextItem& t = t_.texts[static_cast<size_t>(j)];
-      if (t.written || (nested == nullptr && on_frozen_layer(t))) continue;
+      if (t.written || !shown(t, nested == nullptr ? Where::kTopLevelValue : Where::kNestedValue)) continue;
       if (nested == nullptr) emit(j, t.x, t.y, t.z, top_space_, r.block_index);
       else emit(j, nested->x(t.x), nested->y(t.y), nested->z(t.z), top_space_, r.block_index);
     }
@@ -342,7 +371,8 @@ class Resolver {
   void leftover_tags() {
     for (size_t j = 0; j < t_.texts.size(); ++j) {
       TextItem& t = t_.texts[j];
-      if (t.kind != kKindAttribute || !t.tag_text || t.has_owner || t.keep_unwritten || on_frozen_layer(t)) continue;
+      if (t.kind != kKindAttribute || !t.tag_text || t.has_owner || t.keep_unwritten || !shown(t, Where::kOwnPlace))
+        continue;
       t.keep_unwritten = true;
       if (!t.written) emit_own(static_cast<int32_t>(j));
     }
@@ -364,8 +394,11 @@ class Resolver {
   // `e`: where the text is placed, for the structured channel (null: at its own position).
   Status write_one(int32_t j, const OutEntry* e = nullptr) {
     const TextItem& t = t_.texts[static_cast<size_t>(j)];
-    if (t.text.empty()) return OVK_OK;
-    if (ctx_.sink.items == nullptr) return ctx_.writer.write_text(t.text.data(), t.text.size(), ctx_.sink, t.utf16);
+    const bool default_value = e != nullptr && e->default_value;
+    const std::vector<uint8_t>& text = default_value ? t.default_value : t.text;
+    const bool utf16 = default_value ? t.default_utf16 : t.utf16;
+    if (text.empty()) return OVK_OK;
+    if (ctx_.sink.items == nullptr) return ctx_.writer.write_text(text.data(), text.size(), ctx_.sink, utf16);
     ItemFacts facts;
     facts.kind = e != nullptr && e->kind != OVK_ITEM_OTHER ? e->kind : t.item_kind;
     EntitySpace space = e != nullptr ? e->space : t.space;
@@ -389,7 +422,7 @@ class Resolver {
       facts.block_length = name.size();
     }
     set_layout(space, facts);
-    return ctx_.writer.write_text(t.text.data(), t.text.size(), ctx_.sink, t.utf16, &facts);
+    return ctx_.writer.write_text(text.data(), text.size(), ctx_.sink, utf16, &facts);
   }
 
   // The layout of a text for the structured channel: "Model", or the name of the paper-space layout
@@ -424,12 +457,12 @@ class Resolver {
   }
 
   // When no rule placed a text: every text with a position of its own, in reading order, but those
-  // on frozen layers.
+  // the drawing hides at their own place.
   Status fallback() {
     std::vector<int32_t> order;
     order.reserve(t_.texts.size());
     for (size_t j = 0; j < t_.texts.size(); ++j)
-      if (t_.texts[j].index != -1 && !on_frozen_layer(t_.texts[j])) order.push_back(static_cast<int32_t>(j));
+      if (t_.texts[j].index != -1 && shown(t_.texts[j], Where::kOwnPlace)) order.push_back(static_cast<int32_t>(j));
     const auto& texts = t_.texts;
     sort_reading_order(order, [&texts](int32_t j) {
       const TextItem& t = texts[static_cast<size_t>(j)];

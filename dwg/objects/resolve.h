@@ -1,9 +1,10 @@
 #pragma once
 // Block resolution and reading order: decides which collected texts are written, how often and at
 // which position (block texts once per placing reference, attribute values with their reference,
-// dimension texts from the dimension's block), leaves out what the drawing does not show (texts on
-// frozen layers), sorts them top to bottom and left to right, and writes them. One resolver for
-// every version from R13 to 2018.
+// dimension texts from the dimension's block, table cells from the table's block), leaves out what
+// the drawing does not show (texts on frozen layers, invisible attribute values, attribute
+// definitions inside placed blocks), sorts them top to bottom and left to right, and writes them.
+// One resolver for every version from R13 to 2018.
 #include "dwg/base/status.h"
 #include "dwg/dwg_context.h"
 

@@ -8,8 +8,9 @@
 namespace vx::dwg::r12 {
 namespace {
 
+// "AC1.50" (R2.05) already has the layout of R2.10 to R2.6.
 constexpr VersionInfo kVersions[] = {
-    {"AC2.10", Release::r2x, false}, {"AC2.21", Release::r2x, false}, {"AC2.22", Release::r2x, false},
+    {"AC1.50", Release::r2x, false}, {"AC2.10", Release::r2x, false}, {"AC2.21", Release::r2x, false}, {"AC2.22", Release::r2x, false},
     {"AC1001", Release::r2x, true},  {"AC1002", Release::r2x, true},  {"AC1003", Release::r2x, true},
     {"AC1004", Release::r9, true},   {"AC1006", Release::r10, true},  {"AC1009", Release::r11, true},
 };

@@ -1,5 +1,5 @@
 #pragma once
-// The file header of DWG drawings older than R13 ("AC2.10" to "AC1009"): the version string, the
+// The file header of DWG drawings older than R13 ("AC1.50" to "AC1009"): the version string, the
 // pointers to the three entity sections, the table descriptors and the few header variables this
 // reader uses (code page, dates). The layout comes from the published descriptions of these
 // versions, checked field by field against drawings of R2.10, R10 and R11.
@@ -14,7 +14,7 @@ namespace vx::dwg::r12 {
 
 // The generations whose layouts differ in what this reader reads.
 enum class Release : uint8_t {
-  r2x,  // "AC2.10" to "AC1003": five tables, one-byte linetype index in entities
+  r2x,  // "AC1.50" (R2.05), "AC2.10" to "AC1003": five tables, one-byte linetype index in entities
   r9,   // "AC1004"
   r10,  // "AC1006": adds the UCS and viewport tables (and the application ids late in its life)
   r11,  // "AC1009" (R11 and R12): every record ends with a CRC, two-byte linetype index, code page

@@ -94,10 +94,11 @@ inline std::vector<uint8_t> attribute(int v, bool attrib, uint32_t handle, doubl
 // INSERT of `block` at (x, y); attribute handles (ATTRIBs then SEQEND for lists; the first and last
 // for the ranges up to 2000).
 // `colour_book`: the handle of a colour-book colour (2004 on), 0 for none.
+// `type`: another type that opens like INSERT (a table's class number).
 inline std::vector<uint8_t> insert(int v, uint32_t handle, double x, double y, uint32_t block,
                                    const std::vector<uint32_t>& attribs = {}, uint32_t colour_book = 0,
-                                   uint32_t layer = 0x10, uint32_t owner = 0) {
-  ObjectWriter o(v, vx::dwg::kTypeInsert);
+                                   uint32_t layer = 0x10, uint32_t owner = 0, uint32_t type = vx::dwg::kTypeInsert) {
+  ObjectWriter o(v, type);
   o.set_colour_book(colour_book != 0);
   o.entity_prefix(handle, owner ? 0 : 2);
   auto& d = o.data();
@@ -136,7 +137,7 @@ inline std::vector<uint8_t> block_header(int v, uint32_t handle, const std::stri
   auto& d = o.data();
   o.text(name);
   d.b(0);
-  d.bs(0);
+  if (v < 21) d.bs(0);  // xref index, up to the 2004 format
   d.b(0);
   d.b(name.starts_with("*") ? 1 : 0);  // anonymous
   d.b(0);
@@ -167,22 +168,22 @@ inline std::vector<uint8_t> block_header(int v, uint32_t handle, const std::stri
   return o.finish();
 }
 
-// LAYER `handle`, frozen or not.
-inline std::vector<uint8_t> layer(int v, uint32_t handle, const std::string& name, bool frozen) {
+// LAYER `handle`, frozen or not, switched off or not.
+inline std::vector<uint8_t> layer(int v, uint32_t handle, const std::string& name, bool frozen, bool off = false) {
   ObjectWriter o(v, vx::dwg::kTypeLayer);
   o.object_prefix(handle);
   auto& d = o.data();
   o.text(name);
   d.b(0);
-  d.bs(0);
+  if (v < 21) d.bs(0);  // xref index, up to the 2004 format
   d.b(0);
   if (r13_line(v)) {
     d.b(frozen ? 1 : 0);
-    d.b(1);  // on
+    d.b(off ? 0 : 1);  // on
     d.b(0);
     d.b(0);
   } else {
-    d.bs(frozen ? 1 : 0);
+    d.bs((frozen ? 1 : 0) | (off ? 2 : 0));
   }
   d.bs(7);  // colour
   o.handles().h(4, 2);  // layer table
@@ -228,13 +229,33 @@ inline std::vector<uint8_t> dimension(int v, uint32_t handle, double x, double y
   return o.finish();
 }
 
+// A text item of the structured channel, its strings in the target charset.
+struct Item {
+  uint32_t kind = 0;
+  std::string text, block, layout;
+  double x = 0, y = 0;
+};
+
 struct Result {
   int rc = -99;
   std::string text;
+  std::vector<Item> items;  // only when the run asked for them
 };
 
 inline int collect(void* context, const void* data, size_t length) {
   static_cast<std::string*>(context)->append(static_cast<const char*>(data), length);
+  return 0;
+}
+
+inline int collect_item(void* context, const OvkTextItem* item) {
+  Item i;
+  i.kind = item->kind;
+  i.text.assign(item->text, item->text_length);
+  i.block.assign(item->block, item->block_length);
+  i.layout.assign(item->layout, item->layout_length);
+  i.x = item->x;
+  i.y = item->y;
+  static_cast<std::vector<Item>*>(context)->push_back(std::move(i));
   return 0;
 }
 
@@ -250,7 +271,8 @@ inline vx::dwg::DwgVersion dwg_version(int v) { return static_cast<vx::dwg::DwgV
 
 // The 2004-format and later path: objects as section images, then resolution and writing.
 inline Result run_images(int version, const Objects& objects, const ExtractOptions& options = utf8_options(),
-                         uint16_t language = OVK_LANG_WESTERN, std::vector<uint8_t> classes = {}) {
+                         uint16_t language = OVK_LANG_WESTERN, std::vector<uint8_t> classes = {},
+                         bool with_items = false) {
   static const vx::dwg::DwgVariant variant{"OvkDwg24", vx::dwg::kOvkDwg15 | vx::dwg::kOvkDwg24 | vx::dwg::kOvkDwg32,
                                            "dwg2007", true};
   vx::dwg::DwgContext ctx;
@@ -269,6 +291,8 @@ inline Result run_images(int version, const Objects& objects, const ExtractOptio
   vx::dwg::MemorySource none(nullptr, 0);
   ctx.source = &none;
   ctx.sink.stream = &stream;
+  const OvkItemSink items{collect_item, &r.items};
+  if (with_items) ctx.sink.items = &items;
   r.rc = ctx.writer.init(&options).code();
   ctx.writer.set_text_form(version >= 21 ? vx::dwg::TextForm::kUtf16 : vx::dwg::TextForm::kCodePage,
                            vx::code_page_of_language(language));
@@ -282,13 +306,15 @@ inline const vx::dwg::DwgVariant kOvkDwg15Variant{"OvkDwg15", vx::dwg::kOvkDwg15
 // A whole file whose objects lie at file offsets (R13 to 2000) through the driver's stream path.
 inline Result run_file_bytes(const std::vector<uint8_t>& file, const ExtractOptions& options = utf8_options(),
                              uint16_t language = OVK_LANG_WESTERN, const vx::EmbedHost* host = nullptr,
-                             const vx::dwg::DwgVariant& variant = kOvkDwg15Variant) {
+                             const vx::dwg::DwgVariant& variant = kOvkDwg15Variant, bool with_items = false) {
   Result r;
   OvkOutStream stream{collect, &r.text};
   SourceInfo info{};
   info.language_code = language;
   vx::dwg::MemorySource source(file.data(), file.size());
-  r.rc = vx::dwg::extract_to_stream(variant, source, &stream, &options, &info, nullptr, host);
+  const OvkItemSink items{collect_item, &r.items};
+  r.rc = vx::dwg::extract_to_stream(variant, source, &stream, &options, &info, nullptr, host,
+                                    with_items ? &items : nullptr);
   return r;
 }
 
@@ -310,13 +336,16 @@ inline constexpr int kAllVersions[] = {12, 14, 15, 18, 21, 24, 27, 32};
 
 // One drawing of `objects` in version v through its plug-in's path: R13 to 2000 as a whole file,
 // later versions as section images.
+// `with_items`: the structured channel's items too.
 inline Result run_version(int v, const Objects& objects, const ExtractOptions& options = utf8_options(),
-                          uint16_t language = OVK_LANG_WESTERN, std::vector<uint8_t> classes = {}) {
+                          uint16_t language = OVK_LANG_WESTERN, std::vector<uint8_t> classes = {},
+                          bool with_items = false) {
   if (v == 12 || v == 14)
     return run_file_bytes(r2000_file(objects, std::move(classes), v == 12 ? "AC1012" : "AC1014"), options, language,
-                          nullptr, vx::dwg::r14::kOvkDwg14Variant);
-  if (v == 15) return run_file_bytes(r2000_file(objects, std::move(classes)), options, language);
-  return run_images(v, objects, options, language, std::move(classes));
+                          nullptr, vx::dwg::r14::kOvkDwg14Variant, with_items);
+  if (v == 15) return run_file_bytes(r2000_file(objects, std::move(classes)), options, language, nullptr,
+                                     kOvkDwg15Variant, with_items);
+  return run_images(v, objects, options, language, std::move(classes), with_items);
 }
 
 }  // namespace vx::test::dwgfx

@@ -93,10 +93,108 @@ TEST(ObjectLayer, AttributeValuesGoWithTheirReference) {
   }
 }
 
-// What the drawing does not show: texts and attribute values on frozen layers, and the
-// definitions of attributes inside a placed block. A definition in model space shows its tag.
+// What the drawing shows and what it hides, case by case, as the DXF readers decide it: texts and
+// the values of references in model space are hidden on a frozen layer (a layer only switched off
+// still shows them); invisible attribute values are hidden wherever they stand; an attribute
+// definition shows its tag in model space and nothing inside a placed block, unless it is constant,
+// when it shows its default value there. Every case runs through every version.
+struct VisibilityCase {
+  const char* name;
+  Objects (*objects)(int v);
+  const char* text;
+};
+
+constexpr uint32_t kLayer0 = 0x10, kOff = 0x11, kFrozen = 0x12;
+constexpr uint32_t kInvisible = 1, kConstant = 2;
+
+// The drawing's layers and a text that is always shown, with the case's objects.
+Objects with_layers(int v, Objects more) {
+  Objects o = {{kLayer0, layer(v, kLayer0, "0", false)},
+               {kOff, layer(v, kOff, "OFF", false, true)},
+               {kFrozen, layer(v, kFrozen, "FROZEN", true)},
+               {0x20, text(v, 0x20, 0, 100, "top")}};
+  o.insert(o.end(), more.begin(), more.end());
+  return o;
+}
+
+// A block holding `members` and a text "drawn" at (0, -50), placed once at (0, 0) with the attribute
+// values `values`.
+Objects placed_block(int v, Objects members, Objects values = {}) {
+  members.push_back({0x3F, text(v, 0x3F, 0, -50, "drawn")});
+  std::vector<uint32_t> handles, value_handles;
+  for (const auto& m : members) handles.push_back(m.first);
+  for (const auto& a : values) value_handles.push_back(a.first);
+  Objects o = {{0x30, block_header(v, 0x30, "BLK", handles)}};
+  o.insert(o.end(), members.begin(), members.end());
+  o.push_back({0x40, insert(v, 0x40, 0, 0, 0x30, value_handles)});
+  o.insert(o.end(), values.begin(), values.end());
+  return with_layers(v, std::move(o));
+}
+
+const VisibilityCase kVisibility[] = {
+    {"text on a frozen layer",
+     [](int v) { return with_layers(v, {{0x21, text(v, 0x21, 0, 0, "cold", vx::dwg::kTypeText, kFrozen)}}); }, "top|"},
+    {"text on a layer switched off",
+     [](int v) { return with_layers(v, {{0x21, text(v, 0x21, 0, 0, "dark", vx::dwg::kTypeText, kOff)}}); },
+     "top|dark|"},
+    {"attribute value",
+     [](int v) { return placed_block(v, {}, {{0x41, attribute(v, true, 0x41, 0, 0, "value", "A", 0x40)}}); },
+     "top|value|drawn|"},
+    {"invisible attribute value",
+     [](int v) {
+       return placed_block(v, {}, {{0x41, attribute(v, true, 0x41, 0, 0, "secret", "A", 0x40, kInvisible)}});
+     },
+     "top|drawn|"},
+    {"attribute value on a frozen layer",
+     [](int v) {
+       return placed_block(v, {}, {{0x41, attribute(v, true, 0x41, 0, 0, "cold", "A", 0x40, 0, kFrozen)}});
+     },
+     "top|drawn|"},
+    {"definition in model space shows its tag",
+     [](int v) { return with_layers(v, {{0x21, attribute(v, false, 0x21, 0, 0, "default", "MODELTAG", 0)}}); },
+     "top|MODELTAG|"},
+    {"invisible definition in model space shows its tag",
+     [](int v) {
+       return with_layers(v, {{0x21, attribute(v, false, 0x21, 0, 0, "default", "MODELTAG", 0, kInvisible)}});
+     },
+     "top|MODELTAG|"},
+    {"definition in a placed block",
+     [](int v) { return placed_block(v, {{0x31, attribute(v, false, 0x31, 0, 0, "default", "TAG", 0x30)}}); },
+     "top|drawn|"},
+    {"constant definition in a placed block shows its value",
+     [](int v) {
+       return placed_block(v, {{0x31, attribute(v, false, 0x31, 0, 0, "fixed", "TAG", 0x30, kConstant)}});
+     },
+     "top|fixed|drawn|"},
+    {"text of a block on a frozen layer",
+     [](int v) { return placed_block(v, {{0x31, text(v, 0x31, 0, 0, "inside", vx::dwg::kTypeText, kFrozen)}}); },
+     "top|inside|drawn|"},
+    {"invisible value of a reference inside a block",
+     [](int v) {
+       Objects o = {{0x50, block_header(v, 0x50, "INNER", {0x51})},
+                    {0x51, text(v, 0x51, 0, 0, "inner")},
+                    {0x32, attribute(v, true, 0x32, 0, 0, "hidden", "A", 0x31, kInvisible)},
+                    {0x33, attribute(v, true, 0x33, 0, 0, "nested", "B", 0x31)}};
+       Objects all = placed_block(v, {{0x31, insert(v, 0x31, 0, 0, 0x50, {0x32, 0x33}, 0, kLayer0, 0x30)}});
+       all.insert(all.end(), o.begin(), o.end());
+       return all;
+     },
+     "top|nested|inner|drawn|"},
+};
+
+TEST(ObjectLayer, WhatTheDrawingShowsAndHides) {
+  for (const VisibilityCase& c : kVisibility) {
+    for (int v : kVersions) {
+      SCOPED_TRACE(std::string(c.name) + ", version " + std::to_string(v));
+      Result r = run(v, c.objects(v));
+      EXPECT_EQ(r.rc, 0);
+      EXPECT_EQ(r.text, c.text);
+    }
+  }
+}
+
+// The same rules together in one drawing.
 TEST(ObjectLayer, WhatTheDrawingHidesStaysHidden) {
-  constexpr uint32_t kFrozen = 0x12;
   for (int v : kVersions) {
     SCOPED_TRACE(v);
     Objects o = {{0x10, layer(v, 0x10, "0", false)},
@@ -107,9 +205,10 @@ TEST(ObjectLayer, WhatTheDrawingHidesStaysHidden) {
                  {0x30, block_header(v, 0x30, "TAGGED", {0x31, 0x32})},
                  {0x31, attribute(v, false, 0x31, 0, 0, "default", "BLOCKTAG", 0x30)},
                  {0x32, text(v, 0x32, 0, 0, "in block")},
-                 {0x40, insert(v, 0x40, 0, -10, 0x30, {0x41, 0x42})},
+                 {0x40, insert(v, 0x40, 0, -10, 0x30, {0x41, 0x42, 0x43})},
                  {0x41, attribute(v, true, 0x41, 0, -10, "value", "A", 0x40)},
-                 {0x42, attribute(v, true, 0x42, 0, -10, "cold", "B", 0x40, 0, kFrozen)}};
+                 {0x42, attribute(v, true, 0x42, 0, -10, "cold", "B", 0x40, 0, kFrozen)},
+                 {0x43, attribute(v, true, 0x43, 0, -10, "PN-4711", "PARTNO", 0x40, kInvisible)}};
     Result r = run(v, o);
     EXPECT_EQ(r.rc, 0);
     EXPECT_EQ(r.text, "shown|MODELTAG|value|in block|");
@@ -189,6 +288,65 @@ std::vector<uint8_t> class_image_r2004(uint32_t number, const std::string& cpp_n
   image.insert(image.end(), data.begin(), data.end());
   image.resize(image.size() + 2, 0);
   return image;
+}
+
+// The classes section image of the 2007 format and later naming one class: sentinel, size (0: up
+// to the image's end), from 2010 on four more bytes, the bit count; then the largest class number,
+// the class records and, after all of them, their three names in UTF-16.
+std::vector<uint8_t> class_image_r2007(int v, uint32_t number, const std::string& cpp_name) {
+  BitWriter w;
+  w.bl(number);
+  w.b(0);
+  w.bs(number);
+  w.bs(0);  // proxy flags
+  w.b(0);
+  w.bs(0x1F2);
+  w.bl(1);  // instances
+  for (int i = 0; i < 4; ++i) w.bl(0);
+  for (const std::string& name : {std::string("ObjectDBX Classes"), cpp_name, std::string("ACAD_TABLE")}) {
+    w.bs(static_cast<uint32_t>(name.size()));
+    for (char ch : name) w.rs(static_cast<uint8_t>(ch));
+  }
+  std::vector<uint8_t> data = w.take();
+  std::vector<uint8_t> image(v >= 24 ? 28 : 24, 0);
+  image.insert(image.end(), data.begin(), data.end());
+  image.resize(image.size() + 4, 0);
+  return image;
+}
+
+// The class data of one class in the form version v keeps them.
+std::vector<uint8_t> classes_of(int v, uint32_t number, const std::string& cpp_name) {
+  if (v <= 15) return class_data_r2000(number, cpp_name);
+  if (v == 18) return class_image_r2004(number, cpp_name);
+  return class_image_r2007(v, number, cpp_name);
+}
+
+// A table opens like a block reference in every version: its cells, the texts of its anonymous
+// block, stand at the table's insertion point plus their point in the block, as table cells of the
+// table's layout, and take their place in the reading order among the drawing's other texts.
+TEST(ObjectLayer, TableCellsStandWhereTheTablePlacesThem) {
+  constexpr uint32_t kTableClass = 501;
+  for (int v : kVersions) {
+    SCOPED_TRACE(v);
+    Objects o = {{0x60, insert(v, 0x60, 100, 50, 0x70, {}, 0, 0x10, 0, kTableClass)},
+                 {0x70, block_header(v, 0x70, "*T1", {0x71, 0x72})},
+                 {0x71, mtext(v, 0x71, 5, -1, "Head")},
+                 {0x72, mtext(v, 0x72, 5, -3, "Cell")},
+                 {0x80, text(v, 0x80, 0, 48, "between")}};
+    Result r = run_version(v, o, utf8_options(), OVK_LANG_WESTERN, classes_of(v, kTableClass, "AcDbTable"), true);
+    EXPECT_EQ(r.rc, 0);
+    EXPECT_EQ(r.text, "Head|between|Cell|");
+    ASSERT_EQ(r.items.size(), 3u);
+    for (size_t i : {0u, 2u}) {
+      const Item& cell = r.items[i];
+      EXPECT_EQ(cell.kind, static_cast<uint32_t>(OVK_ITEM_TABLE_CELL));
+      EXPECT_EQ(cell.block, "*T1");
+      EXPECT_EQ(cell.layout, "Model");
+      EXPECT_DOUBLE_EQ(cell.x, 105);
+    }
+    EXPECT_DOUBLE_EQ(r.items[0].y, 49);
+    EXPECT_DOUBLE_EQ(r.items[2].y, 47);
+  }
 }
 
 TEST(ObjectLayer, ClassBasedDimensionsOfThe8BitFormatsWriteTheirBlockText) {

@@ -195,7 +195,9 @@ TEST(EngineCorpus, TextItemsNameKindBlockAndLayout) {
       {"acadsharp/sample_AC1009_ascii.dxf", "17", K::attribute, "ATTINFO", "MYBLOCK", "Model"},
       // DWG 2000 to 2018.
       {"synth-dwg/ver_R2000_AC1015.dwg", "Paperspace TEXT on Layout1", K::text, "", "", "Layout1"},
-      {"synth-dwg/ver_R2000_AC1015.dwg", "PN-4711", K::attribute, "PARTNO", "TITLEBLK", "Model"},
+      {"synth-dwg/ver_R2000_AC1015.dwg", "Alice Example", K::attribute, "DRAWNBY", "TITLEBLK", "Model"},
+      {"acadsharp/sample_AC1021.dwg", "Table sample", K::table_cell, "", "*T", "Model"},
+      {"libredwg/example_2018.dwg", "test", K::table_cell, "", "*T", "Model"},
       {"libredwg/example_2018.dwg", "valoro de la teksto en bloko", K::attribute, "ETIKEDO", "bloko", "Model"},
       {"acadsharp/sample_AC1024.dwg", "353,38", K::dimension, "", "", "Model"},
       // R13 and R14.

@@ -132,8 +132,8 @@ TEST(DetectDwg, VersionsNameProtectionAndCodePage) {
       {"AC1004", 30, 0, DetectStatus::drawing, "AutoCAD R9 DWG", "OvkDwg12", false, 0},
       {"AC1003", 30, 0, DetectStatus::drawing, "AutoCAD R2.x DWG", "OvkDwg12", false, 0},
       {"AC2.10", 30, 0, DetectStatus::drawing, "AutoCAD R2.x DWG", "OvkDwg12", false, 0},
-      // The first releases are named DWG drawings that no plug-in reads.
-      {"AC1.50", 30, 0, DetectStatus::unsupported_version, nullptr, nullptr, false, 0},
+      {"AC1.50", 30, 0, DetectStatus::drawing, "AutoCAD R2.x DWG", "OvkDwg12", false, 0},
+      // The first releases before it are named DWG drawings that no plug-in reads yet.
       {"AC1.40", 30, 0, DetectStatus::unsupported_version, nullptr, nullptr, false, 0},
   };
   for (const Case& c : cases) {

@@ -234,7 +234,7 @@ void R12Drawing::add_entry(int table, const std::string& name, uint8_t flags) {
 size_t R12Drawing::header_size() const {
   if (r11()) return 0x6B0;
   if (version_ == "AC1006") return 0x520;
-  if (version_.rfind("AC2.", 0) == 0) return 0x100;  // no dates in the header of the first releases
+  if (version_.rfind("AC2.", 0) == 0 || version_.rfind("AC1.", 0) == 0) return 0x100;  // no dates in the header of the first releases
   return 0x360;
 }
 

@@ -27,7 +27,7 @@ struct R12Head {
 
 class R12Drawing {
  public:
-  // version: "AC1009" (R11/R12), "AC1006" (R10), "AC1004" (R9), "AC1003", "AC2.10" and the like.
+  // version: "AC1009" (R11/R12), "AC1006" (R10), "AC1004" (R9), "AC1003", "AC2.10", "AC1.50" and the like.
   explicit R12Drawing(std::string version = "AC1009");
 
   bool r11() const { return version_ == "AC1009"; }

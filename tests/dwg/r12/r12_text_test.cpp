@@ -166,6 +166,6 @@ TEST_P(R12Text, ExternalReferencesHaveNoDefinition) {
   EXPECT_EQ(read(), (Texts{"OURS"}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Releases, R12Text, ::testing::Values("AC1009", "AC1006", "AC1003", "AC2.10"));
+INSTANTIATE_TEST_SUITE_P(Releases, R12Text, ::testing::Values("AC1009", "AC1006", "AC1003", "AC2.10", "AC1.50"));
 
 }  // namespace
