@@ -35,7 +35,8 @@ TEST(TextCleaning, CodesSignsAndEscapes) {
       {"TEXT", "a\\\\\\\\b", "a\\\\\\\\b"},        // and kept in TEXT
       {"TEXT", "%%d %%p %%%", "\xC2\xB0 \xC2\xB1 %"},
       {"TEXT", "%%uunder%%u%%o", "under"},
-      {"TEXT", "%%127", "?"},
+      {"TEXT", "%%127", "\xC2\xB0"},  // the degree sign of the older standard fonts
+      {"TEXT", "%%130", "?"},
       {"TEXT", "%%065%%0x", "Ax"},
       {"TEXT", "%%z", "z"},
       {"MTEXT", "%%z", "%%z"},
