@@ -1,7 +1,7 @@
 #pragma once
-// The signs that drawing text names by code (C++ only): "%%c", "%%d", "%%p" and the symbols of the
-// GDT font ("\Fgdt;" followed by a letter), as UTF-16 code units. One table for the DXF and the DWG
-// readers, so that a drawing gives the same signs whatever its format.
+// The signs that drawing text names by code (C++ only): "%%c", "%%d", "%%p", the signs of "%%nnn"
+// and the symbols of the GDT font ("\Fgdt;" followed by a letter), as UTF-16 code units. One table
+// for the DXF and the DWG readers, so that a drawing gives the same signs whatever its format.
 #include <cstdint>
 
 namespace vx {
@@ -24,16 +24,53 @@ constexpr uint16_t percent_sign(uint32_t letter) {
   }
 }
 
-// The symbol that the GDT font draws for a letter: full-width letters for the letters that stand
-// for themselves, the diameter sign for "n", the geta mark for anything else.
+// The symbol that the GDT font ("\Fgdt;", gdt.shx) draws for a letter, as its shape file describes
+// each shape (the font's shape file gdt.shp, shapes 97 to 122 for "a" to "z"). Its capital letters are drawn as
+// the letters themselves. The geta mark stands for a unit the font has no sign for.
 constexpr uint16_t gdt_sign(uint32_t letter) {
   switch (letter) {
-    case 'l': return 0xFF2C;
-    case 'm': return 0xFF2D;
-    case 'n': return kDiameterSign;
-    case 'p': return 0xFF30;
-    case 's': return 0xFF33;
-    default: return 0x3013;
+    case 'a': return 0x2220;         // angularity
+    case 'b': return 0x22A5;         // perpendicularity
+    case 'c': return 0x23E5;         // flatness
+    case 'd': return 0x2313;         // profile of a surface
+    case 'e': return 0x25CB;         // circularity
+    case 'f': return 0x2225;         // parallelism
+    case 'g': return 0x232D;         // cylindricity
+    case 'h': return 0x2197;         // circular runout
+    case 'i': return 0x232F;         // symmetry
+    case 'j': return 0x2316;         // position
+    case 'k': return 0x2312;         // profile of a line
+    case 'l': return 0x24C1;         // least material condition
+    case 'm': return 0x24C2;         // maximum material condition
+    case 'n': return kDiameterSign;  // diameter
+    case 'o': return 0x25A1;         // square
+    case 'p': return 0x24C5;         // projected tolerance zone
+    case 'q': return 0x2104;         // centre line
+    case 'r': return 0x25CE;         // concentricity
+    case 's': return 0x24C8;         // regardless of feature size
+    case 't': return 0x2330;         // total runout
+    case 'u': return 0x23E4;         // straightness
+    case 'v': return 0x2334;         // counterbore or spotface
+    case 'w': return 0x2335;         // countersink
+    case 'x': return 0x21A7;         // depth
+    case 'y': return 0x2332;         // conical taper
+    case 'z': return 0x2333;         // slope
+    default:
+      if (letter >= 'A' && letter <= 'Z') return static_cast<uint16_t>(letter);
+      return 0x3013;                 // geta mark
+  }
+}
+
+// The sign of "%%nnn" (nnn the decimal number of a character of the text's font) where the number
+// names a sign rather than a character of the code page: the standard text fonts of the older
+// releases draw the degree, plus-minus and diameter signs as their characters 127, 128 and 129 (the
+// ones "%%d", "%%p" and "%%c" stand for). 0 for every other number.
+constexpr uint16_t numeric_sign(uint32_t number) {
+  switch (number) {
+    case 127: return kDegreeSign;
+    case 128: return kPlusMinusSign;
+    case 129: return kDiameterSign;
+    default: return 0;
   }
 }
 

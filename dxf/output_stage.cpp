@@ -251,7 +251,9 @@ std::vector<uint32_t> select_and_order(Collection& c, const OutputRules& rules) 
   // where the block's first placement does.
   std::vector<uint32_t> dimension_layout(c.names.size(), kLayoutUnset);
   for (const DxfDimension& d : c.dimensions) {
-    if (d.bits != 7) continue;
+    // A dimension shows its block's texts once its text point was read: its x and y (groups 11 and
+    // 21); the drawings of the first releases, which are flat, write no z (group 31).
+    if ((d.bits & 3) != 3) continue;
     if (d.owner_block == 0 || !places[d.owner_block].empty()) {
       if (dimension_count[d.block]++ == 0)
         dimension_layout[d.block] = d.owner_block == 0 ? d.layout : places[d.owner_block][0].layout;

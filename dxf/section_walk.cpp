@@ -69,6 +69,7 @@ bool TextWalker::recognises(int code) const {
         case 0: case 1: case 2: case 3: case 10: case 20: case 30: case 100: case 310: return true;
         case 11: case 21: case 31: return es_.dimension_ready;
         case 70: return ss_.in_block;
+        case 101: return es_.attribute_value;
         case 67: case 410: return rules_.items;
         default: return false;
       }
@@ -77,6 +78,7 @@ bool TextWalker::recognises(int code) const {
         case 0: case 1: case 2: case 3: case 8: case 10: case 20: case 30: case 70: case 100: case 310: return true;
         case 11: case 21: case 31: return es_.dimension_ready;
         case 67: case 410: return rules_.items;
+        case 101: return es_.attribute_value;
         default: return false;
       }
   }
@@ -106,6 +108,7 @@ int TextWalker::collect(const Pair& pair) {
       has_pending_ = true;
     }
     pending_.append(value);
+    if (pair.code == 1 && es_.embedded_text) return replace_attribute_value();
     if (pair.code == 1 || pair.code == 2) {
       std::string_view text = pending_;
       if (!es_.is_xref) {
@@ -136,6 +139,7 @@ int TextWalker::collect(const Pair& pair) {
       if (pair.code == 2 && es_.is_attdef) t.tag_place = t.text_place, t.tag_length = t.text_length;
       c_.texts.push_back(t);
       has_pending_ = false;
+      es_.attribute_value = pair.code == 1 && (es_.is_attrib || es_.is_attdef);
     }
   }
   es_.last_from_attrib = es_.is_attrib;
@@ -174,6 +178,31 @@ void TextWalker::attach_tag(std::string_view tag) {
   tag = tag.substr(0, tag.find('\0'));
   // A tag that does not fit is left out: the structured channel then names no tag.
   if (c_.text_bytes.add(tag, t.tag_place)) t.tag_length = static_cast<uint32_t>(tag.size());
+}
+
+// A multi-line attribute (2018 format on) keeps its value in an embedded multi-line text after the
+// attribute's own data ("101 Embedded Object", then the text's groups): its text, cleaned as
+// multi-line text, becomes the value of the attribute, which keeps its own point, tag and layer.
+int TextWalker::replace_attribute_value() {
+  es_.embedded_text = es_.text_ready = false;
+  has_pending_ = false;
+  if (!es_.attribute_value || c_.texts.empty()) return OVK_OK;
+  CleanContext cx = rules_.clean;
+  cx.braces = true;
+  if (int code = clean_text(pending_, cx, channel_, cleaned_)) return code;
+  if (!c_.store_text(cleaned_, c_.texts.back())) return OVK_ERR_NO_MEMORY;
+  return OVK_OK;
+}
+
+void TextWalker::take_back_attribute_value() {
+  c_.texts.pop_back();
+  es_.attribute_value = false;
+}
+
+void TextWalker::on_embedded_object(std::string_view marker) {
+  if (marker.substr(0, marker.find('\0')) != "Embedded Object" || !es_.attribute_value) return;
+  es_.embedded_text = es_.text_ready = true;
+  has_pending_ = false;
 }
 
 void TextWalker::add_insert() {
@@ -421,7 +450,11 @@ int TextWalker::blocks(const Pair& pair) {
         attach_tag(v);
       }
       return OVK_OK;
+    case 101:
+      on_embedded_object(v);
+      return OVK_OK;
     case 10: case 20: case 30:
+      if (es_.embedded_text) return OVK_OK;  // the embedded text stands at its attribute's point
       if (es_.insert_ready && rules_.newer_rules) {
         if (!es_.insert_added) add_insert();
         double r = pair.as_real();
@@ -443,13 +476,13 @@ int TextWalker::blocks(const Pair& pair) {
         int32_t flags = pair.as_int();
         if (es_.last_from_attrib) {
           // The flags of an attribute: an invisible one leaves no text.
-          if ((flags & 1) && !c_.texts.empty()) c_.texts.pop_back();
+          if ((flags & 1) && !c_.texts.empty()) take_back_attribute_value();
           es_.last_from_attrib = false;
         } else if (flags & 4) {
           es_.is_xref = true;
         } else if (!(flags & 2)) {
           // An attribute definition that is not constant is not text of the block.
-          if (es_.last_from_attdef && !c_.texts.empty()) c_.texts.pop_back();
+          if (es_.last_from_attdef && !c_.texts.empty()) take_back_attribute_value();
           es_.last_from_attdef = false;
         }
       }
@@ -486,7 +519,11 @@ int TextWalker::entities(const Pair& pair) {
       if (es_.is_text || es_.is_mtext || es_.is_tolerance || es_.is_attrib || es_.is_attdef || multileader_.active())
         layer_name_ = c_.names.intern(v);
       return OVK_OK;
+    case 101:
+      on_embedded_object(v);
+      return OVK_OK;
     case 10: case 20: case 30:
+      if (es_.embedded_text) return OVK_OK;  // the embedded text stands at its attribute's point
       if (es_.insert_ready) {
         if (!es_.insert_added) add_insert();
         double r = pair.as_real();
@@ -504,7 +541,7 @@ int TextWalker::entities(const Pair& pair) {
       if (rules_.items) note_space(pair);
       return OVK_OK;
     case 70:
-      if ((pair.as_int() & 1) && es_.last_from_attrib && !c_.texts.empty()) c_.texts.pop_back();
+      if ((pair.as_int() & 1) && es_.last_from_attrib && !c_.texts.empty()) take_back_attribute_value();
       es_.last_from_attrib = false;
       return OVK_OK;
     default:

@@ -48,6 +48,10 @@ class TextWalker final : public PairSink {
     bool is_insert, insert_ready, insert_added, nested_added;
     bool is_xref;
     bool last_from_attrib, last_from_attdef;
+    // The value of the attribute being read is the last text collected (it has not been taken
+    // back as invisible or as a definition's default); its embedded multi-line text, when one
+    // follows, replaces it.
+    bool attribute_value, embedded_text;
     bool is_ole_frame, ole_data;
     bool is_block;
     bool layer_entry, layer_ready, layer_added;
@@ -79,6 +83,10 @@ class TextWalker final : public PairSink {
   void set_position(const Pair& pair);
   int add_multileader_texts();
   void attach_tag(std::string_view tag);
+  void on_embedded_object(std::string_view marker);
+  // An invisible attribute or a definition that is no text of its block: its value goes.
+  void take_back_attribute_value();
+  int replace_attribute_value();
   // Groups 67 and 410 of the entity being read (only with the structured channel).
   void note_space(const Pair& pair);
   // The layout of the entity being read, as DxfText::layout gives it.

@@ -64,6 +64,8 @@ size_t clean_percent(std::string_view in, size_t i, const CleanContext& cx, std:
       int value = 0;
       while (n < 3 && i + 2 + n < in.size() && is_digit(in[i + 2 + n])) value = value * 10 + (in[i + 2 + n++] - '0');
       if (value >= 32 && value <= 126) out.push_back(static_cast<char>(value));
+      else if (uint16_t sign = vx::numeric_sign(static_cast<uint32_t>(value)))
+        append_code_mark(out, sign == kDiameterSign ? cx.diameter : sign);
       else if (value != 0) out.push_back('?');
       return 2 + n;
     }
@@ -79,7 +81,7 @@ struct PlainBytes {
   bool plain[256] = {};
   constexpr PlainBytes() {
     for (int b = 0; b < 0x80; ++b) plain[b] = true;
-    for (char c : {'\\', '%', '{', '}', ';', '#', '/'}) plain[static_cast<uint8_t>(c)] = false;
+    for (char c : {'\\', '%', '{', '}', ';', '#', '/', '^'}) plain[static_cast<uint8_t>(c)] = false;
   }
 };
 constexpr PlainBytes kPlainBytes;
@@ -90,7 +92,7 @@ int clean_text(std::string_view in, const CleanContext& cx, TextChannel& channel
   out.clear();
   out.reserve(in.size());
   bool stack_mode = false;
-  bool stack_split_done = false;
+  MTextStackSplit stack;
   size_t i = 0;
   while (i < in.size()) {
     size_t run = i;
@@ -149,7 +151,8 @@ int clean_text(std::string_view in, const CleanContext& cx, TextChannel& channel
         case MTextCodeKind::kStack:
           i = stack_start(in, i + 1, in.size());
           stack_mode = true;
-          stack_split_done = false;
+          stack = stack_split(in, i, in.size(), true,
+                              [&](char u) { return starts_pair(cx.rule, static_cast<uint8_t>(u)); });
           continue;
         case MTextCodeKind::kUnicode:
           if (int32_t unit = unicode_escape(in, i + 1, in.size()); unit >= 0) {
@@ -181,9 +184,9 @@ int clean_text(std::string_view in, const CleanContext& cx, TextChannel& channel
         ++i;
         continue;
       }
-      if (uint32_t shown = stack_separator(static_cast<uint8_t>(c), stack_split_done)) {
-        out.push_back(static_cast<char>(shown));
-        ++i;
+      if (i == stack.at) {
+        if (stack.shown != 0) out.push_back(static_cast<char>(stack.shown));
+        i += stack.length;
         continue;
       }
     }

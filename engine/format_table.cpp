@@ -31,12 +31,22 @@ constexpr FormatRow kRows[] = {
     {Family::dxf_ascii, {}, DxfEra::r13, "AutoCAD R13/LT95 DXF", "OvkDxf14"},
     {Family::dxf_ascii, {}, DxfEra::r14, "AutoCAD R14/LT97 DXF", "OvkDxf14"},
     {Family::dxf_ascii, {}, DxfEra::r2000, "AutoCAD 2000 DXF", "OvkDxf15"},
+    {Family::dxf_ascii, {}, DxfEra::r2004, "AutoCAD 2004 DXF", "OvkDxf15"},
+    {Family::dxf_ascii, {}, DxfEra::r2007, "AutoCAD 2007 DXF", "OvkDxf15"},
+    {Family::dxf_ascii, {}, DxfEra::r2010, "AutoCAD 2010 DXF", "OvkDxf15"},
+    {Family::dxf_ascii, {}, DxfEra::r2013, "AutoCAD 2013 DXF", "OvkDxf15"},
+    {Family::dxf_ascii, {}, DxfEra::r2018, "AutoCAD 2018 DXF", "OvkDxf15"},
 
     {Family::dxf_binary, {}, DxfEra::gx3, "AutoCAD GX-III DXF BIN", "OvkDxf14B"},
     {Family::dxf_binary, {}, DxfEra::r12, "AutoCAD GX-5/R12 DXF BIN", "OvkDxf14B"},
     {Family::dxf_binary, {}, DxfEra::r13, "AutoCAD R13/LT95 DXF BIN", "OvkDxf14B"},
     {Family::dxf_binary, {}, DxfEra::r14, "AutoCAD R14/LT97 DXF BIN", "OvkDxf14B"},
     {Family::dxf_binary, {}, DxfEra::r2000, "AutoCAD 2000 DXF BIN", "OvkDxf15B"},
+    {Family::dxf_binary, {}, DxfEra::r2004, "AutoCAD 2004 DXF BIN", "OvkDxf15B"},
+    {Family::dxf_binary, {}, DxfEra::r2007, "AutoCAD 2007 DXF BIN", "OvkDxf15B"},
+    {Family::dxf_binary, {}, DxfEra::r2010, "AutoCAD 2010 DXF BIN", "OvkDxf15B"},
+    {Family::dxf_binary, {}, DxfEra::r2013, "AutoCAD 2013 DXF BIN", "OvkDxf15B"},
+    {Family::dxf_binary, {}, DxfEra::r2018, "AutoCAD 2018 DXF BIN", "OvkDxf15B"},
 };
 
 }  // namespace
@@ -70,7 +80,15 @@ DxfEra dxf_era(std::string_view acadver) {
   if (number < 1012) return DxfEra::r12;                    // R11 and R12 both write "AC1009"
   if (number < 1014) return DxfEra::r13;
   if (number == 1014) return DxfEra::r14;
-  return DxfEra::r2000;                                     // 2000 and every later release
+  // Each later release writes its own version ("AC1015" 2000, "AC1018" 2004, "AC1021" 2007,
+  // "AC1024" 2010, "AC1027" 2013, "AC1032" 2018); a number between two of them, or past the last,
+  // takes the release before it.
+  if (number < 1018) return DxfEra::r2000;
+  if (number < 1021) return DxfEra::r2004;
+  if (number < 1024) return DxfEra::r2007;
+  if (number < 1027) return DxfEra::r2010;
+  if (number < 1032) return DxfEra::r2013;
+  return DxfEra::r2018;
 }
 
 }  // namespace vx::engine

@@ -9,8 +9,9 @@ namespace vx::engine {
 
 enum class Family { dwg, dxf_ascii, dxf_binary };
 
-// DXF drawings are grouped by the release that wrote them ($ACADVER); the plug-ins split there.
-enum class DxfEra { gx3, r12, r13, r14, r2000 };
+// DXF drawings are grouped by the release that wrote them ($ACADVER), each with its format name; the
+// plug-ins split between R14 and 2000 (the 2000-era plug-ins read every later release).
+enum class DxfEra { gx3, r12, r13, r14, r2000, r2004, r2007, r2010, r2013, r2018 };
 
 struct FormatRow {
   Family family;

@@ -18,12 +18,22 @@
 namespace vx::app {
 
 namespace {
-constexpr std::array<std::string_view, 22> kAcceptedFormats = {
+constexpr std::array<std::string_view, 32> kAcceptedFormats = {
     "AutoCAD R14/LT97 DXF",
     "AutoCAD R14/LT97 DXF BIN",
     "AutoCAD R14/LT97 DWG",
     "AutoCAD 2000 DXF",
     "AutoCAD 2000 DXF BIN",
+    "AutoCAD 2004 DXF",
+    "AutoCAD 2004 DXF BIN",
+    "AutoCAD 2007 DXF",
+    "AutoCAD 2007 DXF BIN",
+    "AutoCAD 2010 DXF",
+    "AutoCAD 2010 DXF BIN",
+    "AutoCAD 2013 DXF",
+    "AutoCAD 2013 DXF BIN",
+    "AutoCAD 2018 DXF",
+    "AutoCAD 2018 DXF BIN",
     "AutoCAD 2000/2002/2004/2005/2006 DWG",
     "AutoCAD 2010 DWG",
     "AutoCAD 2013 DWG",

@@ -169,7 +169,8 @@ class Cleaner {
   void strip_codes(const Units& in, Units& out) {
     const size_t n = in.size();
     size_t i = 0;
-    bool stack = false, split = false;
+    bool stack = false;
+    MTextStackSplit split;
     size_t break_end = 0;  // the size of `out` right after the last paragraph break
     while (i < n) {
       const Unit c = in[i];
@@ -197,9 +198,9 @@ class Cleaner {
           ++i;
           continue;
         }
-        if (Unit shown = stack_separator(c, split)) {
-          out.push_back(shown);
-          ++i;
+        if (i == split.at) {
+          if (split.shown != 0) out.push_back(split.shown);
+          i += split.length;
           continue;
         }
       }
@@ -220,7 +221,7 @@ class Cleaner {
 
   // The code whose letter is at index k (after an odd run of backslashes); returns the index after
   // what it takes.
-  size_t code(const Units& in, size_t k, Units& out, bool& stack, bool& split) {
+  size_t code(const Units& in, size_t k, Units& out, bool& stack, MTextStackSplit& split) {
     const size_t n = in.size();
     const Unit letter = in[k];
     const MTextCode rule = mtext_code(letter);
@@ -240,10 +241,12 @@ class Cleaner {
       case MTextCodeKind::kSpace:
         out.push_back(' ');
         return k + 1;
-      case MTextCodeKind::kStack:
+      case MTextCodeKind::kStack: {
         stack = true;
-        split = false;
-        return stack_start(in, k + 1, n);
+        const size_t from = stack_start(in, k + 1, n);
+        split = stack_split(in, from, n, false);
+        return from;
+      }
       case MTextCodeKind::kUnicode:
         if (int32_t value = unicode_escape(in, k + 1, n); value >= 0) {
           if (value != 0) emit_char(out, static_cast<Unit>(value));
@@ -279,6 +282,7 @@ class Cleaner {
       int v = 0;
       while (j < in.size() && j < i + 5 && in[j] >= '0' && in[j] <= '9') v = v * 10 + static_cast<int>(in[j++] - '0');
       if (v >= 32 && v <= 126) out.push_back(static_cast<Unit>(v));
+      else if (uint16_t s = numeric_sign(static_cast<uint32_t>(v))) emit_char(out, sign(s));
       else if (v != 0) out.push_back('?');
       return j;
     }

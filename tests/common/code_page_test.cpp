@@ -134,11 +134,45 @@ TEST(SignTable, PercentCodesAndGdtLetters) {
   EXPECT_EQ(vx::percent_sign('d'), 0x00B0);
   EXPECT_EQ(vx::percent_sign('P'), 0x00B1);
   EXPECT_EQ(vx::percent_sign('u'), 0);
-  EXPECT_EQ(vx::gdt_sign('n'), vx::kDiameterSign);
-  EXPECT_EQ(vx::gdt_sign('l'), 0xFF2C);
-  EXPECT_EQ(vx::gdt_sign('x'), 0x3013);
+  EXPECT_EQ(vx::numeric_sign(127), 0x00B0);
+  EXPECT_EQ(vx::numeric_sign(128), 0x00B1);
+  EXPECT_EQ(vx::numeric_sign(129), vx::kDiameterSign);
+  EXPECT_EQ(vx::numeric_sign(126), 0);
+  EXPECT_EQ(vx::numeric_sign(130), 0);
+  // Capital letters are drawn as letters by the GDT font; no other unit has a sign.
+  EXPECT_EQ(vx::gdt_sign('F'), 'F');
+  EXPECT_EQ(vx::gdt_sign('5'), 0x3013);
   EXPECT_EQ(vx::choose_diameter_sign([](uint16_t u) { return u == 0x03C6 || u == 0x2205; }), 0x03C6);
   EXPECT_EQ(vx::choose_diameter_sign([](uint16_t) { return false; }), vx::kDiameterSign);
+}
+
+// The letters of the GDT font (gdt.shx) and the sign of each, as the font's shape file (
+// gdt.shp, shapes 97 to 122) names the shape it draws.
+TEST(SignTable, EveryGdtLetterHasTheSignOfItsShape) {
+  struct Row {
+    char letter;
+    uint16_t sign;
+    const char* shape;
+  };
+  const Row kGdt[] = {
+      {'a', 0x2220, "angularity"},       {'b', 0x22A5, "perpendicularity"},
+      {'c', 0x23E5, "flatness"},         {'d', 0x2313, "profile of a surface"},
+      {'e', 0x25CB, "circularity"},      {'f', 0x2225, "parallelism"},
+      {'g', 0x232D, "cylindricity"},     {'h', 0x2197, "circular runout"},
+      {'i', 0x232F, "symmetry"},         {'j', 0x2316, "position"},
+      {'k', 0x2312, "profile of a line"}, {'l', 0x24C1, "least material condition"},
+      {'m', 0x24C2, "maximum material condition"}, {'n', 0x2300, "diameter"},
+      {'o', 0x25A1, "square"},           {'p', 0x24C5, "projected tolerance zone"},
+      {'q', 0x2104, "centre line"},      {'r', 0x25CE, "concentricity"},
+      {'s', 0x24C8, "regardless of feature size"}, {'t', 0x2330, "total runout"},
+      {'u', 0x23E4, "straightness"},     {'v', 0x2334, "counterbore"},
+      {'w', 0x2335, "countersink"},      {'x', 0x21A7, "depth"},
+      {'y', 0x2332, "conical taper"},    {'z', 0x2333, "slope"},
+  };
+  for (const Row& row : kGdt) {
+    SCOPED_TRACE(row.shape);
+    EXPECT_EQ(vx::gdt_sign(static_cast<uint8_t>(row.letter)), row.sign) << row.letter;
+  }
 }
 
 }  // namespace

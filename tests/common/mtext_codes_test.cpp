@@ -89,13 +89,13 @@ const Case kCases[] = {
     {"\\A1;aligned", "aligned"},
     {"\\C1;red \\c16711680;true", "red true"},
     {"\\Lunder\\l \\Oover\\o", "under over"},
-    {"\\S1/2; \\S 3#4; \\S1^2;", "1/2 3/4 1^2"},
+    {"\\S1/2; \\S 3#4; \\S1^2;", "1/2 3/4 1/2"},
     {"\\S1/2/3;x", "1/2/3x"},
     {"a\\~b", "a b"},
     {"caf\\U+00E9 \\U+00e9", "caf\xC3\xA9 \xC3\xA9"},
     {"x\\M+5B0A1y", "x\xE5\x95\x8Ay"},  // GBK B0A1, U+554A
     // The GDT font: a letter after the switch is a sign; a switch without one is a font code.
-    {"{\\Fgdt;n}10 {\\Fgdt;p}", "\xE2\x8C\x80" "10 \xEF\xBC\xB0"},
+    {"{\\Fgdt;n}10 {\\Fgdt;p}", "\xE2\x8C\x80" "10 \xE2\x93\x85"},
     {"\\Fgdt;5", "5"},
     // Codes in braces, nested.
     {"{\\C1;red} text", "red text"},
@@ -115,9 +115,49 @@ const Case kCases[] = {
     {"ab\\S", "ab"},
     {"ab\\U+00", "abU+00"},
     {"ab\\U+0000", "ab"},
-    // Unterminated arguments run to the end of the text.
-    {"ab\\Hxyz", "ab"},
+    // A value argument ends where its value does; a list argument without ';' runs to the end of
+    // the text.
+    {"ab\\Hxyz", "abxyz"},
+    {"ab\\fArial", "ab"},
     {"\\S1/2", "1/2"},
+    // Value arguments without their ';' (other writers leave it out, the CAD program accepts it):
+    // the value ends at the first unit that cannot belong to it, and a ';' right after it goes too.
+    {"{\\C1red text}", "red text"},
+    {"{\\C1;red} {\\C1red} {\\c16711680red}", "red red red"},
+    {"\\H2.5x;a \\H2.5xb \\H2xc \\H.5d", "a b c d"},
+    {"\\W0.8wide \\T1.5tracked \\A1aligned", "wide tracked aligned"},
+    {"\\Q15slanted \\Q-15.5;back", "slanted back"},
+    {"\\Q15;\\Kstruck\\k", "struck"},
+    {"\\H2,5;comma", "comma"},
+    {"\\H2.;dot", ".;dot"},
+    {"invidunt ut {\\C5labore} et dolore; magna", "invidunt ut labore et dolore; magna"},
+    {"a\\C1", "a"},
+    {"a\\H", "a"},
+    {"\\H;x", "x"},
+    // Stacks: one line, the split shown by the rule of stack_split.
+    {"\\S350.1^349.85;", "350.1/349.85"},
+    {"\\S1/2;", "1/2"},
+    {"\\S1#2;", "1/2"},
+    {"\\S+0.1^-0.05;", "+0.1 -0.05"},
+    {"\\S +0.1^-0.05;", "+0.1 -0.05"},
+    {"\\S0^-0.2;", "0 -0.2"},
+    {"x\\S2^;y", "x2y"},
+    {"x\\S^2;y", "x2y"},
+    {"\\S1/2^3;", "1/2^3"},
+    {"\\S1^2/3;", "1/2/3"},
+    {"{\\H0.7x;\\S350.1^349.85;}mm", "350.1/349.85mm"},
+    {"\\S1\\/2#3;", "1/2/3"},
+    // The GDT font: every letter has its sign; a capital letter is the letter itself.
+    {"{\\Fgdt;a}{\\Fgdt;b}{\\Fgdt;c}{\\Fgdt;d}{\\Fgdt;e}", "\u2220\u22A5\u23E5\u2313\u25CB"},
+    {"{\\Fgdt;f}{\\Fgdt;g}{\\Fgdt;h}{\\Fgdt;i}{\\Fgdt;j}", "\u2225\u232D\u2197\u232F\u2316"},
+    {"{\\Fgdt;k}{\\Fgdt;l}{\\Fgdt;m}{\\Fgdt;o}{\\Fgdt;p}", "\u2312\u24C1\u24C2\u25A1\u24C5"},
+    {"{\\Fgdt;q}{\\Fgdt;r}{\\Fgdt;s}{\\Fgdt;t}{\\Fgdt;u}", "\u2104\u25CE\u24C8\u2330\u23E4"},
+    {"{\\Fgdt;v}{\\Fgdt;w}{\\Fgdt;x}{\\Fgdt;y}{\\Fgdt;z}", "\u2334\u2335\u21A7\u2332\u2333"},
+    {"{\\Fgdt;j}{\\Fgdt;n}0.1{\\Fgdt;m}A", "\u2316\u23000.1\u24C2A"},
+    {"{\\Fgdt;F}", "F"},
+    // "%%nnn" in single-line text: 127 to 129 are the signs of the older standard fonts.
+    {"90%%127 %%1280.1 %%12920", "90\u00B0 \u00B10.1 \u230020", false},
+    {"%%65%%066%%5%%200", "AB??", false},
     // Single-line text keeps its braces and backslash pairs.
     {"{x} a\\\\b", "{x} a\\\\b", false},
     {"a\\Lb", "ab", false},

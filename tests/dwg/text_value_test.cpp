@@ -68,13 +68,13 @@ TEST(TextClean, Utf16Cases) {
       {"v removed in attributes", u"a%%vb", TextMode::kAttribute, u"ab"},
       {"unicode escape", u"caf\\U+00E9", TextMode::kMText, u"caf\u00E9"},
       {"gdt symbol", u"{\\Fgdt;n}", TextMode::kMText, u"\u2300"},
-      {"gdt other symbol", u"\\Fgdt;j", TextMode::kMText, u"\u3013"},
+      {"gdt position sign", u"\\Fgdt;j", TextMode::kMText, u"\u2316"},
       {"single-line text keeps its braces", u"{x}", TextMode::kText, u"{x}"},
       {"escaped brace stays", u"\\{a", TextMode::kMText, u"{a"},
       {"stacked text", u"\\S1#2;x", TextMode::kMText, u"1/2x"},
-      {"stacked caret stays", u"\\S 1^2;", TextMode::kMText, u"1^2"},
+      {"tolerance stack of two limits", u"\\S 1^2;", TextMode::kMText, u"1/2"},
       {"height and width codes", u"\\H2.5;\\W0.8;ab", TextMode::kMText, u"ab"},
-      {"unterminated code runs to the end", u"ab\\Hxyz", TextMode::kMText, u"ab"},
+      {"a value ends where its number does", u"ab\\Hxyz", TextMode::kMText, u"abxyz"},
       {"overline code removed", u"\\Oab\\o", TextMode::kMText, u"ab"},
       {"escaped backslash pair", u"a\\\\b", TextMode::kMText, u"a\\b"},
       {"lowercase paragraph", u"a\\pxi1;b", TextMode::kMText, u"ab"},
@@ -110,7 +110,7 @@ TEST(TextClean, SignsOfTheSharedTable) {
   c.diameter = 0x00D8;
   auto bytes = u16_bytes(u"%%c5 {\\Fgdt;n}{\\Fgdt;p}");
   ASSERT_TRUE(c.clean(bytes, TextMode::kMText, false).ok());
-  EXPECT_EQ(from_bytes(bytes), u"\u00D85 \u00D8\uFF30");
+  EXPECT_EQ(from_bytes(bytes), u"\u00D85 \u00D8\u24C5");
   TextCleaner c8;
   c8.form = TextForm::kCodePage;
   c8.diameter = 0x00D8;
@@ -122,7 +122,7 @@ TEST(TextClean, SignsOfTheSharedTable) {
   b8 = {'{', '\\', 'F', 'g', 'd', 't', ';', 'p', '}', 'x'};
   ASSERT_TRUE(c8.clean(b8, TextMode::kMText, false, &wide).ok());
   EXPECT_TRUE(wide);
-  EXPECT_EQ(from_bytes(b8), u"\uFF30x");
+  EXPECT_EQ(from_bytes(b8), u"\u24C5x");
 }
 
 TEST(TextValue, ReadsTvAndTu) {

@@ -1,7 +1,9 @@
 // Attribute values in every DXF plug-in: they take the layer of their own entity, and those of
 // inserts inside block definitions (a title block inside a frame, a layout that is not current) are
 // placed with their block like its other texts.
+#include <initializer_list>
 #include <string>
+#include <string_view>
 
 #include "tests/dxf/dxf_test_util.h"
 
@@ -96,6 +98,48 @@ TEST(Attributes, OfALayoutThatIsNotCurrent) {
     Result r = extract(*p.variant, w.endsec().eof().bytes());
     EXPECT_EQ(r.code, 0);
     EXPECT_EQ(r.text, "model\nsheet 2\nSheet title");
+  }
+}
+
+// A multi-line attribute or attribute definition as the 2018 format writes it: the single-line
+// value is empty and the value follows as an embedded multi-line text ("101 Embedded Object", its
+// point, height, then its text in chunks: groups 3 and a last group 1). The embedded text's own
+// point lies far above every other text, so an attribute placed there would be read first.
+DxfWriter& multi_line(DxfWriter& w, std::string_view entity, std::string_view tag, double x, double y, int flags,
+                      std::initializer_list<std::string_view> chunks, bool markers) {
+  w.str(0, entity);
+  if (markers) w.str(100, "AcDbEntity");
+  w.str(8, "0");
+  if (markers) w.str(100, "AcDbText");
+  w.point(10, x, y).real(40, 2.5).str(1, "");
+  if (markers) w.str(100, entity == "ATTDEF" ? "AcDbAttributeDefinition" : "AcDbAttribute");
+  if (entity == "ATTDEF") w.str(3, "prompt");
+  w.str(2, tag).int16(70, flags).int16(74, 3).int16(280, 1);
+  w.str(101, "Embedded Object").point(10, x, 1000).real(40, 2.5).real(41, 0).int16(71, 1).int16(72, 5);
+  size_t n = chunks.size(), i = 0;
+  for (std::string_view chunk : chunks) w.str(++i == n ? 1 : 3, chunk);
+  return w.int16(73, 1).real(44, 1.0);
+}
+
+TEST(Attributes, MultiLineOnesTakeTheirEmbeddedText) {
+  for (const PlugIn& p : kPlugIns) {
+    SCOPED_TRACE(p.name);
+    DxfWriter w(p.form);
+    w.section("BLOCKS").block("TB", p.markers);
+    // A constant definition is text of its block; one that is not constant is not.
+    multi_line(w, "ATTDEF", "CONST", 0, 5, 2, {"constant\\Pdefinition"}, p.markers);
+    multi_line(w, "ATTDEF", "PROMPTED", 0, 4, 0, {"default value"}, p.markers);
+    w.endblk(p.markers).endsec();
+    w.section("ENTITIES").insert_with_attributes("TB", 0, 50, "0", p.markers);
+    multi_line(w, "ATTRIB", "NOTE", 0, 40, 0, {"my multi line text ", "for the {\\C1attribute}"}, p.markers);
+    multi_line(w, "ATTRIB", "HIDDEN", 0, 30, 1, {"invisible"}, p.markers);
+    w.attrib("single line", "ONE", 0, 20, "0", 0, p.markers).seqend(p.markers);
+    // Among the entities a definition shows its tag, whatever its value.
+    multi_line(w, "ATTDEF", "TAG_SHOWN", 0, 10, 0, {"not shown"}, p.markers);
+    Result r = extract(*p.variant, w.endsec().eof().bytes());
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.text,
+              "constant\r\ndefinition\nmy multi line text for the attribute\nsingle line\nTAG_SHOWN");
   }
 }
 

@@ -35,7 +35,8 @@ TEST(TextCleaning, CodesSignsAndEscapes) {
       {"TEXT", "a\\\\\\\\b", "a\\\\\\\\b"},        // and kept in TEXT
       {"TEXT", "%%d %%p %%%", "\xC2\xB0 \xC2\xB1 %"},
       {"TEXT", "%%uunder%%u%%o", "under"},
-      {"TEXT", "%%127", "?"},
+      {"TEXT", "%%127", "\xC2\xB0"},  // the degree sign of the older standard fonts
+      {"TEXT", "%%130", "?"},
       {"TEXT", "%%065%%0x", "Ax"},
       {"TEXT", "%%z", "z"},
       {"MTEXT", "%%z", "%%z"},
@@ -47,6 +48,28 @@ TEST(TextCleaning, CodesSignsAndEscapes) {
   for (const Case& c : cases) {
     Result r = extract(kOvkDxf14, one_entity_drawing(c.kind, c.in));
     EXPECT_EQ(r.text, c.out) << c.kind << " " << c.in;
+  }
+}
+
+// A flat drawing of the first releases (R2.x): no header, no subclass markers, no z values. Its
+// dimensions show the texts of their anonymous blocks as the later releases' do, with the numeric
+// signs of the fonts of that time.
+TEST(TextOutput, FlatDrawingOfTheFirstReleasesShowsItsDimensionTexts) {
+  for (DxfForm form : {DxfForm::ascii_crlf, DxfForm::binary_r12}) {
+    DxfWriter w(form);
+    w.section("BLOCKS").str(0, "BLOCK").str(8, "0").str(2, "*D1").int16(70, 1).real(10, 0).real(20, 0);
+    w.str(0, "TEXT").str(8, "0").real(10, 4).real(20, 1).real(40, 0.2).str(1, "45%%127");
+    w.str(0, "ENDBLK").str(8, "0");
+    w.str(0, "BLOCK").str(8, "0").str(2, "*D2").int16(70, 1).real(10, 0).real(20, 0);
+    w.str(0, "TEXT").str(8, "0").real(10, 2).real(20, 6).real(40, 0.2).str(1, "%%12912.5");
+    w.str(0, "ENDBLK").str(8, "0").endsec();
+    w.section("ENTITIES").str(0, "TEXT").str(8, "0").real(10, 0).real(20, 9).real(40, 0.2).str(1, "PLAN");
+    w.str(0, "DIMENSION").str(8, "0").str(2, "*D1").real(10, 0).real(20, 0).real(11, 4).real(21, 1).int16(70, 2);
+    w.str(0, "DIMENSION").str(8, "0").str(2, "*D2").real(10, 0).real(20, 0).real(11, 2).real(21, 6).int16(70, 3);
+    const std::string drawing = w.endsec().eof().bytes();
+    Result r = extract(form == DxfForm::binary_r12 ? kOvkDxf14B : kOvkDxf14, drawing);
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.text, "PLAN\n\xE2\x8C\x80" "12.5\n45\xC2\xB0");
   }
 }
 

@@ -209,11 +209,16 @@ TEST(DetectAsciiDxf, EraLanguageAndUtf8FromHeader) {
        OVK_LANG_TRADITIONAL_CHINESE, false},
       {ascii_dxf("  9\n$ACADVER\n  1\nAC1015\n  9\n$ACADMAINTVER\n 70\n    20\n  9\n$DWGCODEPAGE\n  3\nANSI_932\n"),
        "AutoCAD 2000 DXF", "OvkDxf15", OVK_LANG_JAPANESE, false},
-      {ascii_dxf("  9\n$ACADVER\n  1\nAC1018\n  9\n$DWGCODEPAGE\n  3\nANSI_949\n"), "AutoCAD 2000 DXF", "OvkDxf15",
+      {ascii_dxf("  9\n$ACADVER\n  1\nAC1018\n  9\n$DWGCODEPAGE\n  3\nANSI_949\n"), "AutoCAD 2004 DXF", "OvkDxf15",
        OVK_LANG_KOREAN, false},
-      {ascii_dxf("  9\n$ACADVER\n  1\nAC1021\n  9\n$DWGCODEPAGE\n  3\nANSI_1252\n"), "AutoCAD 2000 DXF", "OvkDxf15",
+      {ascii_dxf("  9\n$ACADVER\n  1\nAC1021\n  9\n$DWGCODEPAGE\n  3\nANSI_1252\n"), "AutoCAD 2007 DXF", "OvkDxf15",
        OVK_LANG_WESTERN, true},
-      {ascii_dxf("  9\n$ACADVER\n  1\nAC1032\n"), "AutoCAD 2000 DXF", "OvkDxf15", 0, true},
+      {ascii_dxf("  9\n$ACADVER\n  1\nAC1024\n"), "AutoCAD 2010 DXF", "OvkDxf15", 0, true},
+      {ascii_dxf("  9\n$ACADVER\n  1\nAC1027\n"), "AutoCAD 2013 DXF", "OvkDxf15", 0, true},
+      {ascii_dxf("  9\n$ACADVER\n  1\nAC1032\n"), "AutoCAD 2018 DXF", "OvkDxf15", 0, true},
+      // A version between two releases, or past the last, takes the release before it.
+      {ascii_dxf("  9\n$ACADVER\n  1\nAC1016\n"), "AutoCAD 2000 DXF", "OvkDxf15", 0, false},
+      {ascii_dxf("  9\n$ACADVER\n  1\nAC1040\n"), "AutoCAD 2018 DXF", "OvkDxf15", 0, true},
       // Variables before $ACADVER, CRLF line ends, a comment and a byte-order mark in front.
       {"\xEF\xBB\xBF" "999\r\nwritten by hand\r\n  0\r\nSECTION\r\n  2\r\nHEADER\r\n  9\r\n$INSBASE\r\n 10\r\n0.0\r\n"
        " 20\r\n0.0\r\n  9\r\n$DWGCODEPAGE\r\n  3\r\nANSI_932\r\n  9\r\n$ACADVER\r\n  1\r\nAC1014\r\n  0\r\nENDSEC\r\n",
@@ -277,7 +282,11 @@ TEST(DetectBinaryDxf, OneAndTwoByteGroupCodes) {
       {true, "AC1012", "ansi_1252", "AutoCAD R13/LT95 DXF BIN", "OvkDxf14B", OVK_LANG_WESTERN, false},
       {true, "AC1014", "ANSI_949", "AutoCAD R14/LT97 DXF BIN", "OvkDxf14B", OVK_LANG_KOREAN, false},
       {true, "AC1015", "ANSI_932", "AutoCAD 2000 DXF BIN", "OvkDxf15B", OVK_LANG_JAPANESE, false},
-      {true, "AC1024", "ANSI_1252", "AutoCAD 2000 DXF BIN", "OvkDxf15B", OVK_LANG_WESTERN, true},
+      {true, "AC1018", "ANSI_1252", "AutoCAD 2004 DXF BIN", "OvkDxf15B", OVK_LANG_WESTERN, false},
+      {true, "AC1021", "ANSI_1252", "AutoCAD 2007 DXF BIN", "OvkDxf15B", OVK_LANG_WESTERN, true},
+      {true, "AC1024", "ANSI_1252", "AutoCAD 2010 DXF BIN", "OvkDxf15B", OVK_LANG_WESTERN, true},
+      {true, "AC1027", "ANSI_1252", "AutoCAD 2013 DXF BIN", "OvkDxf15B", OVK_LANG_WESTERN, true},
+      {true, "AC1032", "ANSI_1252", "AutoCAD 2018 DXF BIN", "OvkDxf15B", OVK_LANG_WESTERN, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.version);
@@ -305,7 +314,7 @@ TEST(DetectBinaryDxf, DamagedHeadersStayWithinTheBytes) {
   // An unknown group code ends the walk: the version found before it stands, the code page after it is not seen.
   Detection d = detect(w.out);
   ASSERT_EQ(d.status, DetectStatus::drawing);
-  EXPECT_STREQ(d.row->name, "AutoCAD 2000 DXF BIN");
+  EXPECT_STREQ(d.row->name, "AutoCAD 2004 DXF BIN");
   EXPECT_EQ(d.declared_language, 0);
   // Every cut of a valid header is judged without reading past the end (ASan checks the reads).
   BinaryWriter full{false};

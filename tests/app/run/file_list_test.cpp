@@ -160,12 +160,13 @@ TEST(IsAcceptedDrawing, NeedsDetectionAnAcceptedNameAndNoProtection) {
   EXPECT_FALSE(IsAcceptedDrawing("/x/locked.dwg", engine));
   EXPECT_FALSE(IsAcceptedDrawing("/x/unknown.dwg", engine));
   int accepted = 0;
-  for (const char* family : {"R14/LT97", "2000", "R13/LT95", "GX-III", "GX-5/R12"}) {
+  for (const char* family :
+       {"R14/LT97", "2000", "2004", "2007", "2010", "2013", "2018", "R13/LT95", "GX-III", "GX-5/R12"}) {
     for (const char* kind : {"DXF", "DXF BIN"}) {
       accepted += IsAcceptedFormatName(std::string("AutoCAD ") + family + " " + kind) ? 1 : 0;
     }
   }
-  EXPECT_EQ(accepted, 10);
+  EXPECT_EQ(accepted, 20);
   EXPECT_TRUE(IsAcceptedFormatName("AutoCAD 2000/2002/2004/2005/2006 DWG"));
   for (const char* old_dwg : {"AutoCAD R12 DWG", "AutoCAD R10 DWG", "AutoCAD R9 DWG", "AutoCAD R2.x DWG"})
     EXPECT_TRUE(IsAcceptedFormatName(old_dwg)) << old_dwg;
