@@ -356,12 +356,15 @@ void transform_piece(std::string_view piece, const OutputRules& rules, std::stri
       i += 2;
       continue;
     }
-    // Drawings write control characters as '^' and the character 64 places higher ("^I" a tab);
-    // the tab is kept, the others have no place in plain text.
-    if (c == '^' && i + 1 < piece.size() && piece[i + 1] >= '@' && piece[i + 1] <= '_') {
-      if (piece[i + 1] == 'I') {
+    // Drawings write control characters as '^' and the character 64 places higher ("^I" a tab,
+    // "^?" the delete character); the tab is kept, the others have no place in plain text. Writers
+    // that encode every character below 64 so give "^a" for '!' and "^p" for '0': those are
+    // printable and kept.
+    if (c == '^' && i + 1 < piece.size() && piece[i + 1] >= '?' && piece[i + 1] <= '~') {
+      const char encoded = piece[i + 1];
+      if (encoded == 'I' || encoded >= '`') {
         last_unit = out.size();
-        out.push_back('\t');
+        out.push_back(encoded == 'I' ? '\t' : static_cast<char>(encoded - 0x40));
       }
       i += 2;
       continue;

@@ -47,9 +47,8 @@ TEST(Corpus, EveryDrawingEndsWithSuccessOrNoText) {
 TEST(Corpus, TextsAgreeWithTheExpectedLists) {
   std::vector<std::string> drawings = corpus_drawings();
   if (drawings.empty()) GTEST_SKIP() << "no corpus at " << kShared;
-  // Below all: caret codes other than "^J" and "^ " stay as they are, the entities the rules do not
-  // read (multileaders) are left out, and the lists spell the diameter sign both as the "%%c" code
-  // (no letter) and as a letter.
+  // Below all: the entities the rules do not read (multileaders) are left out, and the lists spell
+  // the diameter sign both as the "%%c" code (no letter) and as a letter.
   vx::test::corpus::Judge judge({.core = 0.9});
   for (const std::string& path : drawings) {
     const std::string rel = path.substr(kShared.size() + std::string("/corpus/").size());

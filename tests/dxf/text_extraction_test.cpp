@@ -44,6 +44,7 @@ TEST(TextCleaning, CodesSignsAndEscapes) {
       {"MTEXT", "x\\Lunder\\l", "xunder"},
       {"TEXT", "caret^ space", "caret^space"},
       {"MTEXT", "tab^Iand^Mcontrol^@", "tab\tandcontrol"},
+      {"TEXT", "^a^p^z^?^~x", "!0:>x"},  // printable characters written with the caret code
   };
   for (const Case& c : cases) {
     Result r = extract(kOvkDxf14, one_entity_drawing(c.kind, c.in));
