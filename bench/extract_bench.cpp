@@ -2,12 +2,14 @@
 // through GetTextStream_V4, grouped by format and version; the rate is drawing bytes per second.
 //   vellumex-bench [--corpus DIR] [Google Benchmark flags, e.g. --benchmark_repetitions=5]
 #include <benchmark/benchmark.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -76,7 +78,23 @@ std::map<std::string, Group> collect(const fs::path& corpus) {
   std::map<std::string, Group> groups;
   const ExtractOptions options = bench_options();
   std::string out;
-  for (const auto& entry : fs::recursive_directory_iterator(corpus)) {
+  // Folders reached through symbolic links are read too (a corpus assembled from links), each once:
+  // a link back into a folder already seen is not followed again.
+  std::set<std::pair<dev_t, ino_t>> folders_seen;
+  auto first_visit = [&folders_seen](const fs::path& folder) {
+    struct stat st {};
+    return ::stat(folder.c_str(), &st) == 0 && folders_seen.insert({st.st_dev, st.st_ino}).second;
+  };
+  first_visit(corpus);
+  for (auto it = fs::recursive_directory_iterator(corpus, fs::directory_options::follow_directory_symlink |
+                                                              fs::directory_options::skip_permission_denied);
+       it != fs::recursive_directory_iterator(); ++it) {
+    const fs::directory_entry& entry = *it;
+    std::error_code ec;
+    if (entry.is_directory(ec)) {
+      if (!first_visit(entry.path())) it.disable_recursion_pending();
+      continue;
+    }
     if (!entry.is_regular_file()) continue;
     const std::string path = entry.path().string();
     const vx::engine::FileDetection found = vx::engine::detect_file(path.c_str());
