@@ -25,26 +25,76 @@ struct Place {
   uint32_t layout = kLayoutModel;
 };
 
+bool is_paper_space_block(std::string_view name) {
+  static constexpr std::string_view kPaper = "*paper_space";
+  if (name.size() < kPaper.size()) return false;
+  for (size_t i = 0; i < kPaper.size(); ++i) {
+    char c = name[i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c != kPaper[i]) return false;
+  }
+  return true;
+}
+
 // Places of every block: direct inserts, and blocks reached through inserts nested in inserted
 // blocks at the sum of the insertion points along the chain. Chains stop at a cycle, at the
 // nesting bound and when the budget is spent.
+//
+// The 2000-era rules collect an insert inside a block definition as an insert with an owner
+// block. Where that owner is itself placed (reached from an insert of the drawing), the insert
+// stands inside each placement of its owner, as the drawing shows it (a table's cell that holds a
+// block: the cell's block is placed through the table's); an insert whose owner is never placed
+// keeps its own point.
 class Placer {
  public:
   Placer(const Collection& c, const OutputRules& rules, size_t& budget)
       : c_(c), rules_(rules), budget_(budget), places_(c.names.size()), children_(c.names.size()) {
-    for (uint32_t i = 0; i < c.nested_inserts.size(); ++i) {
-      const DxfNestedInsert& n = c.nested_inserts[i];
-      children_[n.owner_block].push_back(i);
+    nested_.assign(c.nested_inserts.begin(), c.nested_inserts.end());
+    const std::vector<bool> reached = reached_blocks();
+    for (uint32_t i = 0; i < c.inserts.size(); ++i) {
+      const DxfInsert& insert = c.inserts[i];
+      if (!on_layout(insert) && reached[insert.owner_block])
+        nested_.push_back({insert.block, insert.owner_block, insert.point});
+      else
+        roots_.push_back(i);
     }
+    for (uint32_t i = 0; i < nested_.size(); ++i) children_[nested_[i].owner_block].push_back(i);
   }
 
   std::vector<std::vector<Place>> run() {
-    for (const DxfInsert& insert : c_.inserts) {
+    for (uint32_t i : roots_) {
+      const DxfInsert& insert = c_.inserts[i];
       path_.clear();
       layout_ = insert.layout;
       place(insert.block, insert.point);
     }
     return std::move(places_);
+  }
+
+ private:
+  // An insert of model space or of a paper-space layout's block.
+  bool on_layout(const DxfInsert& insert) const {
+    return insert.owner_block == 0 || is_paper_space_block(c_.names.name(insert.owner_block));
+  }
+
+  // The blocks that an insert of model space or of a layout places, directly or through inserts
+  // inside placed blocks (each block is marked once, so the walk ends whatever the nesting).
+  std::vector<bool> reached_blocks() const {
+    std::vector<bool> reached(c_.names.size(), false);
+    std::vector<std::vector<uint32_t>> owned(c_.names.size());
+    std::vector<uint32_t> pending;
+    for (const DxfInsert& insert : c_.inserts) {
+      if (!on_layout(insert)) owned[insert.owner_block].push_back(insert.block);
+      else if (!reached[insert.block]) reached[insert.block] = true, pending.push_back(insert.block);
+    }
+    for (const DxfNestedInsert& n : c_.nested_inserts) owned[n.owner_block].push_back(n.block);
+    while (!pending.empty()) {
+      const uint32_t block = pending.back();
+      pending.pop_back();
+      for (uint32_t inner : owned[block])
+        if (!reached[inner]) reached[inner] = true, pending.push_back(inner);
+    }
+    return reached;
   }
 
  private:
@@ -63,7 +113,7 @@ class Placer {
       if (on_path == block) return;
     path_.push_back(block);
     for (uint32_t child : children_[block]) {
-      const DxfNestedInsert& n = c_.nested_inserts[child];
+      const DxfNestedInsert& n = nested_[child];
       bool cycle = n.block == block;
       for (uint32_t on_path : path_) cycle = cycle || on_path == n.block;
       if (!cycle) place(n.block, add(at, n.point));
@@ -75,22 +125,14 @@ class Placer {
   const OutputRules& rules_;
   size_t& budget_;
   std::vector<std::vector<Place>> places_;
+  std::vector<DxfNestedInsert> nested_;  // the drawing's nested inserts and the owned inserts placed inside
+  std::vector<uint32_t> roots_;          // inserts placed where they stand
   std::vector<std::vector<uint32_t>> children_;
   std::vector<uint32_t> path_;
   uint32_t layout_ = kLayoutModel;  // of the top-level insert being followed
   LimitTick limit_;
 };
 
-bool is_paper_space_block(std::string_view name) {
-  static constexpr std::string_view kPaper = "*paper_space";
-  if (name.size() < kPaper.size()) return false;
-  for (size_t i = 0; i < kPaper.size(); ++i) {
-    char c = name[i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != kPaper[i]) return false;
-  }
-  return true;
-}
 
 // Stable merge sort of indices; never reads outside its arrays whatever the comparison returns.
 void stable_order(std::vector<uint32_t>& items, const BlockList<DxfText>& texts) {

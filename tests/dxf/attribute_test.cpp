@@ -75,11 +75,9 @@ TEST(Attributes, OfInsertsInsideBlocksArePlacedWithTheirBlock) {
     w.section("ENTITIES").insert("FRAME", 100, 100, p.markers).insert("FRAME", 0, 0, p.markers);
     Result r = extract(*p.variant, w.endsec().eof().bytes());
     EXPECT_EQ(r.code, 0);
-    // Each insert of the frame: its text at y + 50, the attribute at y + 20. The title block's own
-    // text follows its insert: at the frame's place + 5 in the R12 to R14 plug-ins; once, at the
-    // insert's own point (5, 5), in the 2000-era ones, which place inserts inside blocks that way.
-    if (newer(p)) EXPECT_EQ(r.text, "frame\nDrawn by Ann\nframe\nDrawn by Ann\ntitle block");
-    else EXPECT_EQ(r.text, "frame\nDrawn by Ann\ntitle block\nframe\nDrawn by Ann\ntitle block");
+    // Each insert of the frame: its text at y + 50, the attribute at y + 20, the title block's own
+    // text at the frame's place + 5 (its insert inside the frame is placed with the frame).
+    EXPECT_EQ(r.text, "frame\nDrawn by Ann\ntitle block\nframe\nDrawn by Ann\ntitle block");
   }
 }
 
