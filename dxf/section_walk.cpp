@@ -33,22 +33,6 @@ bool is_paper_space_name(std::string_view name) {
   return true;
 }
 
-// A handle: up to 16 hexadecimal digits (ASCII drawings may pad the line with blanks).
-uint64_t parse_handle(std::string_view text) {
-  uint64_t value = 0;
-  size_t digits = 0;
-  for (char c : text) {
-    int d = c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
-    if (d < 0) {
-      if (digits == 0 && c == ' ') continue;
-      break;
-    }
-    if (++digits > 16) break;
-    value = value << 4 | static_cast<uint64_t>(d);
-  }
-  return value;
-}
-
 }  // namespace
 
 bool TextWalker::recognises(int code) const {
@@ -60,7 +44,8 @@ bool TextWalker::recognises(int code) const {
     case Section::classes:
       return code == 0;
     case Section::objects:
-      return code == 0 || (es_.is_layout && (code == 100 || code == 1 || code == 330));
+      return code == 0 || (es_.is_layout && (code == 100 || code == 1 || code == 330)) ||
+             multiline_attributes_.listens(code);
     case Section::tables:
       return code == 0 || code == 2 || code == 100 || (code == 70 && ss_.in_layer_table) ||
              (code == 5 && es_.is_block_record);
@@ -71,6 +56,7 @@ bool TextWalker::recognises(int code) const {
         case 70: return ss_.in_block;
         case 101: return es_.attribute_value;
         case 67: case 410: return rules_.items;
+        case 360: return es_.is_attrib;
         default: return false;
       }
     case Section::entities:
@@ -79,6 +65,7 @@ bool TextWalker::recognises(int code) const {
         case 11: case 21: case 31: return es_.dimension_ready;
         case 67: case 410: return rules_.items;
         case 101: return es_.attribute_value;
+        case 360: return es_.is_attrib;
         default: return false;
       }
   }
@@ -194,6 +181,20 @@ int TextWalker::replace_attribute_value() {
   return OVK_OK;
 }
 
+int TextWalker::apply_multiline_originals() {
+  for (const auto& [index, original] : multiline_attributes_.matches()) {
+    if (index >= c_.texts.size() || c_.texts[index].kind != OVK_ITEM_ATTRIBUTE) continue;
+    CleanContext cx = rules_.clean;
+    cx.braces = true;
+    if (int code = clean_text(original->text, cx, channel_, cleaned_)) return code;
+    DxfText& t = c_.texts[index];
+    if (!c_.store_text(cleaned_, t)) return OVK_ERR_NO_MEMORY;
+    if (c_.text_bytes.add(original->tag, t.tag_place)) t.tag_length = static_cast<uint32_t>(original->tag.size());
+    t.position = MultilineAttributes::attribute_point(*original);
+  }
+  return OVK_OK;
+}
+
 void TextWalker::take_back_attribute_value() {
   c_.texts.pop_back();
   es_.attribute_value = false;
@@ -212,10 +213,18 @@ void TextWalker::add_insert() {
 
 int TextWalker::objects(const Pair& pair) {
   std::string_view v = pair.value;
+  if (pair.code != 0 && multiline_attributes_.listens(pair.code)) {
+    multiline_attributes_.on_pair(pair);
+    return OVK_OK;
+  }
   switch (pair.code) {
     case 0:
-      if (v == "ENDSEC") end_section();
-      else if (v == "LAYOUT") es_.is_layout = rules_.items;
+      multiline_attributes_.begin_object(v);
+      if (v == "ENDSEC") {
+        end_section();
+        return apply_multiline_originals();
+      }
+      if (v == "LAYOUT") es_.is_layout = rules_.items;
       return OVK_OK;
     case 100:
       // The layout's own data follow the plot settings, which have a group 1 of their own.
@@ -345,6 +354,8 @@ int TextWalker::on_pair(const Pair& pair) {
       if (int code = add_multileader_texts()) return code;
     if (section_ == Section::blocks && es_.is_insert && es_.nested_added && !c_.nested_inserts.empty())
       c_.nested_inserts.back().point = position_;
+    if (es_.dictionary != 0 && es_.attribute_value && !c_.texts.empty() && c_.texts.back().kind == OVK_ITEM_ATTRIBUTE)
+      multiline_attributes_.note_attribute(static_cast<uint32_t>(c_.texts.size() - 1), es_.dictionary);
     es_ = EntityState{};
     has_pending_ = false;
     ole_.reset();
@@ -471,6 +482,9 @@ int TextWalker::blocks(const Pair& pair) {
     case 67: case 410:
       if (rules_.items) note_space(pair);
       return OVK_OK;
+    case 360:
+      if (es_.is_attrib && es_.dictionary == 0) es_.dictionary = parse_handle(v);
+      return OVK_OK;
     case 70:
       if (ss_.in_block) {
         int32_t flags = pair.as_int();
@@ -539,6 +553,9 @@ int TextWalker::entities(const Pair& pair) {
       return OVK_OK;
     case 67: case 410:
       if (rules_.items) note_space(pair);
+      return OVK_OK;
+    case 360:
+      if (es_.is_attrib && es_.dictionary == 0) es_.dictionary = parse_handle(v);
       return OVK_OK;
     case 70:
       if ((pair.as_int() & 1) && es_.last_from_attrib && !c_.texts.empty()) take_back_attribute_value();

@@ -7,6 +7,7 @@
 
 #include "dxf/collection.h"
 #include "dxf/multileader_text.h"
+#include "dxf/multiline_attribute.h"
 #include "dxf/pair.h"
 #include "dxf/text_clean.h"
 
@@ -53,6 +54,7 @@ class TextWalker final : public PairSink {
     // follows, replaces it.
     bool attribute_value, embedded_text;
     bool is_ole_frame, ole_data;
+    uint64_t dictionary;  // an attribute's extension dictionary (group 360), 0 when it has none
     bool is_block;
     bool layer_entry, layer_ready, layer_added;
     bool seen_marker;
@@ -87,6 +89,8 @@ class TextWalker final : public PairSink {
   // An invisible attribute or a definition that is no text of its block: its value goes.
   void take_back_attribute_value();
   int replace_attribute_value();
+  // After OBJECTS: attributes whose multi-line original a record keeps take its tag, text and point.
+  int apply_multiline_originals();
   // Groups 67 and 410 of the entity being read (only with the structured channel).
   void note_space(const Pair& pair);
   // The layout of the entity being read, as DxfText::layout gives it.
@@ -110,6 +114,7 @@ class TextWalker final : public PairSink {
   bool has_pending_ = false;
   std::string cleaned_;
   MultileaderText multileader_;
+  MultilineAttributes multiline_attributes_;
 };
 
 }  // namespace vx::dxf
