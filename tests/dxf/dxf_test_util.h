@@ -123,7 +123,8 @@ inline std::vector<std::string> placed_items(const DxfVariant& variant, const st
                    &items};
   const ExtractOptions options = make_options();
   const SourceInfo info = make_info();
-  EXPECT_EQ(get_text_items(variant, source.c_str(), &stream, &sink, &options, &info, nullptr, nullptr), 0);
+  const int code = get_text_items(variant, source.c_str(), &stream, &sink, &options, &info, nullptr, nullptr);
+  EXPECT_EQ(code, items.empty() ? OVK_ERR_NO_TEXT : 0);
   return items;
 }
 
