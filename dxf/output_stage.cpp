@@ -4,7 +4,9 @@
 #include <cctype>
 #include <cmath>
 #include <iterator>
+#include <cstring>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "common/contract.h"
 #include "common/limit_tick.h"
@@ -271,6 +273,40 @@ void resolve_insert_layouts(Collection& c) {
   }
 }
 
+// A text's bytes and its exact point in its block, as one key.
+std::string text_at(const Collection& c, const DxfText& t) {
+  std::string key(c.text_of(t));
+  for (double v : {t.position.x, t.position.y, t.position.z}) {
+    char bytes[sizeof v];
+    std::memcpy(bytes, &v, sizeof v);
+    key.append(bytes, sizeof v);
+  }
+  return key;
+}
+
+// Writers of formats that lack an entity (an R14 save of an arc dimension) draw it with an insert
+// of an anonymous "*X" block that copies the entity's block, and leave the dimension's own "*D"
+// block behind with no dimension to draw it. A text of a placed "*X" block that stands, with the
+// same bytes at the same point, in such a left-over "*D" block is that dimension's text.
+void mark_dimension_copies(Collection& c, const std::vector<std::vector<Place>>& places,
+                           const std::vector<uint32_t>& dimension_count) {
+  auto orphan_dimension_block = [&](uint32_t block) {
+    return starts_with_nocase(c.names.name(block), "*d") && dimension_count[block] == 0 && places[block].empty();
+  };
+  std::unordered_set<std::string> orphan_texts;
+  for (size_t i = 0; i < c.texts.size(); ++i) {
+    const DxfText& t = c.texts[i];
+    if (t.section == Section::blocks && orphan_dimension_block(t.owner_block)) orphan_texts.insert(text_at(c, t));
+  }
+  if (orphan_texts.empty()) return;
+  for (size_t i = 0; i < c.texts.size(); ++i) {
+    DxfText& t = c.texts[i];
+    if (t.section == Section::blocks && !places[t.owner_block].empty() && starts_with_nocase(c.names.name(t.owner_block), "*x") &&
+        (t.kind == OVK_ITEM_TEXT || t.kind == OVK_ITEM_MTEXT) && orphan_texts.count(text_at(c, t)) != 0)
+      t.kind = OVK_ITEM_DIMENSION;
+  }
+}
+
 }  // namespace
 
 bool reads_before(const Point& a, const Point& b) {
@@ -301,6 +337,7 @@ std::vector<uint32_t> select_and_order(Collection& c, const OutputRules& rules) 
         dimension_layout[d.block] = d.owner_block == 0 ? d.layout : places[d.owner_block][0].layout;
     }
   }
+  mark_dimension_copies(c, places, dimension_count);
   std::vector<bool> frozen(c.names.size(), false);
   for (const DxfLayer& layer : c.layers)
     if (layer.name != 0) frozen[layer.name] = !layer.visible;

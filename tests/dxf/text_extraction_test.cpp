@@ -169,6 +169,45 @@ TEST(TextOutput, BlockInsertedInATableCellStandsInTheTable) {
   }
 }
 
+TEST(TextOutput, AnonymousCopyOfALeftOverDimensionBlockIsTheDimension) {
+  // A writer whose format lacks the dimension draws it with an insert of a "*X" copy of its "*D"
+  // block, which no dimension draws any more: the copy's text is the dimension's.
+  struct Case {
+    const char* name;
+    const char* copy;      // the inserted block
+    double copy_y;         // where the copy has the text
+    bool dimension_drawn;  // a DIMENSION still draws *D5
+    int kind;
+  };
+  const Case cases[] = {
+      {"copy of a left-over block", "*X15", 30, false, OVK_ITEM_DIMENSION},
+      {"text elsewhere", "*X15", 31, false, OVK_ITEM_MTEXT},
+      {"not an anonymous copy", "COPY", 30, false, OVK_ITEM_MTEXT},
+      {"the block still drawn", "*X15", 30, true, OVK_ITEM_MTEXT},
+  };
+  for (const DxfVariant* variant : {&kOvkDxf14, &kOvkDxf14B, &kOvkDxf15, &kOvkDxf15B}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(variant->log_name) + " " + c.name);
+      DxfWriter w(variant->binary ? DxfForm::binary : DxfForm::ascii_crlf);
+      w.section("BLOCKS").block("*D5").mtext({"2675,62"}, 60, 30).endblk();
+      w.block(c.copy).mtext({"2675,62"}, 60, c.copy_y).endblk().endsec();
+      w.section("ENTITIES").insert(c.copy, 0, 0);
+      if (c.dimension_drawn) {
+        w.str(0, "DIMENSION").str(100, "AcDbEntity").str(8, "0").str(100, "AcDbDimension").str(2, "*D5");
+        w.point(10, 0, 0).point(11, 60, 30);
+      }
+      std::vector<std::string> items = placed_items(*variant, w.endsec().eof().bytes());
+      std::sort(items.begin(), items.end());
+      char copy[64];
+      std::snprintf(copy, sizeof copy, "2675,62|%d||60 %g", c.kind, c.copy_y);
+      std::vector<std::string> want = {copy};
+      // A dimension that still draws its block shows that block's text besides.
+      if (c.dimension_drawn) want.push_back("2675,62|" + std::to_string(OVK_ITEM_DIMENSION) + "||60 30");
+      EXPECT_EQ(items, want);
+    }
+  }
+}
+
 TEST(TextOutput, InsertCyclesAndDeepNestingStayBounded) {
   DxfWriter cycle;
   cycle.section("BLOCKS").block("A").insert("B", 0, 1).text("a", 0, 0).endblk();
