@@ -4,7 +4,9 @@
 #include <cctype>
 #include <cmath>
 #include <iterator>
+#include <cstring>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "common/contract.h"
 #include "common/limit_tick.h"
@@ -25,26 +27,76 @@ struct Place {
   uint32_t layout = kLayoutModel;
 };
 
+bool is_paper_space_block(std::string_view name) {
+  static constexpr std::string_view kPaper = "*paper_space";
+  if (name.size() < kPaper.size()) return false;
+  for (size_t i = 0; i < kPaper.size(); ++i) {
+    char c = name[i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c != kPaper[i]) return false;
+  }
+  return true;
+}
+
 // Places of every block: direct inserts, and blocks reached through inserts nested in inserted
 // blocks at the sum of the insertion points along the chain. Chains stop at a cycle, at the
 // nesting bound and when the budget is spent.
+//
+// The 2000-era rules collect an insert inside a block definition as an insert with an owner
+// block. Where that owner is itself placed (reached from an insert of the drawing), the insert
+// stands inside each placement of its owner, as the drawing shows it (a table's cell that holds a
+// block: the cell's block is placed through the table's); an insert whose owner is never placed
+// keeps its own point.
 class Placer {
  public:
   Placer(const Collection& c, const OutputRules& rules, size_t& budget)
       : c_(c), rules_(rules), budget_(budget), places_(c.names.size()), children_(c.names.size()) {
-    for (uint32_t i = 0; i < c.nested_inserts.size(); ++i) {
-      const DxfNestedInsert& n = c.nested_inserts[i];
-      children_[n.owner_block].push_back(i);
+    nested_.assign(c.nested_inserts.begin(), c.nested_inserts.end());
+    const std::vector<bool> reached = reached_blocks();
+    for (uint32_t i = 0; i < c.inserts.size(); ++i) {
+      const DxfInsert& insert = c.inserts[i];
+      if (!on_layout(insert) && reached[insert.owner_block])
+        nested_.push_back({insert.block, insert.owner_block, insert.point});
+      else
+        roots_.push_back(i);
     }
+    for (uint32_t i = 0; i < nested_.size(); ++i) children_[nested_[i].owner_block].push_back(i);
   }
 
   std::vector<std::vector<Place>> run() {
-    for (const DxfInsert& insert : c_.inserts) {
+    for (uint32_t i : roots_) {
+      const DxfInsert& insert = c_.inserts[i];
       path_.clear();
       layout_ = insert.layout;
       place(insert.block, insert.point);
     }
     return std::move(places_);
+  }
+
+ private:
+  // An insert of model space or of a paper-space layout's block.
+  bool on_layout(const DxfInsert& insert) const {
+    return insert.owner_block == 0 || is_paper_space_block(c_.names.name(insert.owner_block));
+  }
+
+  // The blocks that an insert of model space or of a layout places, directly or through inserts
+  // inside placed blocks (each block is marked once, so the walk ends whatever the nesting).
+  std::vector<bool> reached_blocks() const {
+    std::vector<bool> reached(c_.names.size(), false);
+    std::vector<std::vector<uint32_t>> owned(c_.names.size());
+    std::vector<uint32_t> pending;
+    for (const DxfInsert& insert : c_.inserts) {
+      if (!on_layout(insert)) owned[insert.owner_block].push_back(insert.block);
+      else if (!reached[insert.block]) reached[insert.block] = true, pending.push_back(insert.block);
+    }
+    for (const DxfNestedInsert& n : c_.nested_inserts) owned[n.owner_block].push_back(n.block);
+    while (!pending.empty()) {
+      const uint32_t block = pending.back();
+      pending.pop_back();
+      for (uint32_t inner : owned[block])
+        if (!reached[inner]) reached[inner] = true, pending.push_back(inner);
+    }
+    return reached;
   }
 
  private:
@@ -63,7 +115,7 @@ class Placer {
       if (on_path == block) return;
     path_.push_back(block);
     for (uint32_t child : children_[block]) {
-      const DxfNestedInsert& n = c_.nested_inserts[child];
+      const DxfNestedInsert& n = nested_[child];
       bool cycle = n.block == block;
       for (uint32_t on_path : path_) cycle = cycle || on_path == n.block;
       if (!cycle) place(n.block, add(at, n.point));
@@ -75,22 +127,14 @@ class Placer {
   const OutputRules& rules_;
   size_t& budget_;
   std::vector<std::vector<Place>> places_;
+  std::vector<DxfNestedInsert> nested_;  // the drawing's nested inserts and the owned inserts placed inside
+  std::vector<uint32_t> roots_;          // inserts placed where they stand
   std::vector<std::vector<uint32_t>> children_;
   std::vector<uint32_t> path_;
   uint32_t layout_ = kLayoutModel;  // of the top-level insert being followed
   LimitTick limit_;
 };
 
-bool is_paper_space_block(std::string_view name) {
-  static constexpr std::string_view kPaper = "*paper_space";
-  if (name.size() < kPaper.size()) return false;
-  for (size_t i = 0; i < kPaper.size(); ++i) {
-    char c = name[i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != kPaper[i]) return false;
-  }
-  return true;
-}
 
 // Stable merge sort of indices; never reads outside its arrays whatever the comparison returns.
 void stable_order(std::vector<uint32_t>& items, const BlockList<DxfText>& texts) {
@@ -229,6 +273,40 @@ void resolve_insert_layouts(Collection& c) {
   }
 }
 
+// A text's bytes and its exact point in its block, as one key.
+std::string text_at(const Collection& c, const DxfText& t) {
+  std::string key(c.text_of(t));
+  for (double v : {t.position.x, t.position.y, t.position.z}) {
+    char bytes[sizeof v];
+    std::memcpy(bytes, &v, sizeof v);
+    key.append(bytes, sizeof v);
+  }
+  return key;
+}
+
+// Writers of formats that lack an entity (an R14 save of an arc dimension) draw it with an insert
+// of an anonymous "*X" block that copies the entity's block, and leave the dimension's own "*D"
+// block behind with no dimension to draw it. A text of a placed "*X" block that stands, with the
+// same bytes at the same point, in such a left-over "*D" block is that dimension's text.
+void mark_dimension_copies(Collection& c, const std::vector<std::vector<Place>>& places,
+                           const std::vector<uint32_t>& dimension_count) {
+  auto orphan_dimension_block = [&](uint32_t block) {
+    return starts_with_nocase(c.names.name(block), "*d") && dimension_count[block] == 0 && places[block].empty();
+  };
+  std::unordered_set<std::string> orphan_texts;
+  for (size_t i = 0; i < c.texts.size(); ++i) {
+    const DxfText& t = c.texts[i];
+    if (t.section == Section::blocks && orphan_dimension_block(t.owner_block)) orphan_texts.insert(text_at(c, t));
+  }
+  if (orphan_texts.empty()) return;
+  for (size_t i = 0; i < c.texts.size(); ++i) {
+    DxfText& t = c.texts[i];
+    if (t.section == Section::blocks && !places[t.owner_block].empty() && starts_with_nocase(c.names.name(t.owner_block), "*x") &&
+        (t.kind == OVK_ITEM_TEXT || t.kind == OVK_ITEM_MTEXT) && orphan_texts.count(text_at(c, t)) != 0)
+      t.kind = OVK_ITEM_DIMENSION;
+  }
+}
+
 }  // namespace
 
 bool reads_before(const Point& a, const Point& b) {
@@ -259,6 +337,7 @@ std::vector<uint32_t> select_and_order(Collection& c, const OutputRules& rules) 
         dimension_layout[d.block] = d.owner_block == 0 ? d.layout : places[d.owner_block][0].layout;
     }
   }
+  mark_dimension_copies(c, places, dimension_count);
   std::vector<bool> frozen(c.names.size(), false);
   for (const DxfLayer& layer : c.layers)
     if (layer.name != 0) frozen[layer.name] = !layer.visible;

@@ -69,4 +69,19 @@ int32_t parse_int(std::string_view text) {
 double Pair::as_real() const { return text_form ? parse_real(value) : real; }
 int32_t Pair::as_int() const { return text_form ? parse_int(value) : integer; }
 
+uint64_t parse_handle(std::string_view text) {
+  uint64_t value = 0;
+  size_t digits = 0;
+  for (char c : text) {
+    int d = c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+    if (d < 0) {
+      if (digits == 0 && c == ' ') continue;
+      break;
+    }
+    if (++digits > 16) break;
+    value = value << 4 | static_cast<uint64_t>(d);
+  }
+  return value;
+}
+
 }  // namespace vx::dxf

@@ -21,6 +21,8 @@ struct Pair {
 // anything unparsable gives 0).
 double parse_real(std::string_view text);
 int32_t parse_int(std::string_view text);
+// A handle: up to 16 hexadecimal digits (ASCII drawings may pad the line with blanks); 0 for none.
+uint64_t parse_handle(std::string_view text);
 
 class PairSink {
  public:

@@ -1,14 +1,26 @@
 #include "dxf/section_walk.h"
 
+#include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "common/contract.h"
 #include "common/text_items.h"
 #include "dxf/embedded_ole.h"
+#include "dxf/proxy_graphics.h"
 #include "dxf/text_channel.h"
 
 namespace vx::dxf {
 namespace {
+
+// Bounds of what the walk keeps of classes and proxy graphics, whatever the file says.
+constexpr size_t kMaxClasses = 65536;
+constexpr size_t kMaxProxyGraphics = 16u << 20;
+constexpr int32_t kFirstClassNumber = 500;
+
+int hex_value(char c) {
+  return c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+}
 
 Section section_named(std::string_view name) {
   if (name == "HEADER") return Section::header;
@@ -33,22 +45,6 @@ bool is_paper_space_name(std::string_view name) {
   return true;
 }
 
-// A handle: up to 16 hexadecimal digits (ASCII drawings may pad the line with blanks).
-uint64_t parse_handle(std::string_view text) {
-  uint64_t value = 0;
-  size_t digits = 0;
-  for (char c : text) {
-    int d = c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
-    if (d < 0) {
-      if (digits == 0 && c == ' ') continue;
-      break;
-    }
-    if (++digits > 16) break;
-    value = value << 4 | static_cast<uint64_t>(d);
-  }
-  return value;
-}
-
 }  // namespace
 
 bool TextWalker::recognises(int code) const {
@@ -57,10 +53,12 @@ bool TextWalker::recognises(int code) const {
     case Section::none:
       return code == 0 || (code == 2 && ss_.section_opened);
     case Section::header:
-    case Section::classes:
       return code == 0;
+    case Section::classes:
+      return code == 0 || code == 1;
     case Section::objects:
-      return code == 0 || (es_.is_layout && (code == 100 || code == 1 || code == 330));
+      return code == 0 || (es_.is_layout && (code == 100 || code == 1 || code == 330)) ||
+             multiline_attributes_.listens(code);
     case Section::tables:
       return code == 0 || code == 2 || code == 100 || (code == 70 && ss_.in_layer_table) ||
              (code == 5 && es_.is_block_record);
@@ -71,6 +69,8 @@ bool TextWalker::recognises(int code) const {
         case 70: return ss_.in_block;
         case 101: return es_.attribute_value;
         case 67: case 410: return rules_.items;
+        case 360: return es_.is_attrib;
+        case 91: case 92: case 93: case 160: return es_.is_proxy;
         default: return false;
       }
     case Section::entities:
@@ -79,6 +79,8 @@ bool TextWalker::recognises(int code) const {
         case 11: case 21: case 31: return es_.dimension_ready;
         case 67: case 410: return rules_.items;
         case 101: return es_.attribute_value;
+        case 360: return es_.is_attrib;
+        case 91: case 92: case 93: case 160: return es_.is_proxy;
         default: return false;
       }
   }
@@ -194,6 +196,77 @@ int TextWalker::replace_attribute_value() {
   return OVK_OK;
 }
 
+void TextWalker::append_proxy_chunk(std::string_view chunk) {
+  if (!rules_.ascii) {
+    const size_t room = kMaxProxyGraphics - std::min(kMaxProxyGraphics, proxy_bytes_.size());
+    proxy_bytes_.insert(proxy_bytes_.end(), chunk.begin(), chunk.begin() + std::min(room, chunk.size()));
+    return;
+  }
+  // ASCII drawings write the bytes as hexadecimal digits, two a byte.
+  for (size_t i = 0; i + 1 < chunk.size() && proxy_bytes_.size() < kMaxProxyGraphics; i += 2) {
+    const int high = hex_value(chunk[i]), low = hex_value(chunk[i + 1]);
+    if (high < 0 || low < 0) break;
+    proxy_bytes_.push_back(static_cast<uint8_t>(high << 4 | low));
+  }
+}
+
+// A proxy stands for an entity of a class the reading program did not know; its graphics draw the
+// entity, texts included. Its text primitives become one text, their lines in drawing order, of
+// the kind of the class: a multileader's text (multi-line text) stands at its top left corner,
+// one character height above the first line's baseline; another class's at its first baseline.
+int TextWalker::add_proxy_texts() {
+  (void)OvkLimitCharge(proxy_bytes_.size());
+  const std::vector<ProxyText> lines = proxy_graphics_texts(proxy_bytes_);
+  proxy_bytes_.clear();
+  if (lines.empty()) return OVK_OK;
+  const int32_t class_index = es_.proxy_class - kFirstClassNumber;
+  const std::string_view class_name = class_index >= 0 && static_cast<size_t>(class_index) < class_names_.size()
+                                          ? std::string_view(class_names_[static_cast<size_t>(class_index)])
+                                          : std::string_view();
+  const bool multileader = MultileaderText::is_start(class_name);
+  std::string joined;
+  CleanContext cx = rules_.clean;
+  cx.text_entity = true;
+  for (const ProxyText& line : lines) {
+    if (int code = clean_text(line.text, cx, channel_, cleaned_)) return code;
+    if (!joined.empty()) joined.push_back('\n');
+    joined += cleaned_;
+  }
+  const ProxyText& first = lines.front();
+  DxfText t;
+  t.position = {first.x, first.y, first.z};
+  if (multileader) {
+    double dx = first.dx, dy = first.dy;
+    const double length = std::hypot(dx, dy);
+    if (!(length > 1e-12) || !std::isfinite(length)) dx = 1, dy = 0;
+    else dx /= length, dy /= length;
+    t.position.x -= first.height * dy;
+    t.position.y += first.height * dx;
+  }
+  if (!c_.store_text(joined, t)) return OVK_ERR_NO_MEMORY;
+  t.owner_block = block_name_;
+  t.layer = layer_name_;
+  t.section = section_;
+  t.layout = entity_layout();
+  t.kind = multileader ? OVK_ITEM_MULTILEADER : OVK_ITEM_OTHER;
+  c_.texts.push_back(t);
+  return OVK_OK;
+}
+
+int TextWalker::apply_multiline_originals() {
+  for (const auto& [index, original] : multiline_attributes_.matches()) {
+    if (index >= c_.texts.size() || c_.texts[index].kind != OVK_ITEM_ATTRIBUTE) continue;
+    CleanContext cx = rules_.clean;
+    cx.braces = true;
+    if (int code = clean_text(original->text, cx, channel_, cleaned_)) return code;
+    DxfText& t = c_.texts[index];
+    if (!c_.store_text(cleaned_, t)) return OVK_ERR_NO_MEMORY;
+    if (c_.text_bytes.add(original->tag, t.tag_place)) t.tag_length = static_cast<uint32_t>(original->tag.size());
+    t.position = MultilineAttributes::attribute_point(*original);
+  }
+  return OVK_OK;
+}
+
 void TextWalker::take_back_attribute_value() {
   c_.texts.pop_back();
   es_.attribute_value = false;
@@ -212,10 +285,18 @@ void TextWalker::add_insert() {
 
 int TextWalker::objects(const Pair& pair) {
   std::string_view v = pair.value;
+  if (pair.code != 0 && multiline_attributes_.listens(pair.code)) {
+    multiline_attributes_.on_pair(pair);
+    return OVK_OK;
+  }
   switch (pair.code) {
     case 0:
-      if (v == "ENDSEC") end_section();
-      else if (v == "LAYOUT") es_.is_layout = rules_.items;
+      multiline_attributes_.begin_object(v);
+      if (v == "ENDSEC") {
+        end_section();
+        return apply_multiline_originals();
+      }
+      if (v == "LAYOUT") es_.is_layout = rules_.items;
       return OVK_OK;
     case 100:
       // The layout's own data follow the plot settings, which have a group 1 of their own.
@@ -298,6 +379,9 @@ int TextWalker::object_start(std::string_view value) {
     es_.is_insert = es_.insert_ready = true;
   } else if (value == "OLE2FRAME") {
     es_.is_ole_frame = true;
+  } else if (value == "ACAD_PROXY_ENTITY") {
+    es_.is_proxy = true;
+    proxy_bytes_.clear();
   } else if (MultileaderText::is_start(value)) {
     multileader_.begin();
   }
@@ -345,9 +429,16 @@ int TextWalker::on_pair(const Pair& pair) {
       if (int code = add_multileader_texts()) return code;
     if (section_ == Section::blocks && es_.is_insert && es_.nested_added && !c_.nested_inserts.empty())
       c_.nested_inserts.back().point = position_;
+    if (es_.is_proxy)
+      if (int code = add_proxy_texts()) return code;
+    if (es_.dictionary != 0 && es_.attribute_value && !c_.texts.empty() && c_.texts.back().kind == OVK_ITEM_ATTRIBUTE)
+      multiline_attributes_.note_attribute(static_cast<uint32_t>(c_.texts.size() - 1), es_.dictionary);
     es_ = EntityState{};
     has_pending_ = false;
     ole_.reset();
+  } else if (es_.proxy_graphics && pair.code == 310) {
+    append_proxy_chunk(pair.value);
+    return OVK_OK;
   } else if (multileader_.listens(pair.code)) {
     multileader_.on_pair(pair);
   } else if (es_.ole_data) {
@@ -362,6 +453,11 @@ int TextWalker::on_pair(const Pair& pair) {
     case Section::blocks: return blocks(pair);
     case Section::entities: return entities(pair);
     case Section::objects: return objects(pair);
+    case Section::classes:
+      // Each CLASS names its record (group 1); the classes are numbered from 500 in their order.
+      if (pair.code == 1 && class_names_.size() < kMaxClasses) class_names_.emplace_back(pair.value.substr(0, pair.value.find('\0')));
+      if (pair.code == 0 && pair.value == "ENDSEC") end_section();
+      return OVK_OK;
     default:
       if (pair.code == 0 && pair.value == "ENDSEC") end_section();
       return OVK_OK;
@@ -471,6 +567,16 @@ int TextWalker::blocks(const Pair& pair) {
     case 67: case 410:
       if (rules_.items) note_space(pair);
       return OVK_OK;
+    case 360:
+      if (es_.is_attrib && es_.dictionary == 0) es_.dictionary = parse_handle(v);
+      return OVK_OK;
+    case 91:
+      if (es_.is_proxy) es_.proxy_class = pair.as_int();
+      return OVK_OK;
+    case 92: case 160: case 93:
+      // The graphics' size comes before their chunks; the entity's own data (93) follow them.
+      es_.proxy_graphics = es_.is_proxy && pair.code != 93;
+      return OVK_OK;
     case 70:
       if (ss_.in_block) {
         int32_t flags = pair.as_int();
@@ -516,7 +622,8 @@ int TextWalker::entities(const Pair& pair) {
     case 8:
       // Texts take the layer of their own entity, attribute values included; other entities leave
       // the layer of the last text as it is.
-      if (es_.is_text || es_.is_mtext || es_.is_tolerance || es_.is_attrib || es_.is_attdef || multileader_.active())
+      if (es_.is_text || es_.is_mtext || es_.is_tolerance || es_.is_attrib || es_.is_attdef || es_.is_proxy ||
+          multileader_.active())
         layer_name_ = c_.names.intern(v);
       return OVK_OK;
     case 101:
@@ -539,6 +646,16 @@ int TextWalker::entities(const Pair& pair) {
       return OVK_OK;
     case 67: case 410:
       if (rules_.items) note_space(pair);
+      return OVK_OK;
+    case 360:
+      if (es_.is_attrib && es_.dictionary == 0) es_.dictionary = parse_handle(v);
+      return OVK_OK;
+    case 91:
+      if (es_.is_proxy) es_.proxy_class = pair.as_int();
+      return OVK_OK;
+    case 92: case 160: case 93:
+      // The graphics' size comes before their chunks; the entity's own data (93) follow them.
+      es_.proxy_graphics = es_.is_proxy && pair.code != 93;
       return OVK_OK;
     case 70:
       if ((pair.as_int() & 1) && es_.last_from_attrib && !c_.texts.empty()) take_back_attribute_value();

@@ -4,9 +4,11 @@
 // blocks) and collects their texts and placements. Both pair readers feed it the same pairs.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "dxf/collection.h"
 #include "dxf/multileader_text.h"
+#include "dxf/multiline_attribute.h"
 #include "dxf/pair.h"
 #include "dxf/text_clean.h"
 
@@ -53,6 +55,9 @@ class TextWalker final : public PairSink {
     // follows, replaces it.
     bool attribute_value, embedded_text;
     bool is_ole_frame, ole_data;
+    bool is_proxy, proxy_graphics;  // ACAD_PROXY_ENTITY; its graphics' 310 chunks are being read
+    int32_t proxy_class;            // group 91: the class number of the entity the proxy stands for
+    uint64_t dictionary;  // an attribute's extension dictionary (group 360), 0 when it has none
     bool is_block;
     bool layer_entry, layer_ready, layer_added;
     bool seen_marker;
@@ -87,6 +92,11 @@ class TextWalker final : public PairSink {
   // An invisible attribute or a definition that is no text of its block: its value goes.
   void take_back_attribute_value();
   int replace_attribute_value();
+  // A proxy entity's graphics: one text of its text primitives, lines in their order.
+  int add_proxy_texts();
+  void append_proxy_chunk(std::string_view chunk);
+  // After OBJECTS: attributes whose multi-line original a record keeps take its tag, text and point.
+  int apply_multiline_originals();
   // Groups 67 and 410 of the entity being read (only with the structured channel).
   void note_space(const Pair& pair);
   // The layout of the entity being read, as DxfText::layout gives it.
@@ -110,6 +120,9 @@ class TextWalker final : public PairSink {
   bool has_pending_ = false;
   std::string cleaned_;
   MultileaderText multileader_;
+  MultilineAttributes multiline_attributes_;
+  std::vector<std::string> class_names_;  // the CLASSES section's record names: class 500 on
+  std::vector<uint8_t> proxy_bytes_;      // graphics of the proxy entity being read
 };
 
 }  // namespace vx::dxf

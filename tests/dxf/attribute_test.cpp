@@ -75,11 +75,9 @@ TEST(Attributes, OfInsertsInsideBlocksArePlacedWithTheirBlock) {
     w.section("ENTITIES").insert("FRAME", 100, 100, p.markers).insert("FRAME", 0, 0, p.markers);
     Result r = extract(*p.variant, w.endsec().eof().bytes());
     EXPECT_EQ(r.code, 0);
-    // Each insert of the frame: its text at y + 50, the attribute at y + 20. The title block's own
-    // text follows its insert: at the frame's place + 5 in the R12 to R14 plug-ins; once, at the
-    // insert's own point (5, 5), in the 2000-era ones, which place inserts inside blocks that way.
-    if (newer(p)) EXPECT_EQ(r.text, "frame\nDrawn by Ann\nframe\nDrawn by Ann\ntitle block");
-    else EXPECT_EQ(r.text, "frame\nDrawn by Ann\ntitle block\nframe\nDrawn by Ann\ntitle block");
+    // Each insert of the frame: its text at y + 50, the attribute at y + 20, the title block's own
+    // text at the frame's place + 5 (its insert inside the frame is placed with the frame).
+    EXPECT_EQ(r.text, "frame\nDrawn by Ann\ntitle block\nframe\nDrawn by Ann\ntitle block");
   }
 }
 
@@ -140,6 +138,55 @@ TEST(Attributes, MultiLineOnesTakeTheirEmbeddedText) {
     EXPECT_EQ(r.code, 0);
     EXPECT_EQ(r.text,
               "constant\r\ndefinition\nmy multi line text for the attribute\nsingle line\nTAG_SHOWN");
+  }
+}
+
+// A save below the 2018 format keeps a multi-line attribute as a one-line one with a renamed tag
+// and another point; its extension dictionary names the original's record "ACAD_MLATT": the tag,
+// then "1 Embedded Object" and the multi-line text (point of its top left corner, height,
+// direction, text). Every save then gives the attribute of the 2018 save: the original's tag and
+// text, one character height below the text's top.
+TEST(Attributes, MultiLineOriginalKeptInARecordOfOlderSaves) {
+  struct Case {
+    const char* name;
+    const char* entry;       // the dictionary's entry name
+    const char* record;      // the handle the entry names
+    double dx, dy;           // the embedded text's direction
+    const char* want;        // the attribute's item
+  };
+  const std::string attribute = std::to_string(OVK_ITEM_ATTRIBUTE);
+  const Case cases[] = {
+      {"original", "ACAD_MLATT", "1495", 1, 0, "first\r\nsecond|ORIG|10 28"},
+      {"turned text", "ACAD_MLATT", "1495", 0, 1, "first\r\nsecond|ORIG|12 30"},
+      {"another entry", "ACAD_XREC_ROUNDTRIP", "1495", 1, 0, "one line|ORIG_001|9 27"},
+      {"no such record", "ACAD_MLATT", "1496", 1, 0, "one line|ORIG_001|9 27"},
+  };
+  for (const PlugIn& p : kPlugIns) {
+    if (!p.markers) continue;  // R12 drawings have no objects
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(p.name) + " " + c.name);
+      DxfWriter w(p.form);
+      w.section("BLOCKS").block("TB").endblk().endsec();
+      w.section("ENTITIES").insert_with_attributes("TB", 0, 0);
+      w.str(0, "ATTRIB").str(5, "79D").str(102, "{ACAD_XDICTIONARY").str(360, "1493").str(102, "}");
+      w.str(330, "79C").str(100, "AcDbEntity").str(8, "0").str(100, "AcDbText").point(10, 9, 27).real(40, 2);
+      w.str(1, "one line").str(100, "AcDbAttribute").str(2, "ORIG_001").int16(70, 0);
+      w.seqend().endsec();
+      // The record comes before the dictionary that names it.
+      w.section("OBJECTS").str(0, "XRECORD").str(5, "1495").str(330, "1493").str(100, "AcDbXrecord");
+      w.int16(280, 1).int16(70, 2).int16(70, 0).real(40, 1.0).str(2, "ORIG").str(1, "Embedded Object");
+      w.point(10, 10, 30).real(40, 2).real(41, 0).point(11, c.dx, c.dy).int16(71, 1).str(3, "first\\P");
+      w.str(1, "second").int16(73, 1).real(44, 1.0);
+      w.str(0, "DICTIONARY").str(5, "1493").str(330, "79D").str(100, "AcDbDictionary").int16(280, 1);
+      w.str(3, "ACAD_XREC_OTHER").str(360, "1494").str(3, c.entry).str(360, c.record);
+      const std::string drawing = w.endsec().eof().bytes();
+      const std::vector<std::string> items = placed_items(*p.variant, drawing);
+      ASSERT_EQ(items.size(), 1u);
+      const std::string want = c.want;
+      const size_t bar = want.find('|');
+      EXPECT_EQ(items[0], want.substr(0, bar) + "|" + attribute + want.substr(bar));
+      EXPECT_EQ(extract(*p.variant, drawing).text, want.substr(0, bar));
+    }
   }
 }
 

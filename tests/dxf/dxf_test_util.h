@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <algorithm>
@@ -100,6 +101,31 @@ inline Result extract(const DxfVariant& variant, const std::string& drawing, con
 inline Result extract(const DxfVariant& variant, const std::string& drawing,
                       uint16_t language = OVK_LANG_WESTERN) {
   return extract(variant, drawing, make_options(), make_info(language));
+}
+
+// The items of the structured channel, each as "text|kind|tag|x y" (points to 3 significant
+// decimals), in the order they are written.
+inline std::vector<std::string> placed_items(const DxfVariant& variant, const std::string& drawing) {
+  ScratchDir dir;
+  const std::string source = dir.file("drawing.dxf");
+  std::ofstream(source, std::ios::binary) << drawing;
+  std::string text;
+  std::vector<std::string> items;
+  OvkOutStream stream{append_to_string, &text};
+  OvkItemSink sink{[](void* context, const OvkTextItem* item) {
+                     char point[64];
+                     std::snprintf(point, sizeof point, "%.6g %.6g", item->x, item->y);
+                     static_cast<std::vector<std::string>*>(context)->push_back(
+                         std::string(item->text, item->text_length) + "|" + std::to_string(item->kind) + "|" +
+                         std::string(item->tag, item->tag_length) + "|" + point);
+                     return 0;
+                   },
+                   &items};
+  const ExtractOptions options = make_options();
+  const SourceInfo info = make_info();
+  const int code = get_text_items(variant, source.c_str(), &stream, &sink, &options, &info, nullptr, nullptr);
+  EXPECT_EQ(code, items.empty() ? OVK_ERR_NO_TEXT : 0);
+  return items;
 }
 
 // A drawing holding the given entities in its ENTITIES section.

@@ -137,12 +137,76 @@ TEST(TextOutput, BlockTextsOncePerInsert) {
 }
 
 TEST(TextOutput, NestedInsertsAddTheirPoints) {
-  DxfWriter w;
-  w.section("BLOCKS").block("INNER").text("inner", 0, 0).endblk();
-  w.block("OUTER").insert("INNER", 0, 5).text("outer", 0, 1).endblk().endsec();
-  w.section("ENTITIES").insert("OUTER", 100, 100).text("between", 0, 103);
-  // inner lands at y 105, outer at 101, between at 103.
-  EXPECT_EQ(extract(kOvkDxf14, w.endsec().eof().bytes()).text, "inner\nbetween\nouter");
+  // Both rule sets place a block inserted inside a placed block at the sum of the points: the
+  // older ones through their nested inserts, the 2000-era ones through inserts owned by a block.
+  for (const DxfVariant* variant : {&kOvkDxf14, &kOvkDxf14B, &kOvkDxf15, &kOvkDxf15B}) {
+    SCOPED_TRACE(variant->log_name);
+    DxfWriter w(variant->binary ? DxfForm::binary : DxfForm::ascii_crlf);
+    w.section("BLOCKS").block("INNER").text("inner", 0, 0).endblk();
+    w.block("OUTER").insert("INNER", 0, 5).text("outer", 0, 1).endblk().endsec();
+    w.section("ENTITIES").insert("OUTER", 100, 100).text("between", 0, 103);
+    // inner lands at y 105, outer at 101, between at 103.
+    EXPECT_EQ(extract(*variant, w.endsec().eof().bytes()).text, "inner\nbetween\nouter");
+  }
+}
+
+TEST(TextOutput, BlockInsertedInATableCellStandsInTheTable) {
+  // A table (ACAD_TABLE) places its anonymous block; a cell holding a block inserts that block's
+  // own anonymous block inside the table's, whose texts so stand at the table's point plus theirs.
+  // An insert in a block that nothing places keeps its own point.
+  for (const DxfVariant* variant : {&kOvkDxf15, &kOvkDxf15B}) {
+    SCOPED_TRACE(variant->log_name);
+    DxfWriter w(variant->binary ? DxfForm::binary : DxfForm::ascii_crlf);
+    w.section("BLOCKS").block("*U2").mtext({"cell block"}, 11, -0.5).endblk();
+    w.block("*T1").mtext({"title"}, 1, -0.2).insert("*U2", 0, 0).endblk();
+    w.block("UNUSED").insert("LOOSE", 0, 70).endblk();
+    w.block("LOOSE").text("loose", 0, 0).endblk().endsec();
+    w.section("ENTITIES").str(0, "ACAD_TABLE").str(100, "AcDbEntity").str(8, "0");
+    w.str(100, "AcDbBlockReference").str(2, "*T1").point(10, 18, -140).str(100, "AcDbTable").endsec();
+    const std::string cell = std::to_string(OVK_ITEM_TABLE_CELL), text = std::to_string(OVK_ITEM_TEXT);
+    const std::vector<std::string> want = {"loose|" + text + "||0 70", "title|" + cell + "||19 -140.2",
+                                           "cell block|" + std::to_string(OVK_ITEM_MTEXT) + "||29 -140.5"};
+    EXPECT_EQ(placed_items(*variant, w.eof().bytes()), want);
+  }
+}
+
+TEST(TextOutput, AnonymousCopyOfALeftOverDimensionBlockIsTheDimension) {
+  // A writer whose format lacks the dimension draws it with an insert of a "*X" copy of its "*D"
+  // block, which no dimension draws any more: the copy's text is the dimension's.
+  struct Case {
+    const char* name;
+    const char* copy;      // the inserted block
+    double copy_y;         // where the copy has the text
+    bool dimension_drawn;  // a DIMENSION still draws *D5
+    int kind;
+  };
+  const Case cases[] = {
+      {"copy of a left-over block", "*X15", 30, false, OVK_ITEM_DIMENSION},
+      {"text elsewhere", "*X15", 31, false, OVK_ITEM_MTEXT},
+      {"not an anonymous copy", "COPY", 30, false, OVK_ITEM_MTEXT},
+      {"the block still drawn", "*X15", 30, true, OVK_ITEM_MTEXT},
+  };
+  for (const DxfVariant* variant : {&kOvkDxf14, &kOvkDxf14B, &kOvkDxf15, &kOvkDxf15B}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(variant->log_name) + " " + c.name);
+      DxfWriter w(variant->binary ? DxfForm::binary : DxfForm::ascii_crlf);
+      w.section("BLOCKS").block("*D5").mtext({"2675,62"}, 60, 30).endblk();
+      w.block(c.copy).mtext({"2675,62"}, 60, c.copy_y).endblk().endsec();
+      w.section("ENTITIES").insert(c.copy, 0, 0);
+      if (c.dimension_drawn) {
+        w.str(0, "DIMENSION").str(100, "AcDbEntity").str(8, "0").str(100, "AcDbDimension").str(2, "*D5");
+        w.point(10, 0, 0).point(11, 60, 30);
+      }
+      std::vector<std::string> items = placed_items(*variant, w.endsec().eof().bytes());
+      std::sort(items.begin(), items.end());
+      char copy[64];
+      std::snprintf(copy, sizeof copy, "2675,62|%d||60 %g", c.kind, c.copy_y);
+      std::vector<std::string> want = {copy};
+      // A dimension that still draws its block shows that block's text besides.
+      if (c.dimension_drawn) want.push_back("2675,62|" + std::to_string(OVK_ITEM_DIMENSION) + "||60 30");
+      EXPECT_EQ(items, want);
+    }
+  }
 }
 
 TEST(TextOutput, InsertCyclesAndDeepNestingStayBounded) {

@@ -139,9 +139,10 @@ TEST(DxfTextItems, PaperSpaceTakesTheNameOfItsLayoutObject) {
     const ItemRun run = extract_items(*variant, drawing);
     EXPECT_EQ(run.code, 0);
     EXPECT_EQ(run.text, extract(*variant, drawing).text);
+    // "inner" stands in OUTER's placement, at y 40.
     const std::vector<std::string> want = {"sheet 1|" + kind(OVK_ITEM_TEXT) + " Layout1",
-                                           "sheet 2|" + kind(OVK_ITEM_TEXT) + " Layout2",
-                                           "inner|" + kind(OVK_ITEM_TEXT) + "INNER Layout1"};
+                                           "inner|" + kind(OVK_ITEM_TEXT) + "INNER Layout1",
+                                           "sheet 2|" + kind(OVK_ITEM_TEXT) + " Layout2"};
     EXPECT_EQ(run.items, want);
   }
 }
