@@ -58,7 +58,8 @@ int Serve(const ServerOptions& options) {
     std::fputs("vellumex-server: the private temporary folder cannot be created\n", stderr);
     return 1;
   }
-  WorkerPool pool(options.workers, std::chrono::seconds(10));
+  // A worker that runs well past the drawing's own time limit (which the readers check) is hung.
+  WorkerPool pool(options.workers, std::chrono::seconds(2 + options.timeout_seconds / 4));
   if (pool.started() == 0) {
     std::fputs("vellumex-server: no worker process could be started\n", stderr);
     return 1;

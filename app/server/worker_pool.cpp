@@ -29,6 +29,12 @@ bool WaitReadable(int socket, std::chrono::steady_clock::time_point deadline) {
   }
 }
 
+// An idle worker writes nothing: a socket with bytes or a hang-up means the worker is gone.
+bool StillWaiting(int socket) {
+  pollfd entry{socket, POLLIN, 0};
+  return ::poll(&entry, 1, 0) == 0;
+}
+
 std::string EndOf(int status) {
   if (WIFSIGNALED(status)) return std::string("the reader process ended by signal ") + std::to_string(WTERMSIG(status)) +
                                  " (" + strsignal(WTERMSIG(status)) + ")";
@@ -151,6 +157,11 @@ WorkerOutcome WorkerPool::read(int body, const WorkerRequest& request) {
     }
   }
   WorkerOutcome outcome;
+  if (worker.pid > 0 && !StillWaiting(worker.socket)) {
+    // It ended while idle (killed from outside, out of memory): not this request's fault.
+    std::string ignored = "-";
+    retire(worker, ignored);
+  }
   if (worker.pid <= 0) {
     // Every worker was lost and none could be started since: try once more for this request.
     worker = spawn();
