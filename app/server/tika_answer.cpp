@@ -87,7 +87,12 @@ int HttpStatusOf(const std::string& status_word) {
 
 Answer MakeAnswer(Endpoint endpoint, const WorkerOutcome& outcome, const std::string& key, bool json) {
   if (outcome.kind != WorkerOutcome::Kind::answered) return LostWorker(endpoint, outcome);
-  Json record = Json::parse(outcome.record, nullptr, false);
+  // The answers need no items: they are left out while parsing, which keeps a drawing of many
+  // texts from costing its record several times over in memory.
+  const Json::parser_callback_t without_items = [](int depth, Json::parse_event_t event, Json& parsed) {
+    return !(event == Json::parse_event_t::key && depth == 1 && parsed == "items");
+  };
+  Json record = Json::parse(outcome.record, without_items, false);
   if (!record.is_object() || !record.contains("status") || !record["status"].is_string()) {
     WorkerOutcome broken;
     broken.kind = WorkerOutcome::Kind::failed;
