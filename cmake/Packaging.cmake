@@ -24,6 +24,7 @@ install(FILES ${CMAKE_BINARY_DIR}/vellumex.pc DESTINATION ${CMAKE_INSTALL_LIBDIR
 #   vellumex-cli      the console program, the engine, the runtime and the plug-ins (no Qt)
 #   libvellumex-dev   headers, pkg-config file and CMake package for programs that use the engine
 #   vellumex-gui      the window program (Qt 6), when it is built
+#   vellumex-server   the HTTP service and its systemd unit, when it is built
 #   python3-vellumex  the Python package for Debian's python3, when it is built
 set(CPACK_PACKAGE_NAME "vellumex")
 set(CPACK_PACKAGE_VENDOR "Vellumex")
@@ -59,6 +60,16 @@ if(TARGET vellumex)
   set(CPACK_COMPONENT_GUI_DEPENDS cli)
   set(CPACK_COMPONENT_GUI_DESCRIPTION "Text of DWG and DXF drawings, window program
  vellumex, the window program (Qt 6) that converts lists of drawings into text files.")
+endif()
+if(TARGET vellumex-server)
+  list(APPEND CPACK_COMPONENTS_ALL server)
+  set(CPACK_DEBIAN_SERVER_PACKAGE_NAME "vellumex-server")
+  set(CPACK_DEBIAN_SERVER_PACKAGE_SECTION "net")
+  set(CPACK_COMPONENT_SERVER_DEPENDS cli)
+  set(CPACK_COMPONENT_SERVER_DESCRIPTION "Text of DWG and DXF drawings, Tika-compatible HTTP service
+ vellumex-server answers PUT /tika, /meta, /rmeta/text and /vellumex/json with the text and
+ properties of the drawing in the body, reading each in a pool of worker processes; with the
+ systemd unit vellumex-server.service (127.0.0.1:9998).")
 endif()
 if(TARGET _vellumex)
   list(APPEND CPACK_COMPONENTS_ALL python)

@@ -24,6 +24,9 @@ everything=(
   fonts-noto-cjk                               # Japanese and Chinese glyphs in window screenshots
   qt6-translations-l10n                        # Qt's own buttons and dialogs in Japanese and Chinese
   xvfb xauth                                   # window tests without a display
+  recollcmd xapian-omega xapian-tools          # the search tools' tests: recollindex/recollq, omindex/quest
+  libcpp-httplib-dev nlohmann-json3-dev        # vellumex-server: HTTP and the JSON of its answers
+  python3-requests curl                        # the server's tests talk to it as its clients do
 )
 packages=("${console[@]}")
 if [ "${1:-}" != "--console" ]; then

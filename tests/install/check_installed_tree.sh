@@ -3,8 +3,8 @@
 #   1. cmake --install into an empty prefix;
 #   2. a C and a C++ program built with `pkg-config --cflags --libs vellumex` and with
 #      find_package(Vellumex), each run on a drawing;
-#   3. cpack -G DEB: the packages vellumex-cli (no Qt), libvellumex-dev, vellumex-gui and
-#      python3-vellumex, their files and dependencies, stripped with their debug symbols apart,
+#   3. cpack -G DEB: the packages vellumex-cli (no Qt), libvellumex-dev, vellumex-gui,
+#      vellumex-server and python3-vellumex, their files and dependencies, stripped with their debug symbols apart,
 #      each unpacked with dpkg-deb -x (with the packages it depends on) and its program run.
 # Usage: check_installed_tree.sh BUILD_DIR SOURCE_DIR DRAWING   (exit 77: a tool is missing)
 set -euo pipefail
@@ -76,7 +76,7 @@ stripped_with_symbols() {
 cli=$(deb_of vellumex-cli) dev=$(deb_of libvellumex-dev)
 [[ -n $cli && -n $dev ]] || { echo "vellumex-cli or libvellumex-dev was not made"; exit 1; }
 contains "$cli" ./usr/bin/vellumex-cli ./usr/lib/vellumex/libOvkcore.so. ./usr/lib/vellumex/libOvkDwg15.so \
-  ./usr/share/man/man1/vellumex-cli.1
+  ./usr/share/man/man1/vellumex-cli.1 ./usr/share/vellumex/recoll/rclvellumex ./usr/share/vellumex/recoll/mimeconf
 contains "$dev" ./usr/include/vellumex/vellumex.hpp ./usr/include/vellumex/document_properties.hpp \
   ./usr/lib/pkgconfig/vellumex.pc ./usr/lib/cmake/Vellumex/VellumexConfig.cmake ./usr/lib/vellumex/libOvkcore.so
 for deb in "$work"/deb/*.deb; do dpkg-deb -f "$deb" Package Depends | paste -sd ' '; done
@@ -87,6 +87,9 @@ stripped_with_symbols vellumex-cli
 root=$(unpacked vellumex-cli)
 "$root/usr/bin/vellumex-cli" --stdout "$drawing" > "$work/out" && head -3 "$work/out"
 "$root/usr/bin/vellumex-cli" --json "$drawing" > "$work/out" && grep -q '"status": "ok"' "$work/out"
+# The indexers' filter names itself by its installed path and finds the console program beside it.
+grep -q 'exec "/usr/share/vellumex/recoll/rclvellumex"' "$root/usr/share/vellumex/recoll/mimeconf"
+"$root/usr/share/vellumex/recoll/rclvellumex" "$drawing" | grep -q '<meta name="drawingstatus" content="ok">'
 
 root=$(unpacked vellumex-cli libvellumex-dev)
 cc -o "$work/c_deb" "$here/use_engine.c" $(PKG_CONFIG_PATH=$root/usr/lib/pkgconfig pkg-config --cflags --libs vellumex)
@@ -116,5 +119,13 @@ assert vellumex.__file__.startswith(sys.argv[1]), vellumex.__file__
 result = vellumex.extract(sys.argv[2])
 assert result.status == "ok" and result.text, result.status
 print("python3-vellumex:", result.version, len(result.items), "items")' "$root" "$drawing")
+fi
+if server=$(deb_of vellumex-server); [[ -n $server ]]; then
+  contains "$server" ./usr/bin/vellumex-server ./usr/lib/systemd/system/vellumex-server.service
+  dpkg-deb -f "$server" Depends | grep -q "vellumex-cli (= " || { echo "vellumex-server does not depend on vellumex-cli"; exit 1; }
+  stripped_with_symbols vellumex-server
+  root=$(unpacked vellumex-cli vellumex-server)
+  grep -q '^ExecStart=/usr/bin/vellumex-server ' "$root/usr/lib/systemd/system/vellumex-server.service"
+  "$root/usr/bin/vellumex-server" --version
 fi
 echo "installed tree and packages: fine"
