@@ -163,7 +163,6 @@ class Endpoints(unittest.TestCase):
             (b"", "/tika", 422, "damaged"),
             (b"AC1018" + os.urandom(4000), "/meta", 422, "damaged"),
             (b"%PDF-1.4 not a drawing", "/rmeta/text", 415, "unsupported"),
-            (slow_body, "/vellumex/json", 422, "limit"),
         ]
         for body, endpoint, http_status, word in cases:
             with self.subTest(endpoint=endpoint, word=word, size=len(body)):
@@ -173,6 +172,15 @@ class Endpoints(unittest.TestCase):
                     self.assertTrue(answer.text.startswith(word + ": "))  # never a text of a failure
                 if endpoint == "/vellumex/json":
                     self.assertEqual(json.loads(answer.content)["status"], word)
+        # A drawing that needs more memory than the service allows: "limit", whatever the machine's speed.
+        tight = Server("--workers", "1", "--max-memory", "4", "--max-body", "20")
+        try:
+            answer = tight.put("/vellumex/json", slow_body)
+            self.assertEqual((answer.status_code, answer.headers["X-Vellumex-Status"]), (422, "limit"))
+            self.assertEqual(json.loads(answer.content)["code"], 2006)
+        finally:
+            tight.stop()
+            tight.tmp.cleanup()
         too_big = self.server.put("/tika", b"0" * (21 << 20))
         self.assertEqual(too_big.status_code, 413)
         self.assertEqual(self.server.put("/tika/../../etc/passwd", b"x").status_code, 404)
@@ -197,14 +205,22 @@ class Endpoints(unittest.TestCase):
 
 class Service(unittest.TestCase):
     def test_full_queue_log_and_sigterm(self):
-        server = Server("--workers", "1", "--queue", "1", "--timeout", "1", "--max-body", "20")
+        server = Server("--workers", "1", "--queue", "1", "--timeout", "1", "--max-memory", "4", "--max-body", "20")
         slow_body = slow_dxf(300000)
+        # The one worker is stopped: the first request waits on it until the worker is given up at its
+        # time limit, the second waits in the queue (and then reaches the memory limit on a fresh
+        # worker), the others are refused at once.
+        (worker,) = children(server.process.pid)
+        os.kill(worker, signal.SIGSTOP)
         with concurrent.futures.ThreadPoolExecutor(6) as pool:
             answers = list(pool.map(lambda _: server.put("/tika", slow_body), range(6)))
         codes = sorted(answer.status_code for answer in answers)
-        self.assertEqual(codes.count(422), 2, codes)    # one read (to its time limit), one waited
+        self.assertEqual(codes.count(422), 2, codes)    # one given up, one waited
         self.assertEqual(codes.count(503), 4, codes)    # the rest answered at once
-        # SIGTERM while a drawing is read: it is answered, then the server ends with its workers.
+        # SIGTERM while a drawing is under way (its worker stopped again): it is answered, then the
+        # server ends with its workers.
+        for worker in children(server.process.pid):
+            os.kill(worker, signal.SIGSTOP)
         with concurrent.futures.ThreadPoolExecutor(1) as pool:
             pending = pool.submit(server.put, "/tika", slow_body)
             time.sleep(0.5)
