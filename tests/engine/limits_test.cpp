@@ -78,7 +78,10 @@ TEST_F(Limits, ALargeDrawingStopsAtEachLimitInBothForms) {
       if (c.code == OVK_ERR_TIME_LIMIT) {
         EXPECT_LT(seconds, 2.0);  // stopped, not read to the end
       }
-      // The next drawing has limits of its own: a small one is read whole under the same limits.
+      // The next drawing has limits of its own: a small one is read whole under the same memory
+      // limit (a time limit of a millisecond may pass during any drawing's reading).
+      const OvkLimits next{0, 0, c.limits.memory_bytes};
+      OvkSetLimits(&next);
       EXPECT_EQ(text_code(small()), OVK_OK);
     }
   }

@@ -272,8 +272,10 @@ TEST_F(CliOutputs, PartialTextOnlyWhenAskedFor) {
 // --timeout and --max-memory end one drawing with the status "limit" and its own code; the run goes
 // on with the next drawing, and the partial text is kept only when asked for.
 TEST_F(CliOutputs, LimitsEndOneDrawingAndTheRunGoesOn) {
+  // A million texts take seconds to read even in an optimised build; the small drawing takes
+  // milliseconds even under a sanitizer.
   std::string large = "  0\nSECTION\n  2\nENTITIES\n";
-  for (int i = 0; i < 300000; ++i)
+  for (int i = 0; i < 1000000; ++i)
     large += "  0\nTEXT\n  8\n0\n 10\n0.0\n 20\n" + std::to_string(i) + ".0\n 40\n1.0\n  1\nline " + std::to_string(i) + "\n";
   WriteFile(dir_ / "large.dxf", large + "  0\nENDSEC\n  0\nEOF\n");
   WriteFile(dir_ / "small.dxf", Drawing("small text"));
@@ -282,7 +284,7 @@ TEST_F(CliOutputs, LimitsEndOneDrawingAndTheRunGoesOn) {
     std::vector<std::string> limit;
     const char* line;
   } cases[] = {
-      {{"--timeout", "0.001"}, "\"status\": \"limit\", \"code\": 2003, \"code_name\": \"time_limit\""},
+      {{"--timeout", "0.5"}, "\"status\": \"limit\", \"code\": 2003, \"code_name\": \"time_limit\""},
       {{"--max-memory=1"}, "\"status\": \"limit\", \"code\": 2006, \"code_name\": \"memory_limit\""},
   };
   for (const auto& c : cases) {

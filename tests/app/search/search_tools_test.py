@@ -86,6 +86,8 @@ class Omega(unittest.TestCase):
     def test_omindex_then_quest(self):
         if shutil.which("omindex") is None or shutil.which("quest") is None:
             self.skipTest("omindex is not installed")
+        if os.environ.get("VX_SANITIZED_BUILD"):
+            self.skipTest("omindex limits its filters' address space, which a sanitizer build cannot run in")
         with tempfile.TemporaryDirectory() as top:
             docs = make_folder(top)
             db = os.path.join(top, "db")
