@@ -194,9 +194,9 @@ int TextWalker::replace_attribute_value() {
   return OVK_OK;
 }
 
-void TextWalker::take_back_attribute_value() {
-  c_.texts.pop_back();
-  es_.attribute_value = false;
+void TextWalker::hide_attribute_value(uint8_t reason) {
+  DxfText& t = c_.texts.back();
+  if (t.hidden == OVK_HIDDEN_NONE) t.hidden = reason;
 }
 
 void TextWalker::on_embedded_object(std::string_view marker) {
@@ -475,14 +475,14 @@ int TextWalker::blocks(const Pair& pair) {
       if (ss_.in_block) {
         int32_t flags = pair.as_int();
         if (es_.last_from_attrib) {
-          // The flags of an attribute: an invisible one leaves no text.
-          if ((flags & 1) && !c_.texts.empty()) take_back_attribute_value();
+          // The flags of an attribute: an invisible one is not shown.
+          if ((flags & 1) && !c_.texts.empty()) hide_attribute_value(OVK_HIDDEN_INVISIBLE_ATTRIBUTE);
           es_.last_from_attrib = false;
         } else if (flags & 4) {
           es_.is_xref = true;
         } else if (!(flags & 2)) {
           // An attribute definition that is not constant is not text of the block.
-          if (es_.last_from_attdef && !c_.texts.empty()) take_back_attribute_value();
+          if (es_.last_from_attdef && !c_.texts.empty()) hide_attribute_value(OVK_HIDDEN_DEFINITION_IN_BLOCK);
           es_.last_from_attdef = false;
         }
       }
@@ -541,7 +541,8 @@ int TextWalker::entities(const Pair& pair) {
       if (rules_.items) note_space(pair);
       return OVK_OK;
     case 70:
-      if ((pair.as_int() & 1) && es_.last_from_attrib && !c_.texts.empty()) take_back_attribute_value();
+      if ((pair.as_int() & 1) && es_.last_from_attrib && !c_.texts.empty())
+        hide_attribute_value(OVK_HIDDEN_INVISIBLE_ATTRIBUTE);
       es_.last_from_attrib = false;
       return OVK_OK;
     default:
