@@ -478,12 +478,13 @@ int TextWalker::blocks(const Pair& pair) {
           // The flags of an attribute: an invisible one is not shown.
           if ((flags & 1) && !c_.texts.empty()) hide_attribute_value(OVK_HIDDEN_INVISIBLE_ATTRIBUTE);
           es_.last_from_attrib = false;
+        } else if (es_.last_from_attdef) {
+          // The flags of a definition (4 is its "verify", not the external reference of a block's
+          // flags): one that is not constant is not text of the block.
+          if (!(flags & 2) && !c_.texts.empty()) hide_attribute_value(OVK_HIDDEN_DEFINITION_IN_BLOCK);
+          es_.last_from_attdef = false;
         } else if (flags & 4) {
           es_.is_xref = true;
-        } else if (!(flags & 2)) {
-          // An attribute definition that is not constant is not text of the block.
-          if (es_.last_from_attdef && !c_.texts.empty()) hide_attribute_value(OVK_HIDDEN_DEFINITION_IN_BLOCK);
-          es_.last_from_attdef = false;
         }
       }
       return OVK_OK;
