@@ -33,6 +33,9 @@ enum {
   OVK_FLAG_EMBED_IGNORE_FAIL = 0x00008000,
   OVK_FLAG_LOG = 0x00010000,
   OVK_FLAG_LOOP_GUARD = 0x00020000,
+  // Also the texts the drawing hides (frozen layers, invisible attributes, attribute definitions in
+  // placed blocks), in reading order where the drawing would place them; their items say why.
+  OVK_FLAG_INCLUDE_HIDDEN = 0x00040000,
   OVK_FLAG_SIZE_LIMIT = 0x00400000,
   OVK_FLAG_SEPARATOR = 0x02000000,
 };

@@ -87,6 +87,9 @@ OVK_EXPORT const char* OvkCodeMessage(int code);
 // The word of an item kind: "text", "mtext", "attribute", "attdef", "dimension", "tolerance",
 // "table_cell", "multileader", "xref_path", "embedded", "other".
 OVK_EXPORT const char* OvkItemKindWord(uint32_t kind);
+// The word of why a hidden item is hidden (OvkTextItem.hidden): "frozen_layer", "invisible_attribute",
+// "definition_in_block"; "" for OVK_HIDDEN_NONE, "other" for values this engine does not know.
+OVK_EXPORT const char* OvkItemHiddenWord(uint32_t reason);
 
 // Fixed English name of an error code ("Not enough memory!", "Invalid AutoCAD file!",
 // "NoTextStringFound", ...); "Unknown error" for a code without one. Never null.

@@ -58,6 +58,8 @@ inline constexpr const char* kKindWords[OVK_ITEM_KIND_COUNT] = {"other",     "te
                                                          "attdef",    "dimension",  "tolerance",   "table_cell",
                                                          "multileader", "xref_path", "embedded"};
 
+inline constexpr const char* kHiddenWords[OVK_HIDDEN_REASON_COUNT] = {"", "frozen_layer", "invisible_attribute",
+                                                                  "definition_in_block"};
 
 // OVK_STATUS_* of a code; codes without a row: damaged.
 inline int status_of_code(int code) {
@@ -84,5 +86,8 @@ inline bool is_partial(int code, bool has_text) {
 }
 
 inline const char* item_kind_word(uint32_t kind) { return kind < OVK_ITEM_KIND_COUNT ? kKindWords[kind] : "other"; }
+// The word of why a text is hidden (OVK_HIDDEN_*): "frozen_layer", "invisible_attribute",
+// "definition_in_block"; "" for a text that is shown, "other" for a reason this build does not know.
+inline const char* hidden_word(uint32_t reason) { return reason < OVK_HIDDEN_REASON_COUNT ? kHiddenWords[reason] : "other"; }
 
 }  // namespace vx

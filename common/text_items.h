@@ -28,6 +28,17 @@ enum {
 // Bits of OvkTextItem.flags.
 enum {
   OVK_ITEM_HAS_POINT = 0x1,  // x, y, z hold the insertion point (in the coordinates of the layout)
+  OVK_ITEM_HIDDEN = 0x2,     // the drawing does not show this text; `hidden` says why (OVK_FLAG_INCLUDE_HIDDEN)
+};
+
+// Why the drawing does not show a text (OvkTextItem.hidden). The values are part of the contract:
+// never renumber.
+enum {
+  OVK_HIDDEN_NONE = 0,                 // the drawing shows it
+  OVK_HIDDEN_FROZEN_LAYER = 1,         // it, or the top-level block placement whose value it is, is on a frozen layer
+  OVK_HIDDEN_INVISIBLE_ATTRIBUTE = 2,  // an attribute value whose flags say invisible
+  OVK_HIDDEN_DEFINITION_IN_BLOCK = 3,  // an attribute definition inside a placed block: placements show values
+  OVK_HIDDEN_REASON_COUNT = 4
 };
 
 // One text item. Every string is NUL-terminated and also given with its length in bytes; the
@@ -37,7 +48,7 @@ typedef struct OvkTextItem {
   uint32_t struct_size;  // sizeof(OvkTextItem) of the engine; fields may only be added at the end
   uint32_t kind;         // OVK_ITEM_*
   uint32_t order;        // place in reading order, from 0, counted over the whole drawing
-  uint32_t flags;        // OVK_ITEM_HAS_POINT
+  uint32_t flags;        // OVK_ITEM_HAS_POINT, OVK_ITEM_HIDDEN
   double x, y, z;        // insertion point
   const char* text;      // the text as the plain output has it, without the item separator
   uint32_t text_length;
@@ -47,6 +58,9 @@ typedef struct OvkTextItem {
   uint32_t block_length;
   uint32_t layout_length;
   const char* layout;    // where the text stands (see below); "" only when the reader cannot tell
+  // Added later: read them only when struct_size covers them.
+  uint32_t hidden;       // OVK_HIDDEN_*: why the drawing does not show the text; NONE unless OVK_ITEM_HIDDEN
+  uint32_t reserved;     // 0
 } OvkTextItem;
 
 // The layout of a text is that of its entity, or of the top-level block placement or dimension that
@@ -73,5 +87,6 @@ static_assert(offsetof(OvkTextItem, x) == 16);
 static_assert(offsetof(OvkTextItem, text) == 40);
 static_assert(offsetof(OvkTextItem, tag) == 56);
 static_assert(offsetof(OvkTextItem, layout) == 80);
-static_assert(sizeof(OvkTextItem) == 88);
+static_assert(offsetof(OvkTextItem, hidden) == 88);
+static_assert(sizeof(OvkTextItem) == 96);
 #endif

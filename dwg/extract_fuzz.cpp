@@ -30,6 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     options.size_limit = 64;
   }
   if (knobs & 4) options.flags |= OVK_FLAG_EMBED_REFUSE;
+  if (knobs & 0x40) options.flags |= OVK_FLAG_INCLUDE_HIDDEN;
   options.separator = '|';
   SourceInfo info{};
   static const uint16_t kLanguages[] = {OVK_LANG_WESTERN, OVK_LANG_JAPANESE, OVK_LANG_SIMPLIFIED_CHINESE,

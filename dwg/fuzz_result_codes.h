@@ -12,7 +12,9 @@ inline const OvkItemSink* fuzz_item_sink() {
   static const OvkItemSink sink{[](void*, const OvkTextItem* item) {
                                   if (item->text == nullptr || item->tag == nullptr || item->block == nullptr ||
                                       item->layout == nullptr || item->text[item->text_length] != '\0' ||
-                                      item->layout[item->layout_length] != '\0')
+                                      item->layout[item->layout_length] != '\0' ||
+                                      ((item->flags & OVK_ITEM_HIDDEN) != 0) != (item->hidden != OVK_HIDDEN_NONE) ||
+                                      item->hidden >= OVK_HIDDEN_REASON_COUNT)
                                     std::abort();
                                   return 0;
                                 },

@@ -141,6 +141,7 @@ struct DxfText {
   Section section = Section::none;
   bool selected = false;
   uint8_t kind = 0;          // what the structured channel calls it (OVK_ITEM_*)
+  uint8_t hidden = 0;        // OVK_HIDDEN_*: why the drawing does not show it (written only on request)
   TextStore::Place tag_place;  // attributes: the tag's bytes in Collection::text_bytes
   uint32_t tag_length = 0;
   uint32_t layout = kLayoutModel;  // kLayout* or a name index

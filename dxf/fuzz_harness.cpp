@@ -73,7 +73,8 @@ int fuzz_extract(const uint8_t* data, size_t size, bool binary) {
   // The structured channel: layouts, block records and LAYOUT objects are read only for it.
   const bool with_items = (selector & 0x20) != 0;
   static const OvkItemSink kItems{[](void*, const OvkTextItem* item) {
-                                    if (item->text[item->text_length] != '\0' || item->layout[item->layout_length] != '\0')
+                                    if (item->text[item->text_length] != '\0' || item->layout[item->layout_length] != '\0' ||
+                                        ((item->flags & OVK_ITEM_HIDDEN) != 0) != (item->hidden != OVK_HIDDEN_NONE))
                                       std::abort();
                                     return 0;
                                   },
@@ -101,6 +102,7 @@ int fuzz_extract(const uint8_t* data, size_t size, bool binary) {
     out.rule = rules.clean.rule;
     out.max_placed = 100000;
     out.items = with_items;
+    out.include_hidden = (selector & 0x40) != 0;
     auto order = select_and_order(walker.collection(), out);
     code = write_texts(walker.collection(), order, out, channel, with_items ? &kItems : nullptr);
   }

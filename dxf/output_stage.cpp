@@ -136,6 +136,13 @@ class Placer {
 };
 
 
+// True when text a comes before text b: reading order, and at one position what the drawing shows
+// before what it hides, by reason (the same order in every reader).
+bool text_before(const DxfText& a, const DxfText& b) {
+  if (reads_before(a.position, b.position)) return true;
+  return a.hidden < b.hidden && !reads_before(b.position, a.position);
+}
+
 // Stable merge sort of indices; never reads outside its arrays whatever the comparison returns.
 void stable_order(std::vector<uint32_t>& items, const BlockList<DxfText>& texts) {
   std::vector<uint32_t> scratch(items.size());
@@ -145,7 +152,7 @@ void stable_order(std::vector<uint32_t>& items, const BlockList<DxfText>& texts)
       size_t a = lo, b = mid, o = lo;
       while (a < mid && b < hi) {
         // Take from the right half only when it strictly comes first: equal texts keep their order.
-        if (reads_before(texts[items[b]].position, texts[items[a]].position)) scratch[o++] = items[b++];
+        if (text_before(texts[items[b]], texts[items[a]])) scratch[o++] = items[b++];
         else scratch[o++] = items[a++];
       }
       while (a < mid) scratch[o++] = items[a++];
@@ -219,7 +226,8 @@ class ItemWriter {
     // The anonymous block of a table ("*T<n>") holds its cells.
     if ((t.kind == OVK_ITEM_TEXT || t.kind == OVK_ITEM_MTEXT) && starts_with_nocase(block, "*t")) item.kind = OVK_ITEM_TABLE_CELL;
     item.order = count_++;
-    item.flags = OVK_ITEM_HAS_POINT;
+    item.flags = OVK_ITEM_HAS_POINT | (t.hidden != OVK_HIDDEN_NONE ? OVK_ITEM_HIDDEN : 0);
+    item.hidden = t.hidden;
     item.x = t.position.x;
     item.y = t.position.y;
     item.z = t.position.z;
@@ -347,11 +355,17 @@ std::vector<uint32_t> select_and_order(Collection& c, const OutputRules& rules) 
   std::vector<DxfText> copies;
   for (size_t i = 0; i < c.texts.size(); ++i) {
     DxfText& t = c.texts[i];
+    // Texts of model and paper space on a frozen layer are hidden; a block's own texts are not
+    // tested, the block shows them wherever it is placed. The walk has marked invisible attributes
+    // and definitions inside blocks; a text hidden for two reasons keeps the first.
+    if (t.section == Section::entities && frozen[t.layer] && t.hidden == OVK_HIDDEN_NONE)
+      t.hidden = OVK_HIDDEN_FROZEN_LAYER;
+    t.selected = false;
+    if (t.hidden != OVK_HIDDEN_NONE && !rules.include_hidden) continue;
     if (t.section == Section::entities) {
-      t.selected = !frozen[t.layer];
+      t.selected = true;
       continue;
     }
-    t.selected = false;
     if (t.section != Section::blocks) continue;
     const std::vector<Place>& at = places[t.owner_block];
     if (!at.empty()) {

@@ -1,6 +1,7 @@
 #pragma once
 // The output stage: once the whole drawing is read, decide which collected texts are shown (block
-// texts once per insert, texts of frozen layers left out), put them in reading order and write them.
+// texts once per insert, texts of frozen layers left out, or on request written and marked hidden),
+// put them in reading order and write them.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -23,6 +24,7 @@ struct OutputRules {
   bool has_size_limit = false;
   uint32_t size_limit = 0;
   bool items = false;  // the structured channel is asked for: resolve the layouts of placements
+  bool include_hidden = false;  // also the texts the drawing hides, where it would place them
 };
 
 // Selection and ordering, without writing: the indices of the selected texts in reading order.

@@ -138,6 +138,7 @@ int read_and_write(const TextCall& call, OvkFile* source, OvkFile* output, OvkFi
   out.items = call.items != nullptr;
   out.rule = rules.clean.rule;
   out.has_size_limit = (call.options->flags & OVK_FLAG_SIZE_LIMIT) != 0;
+  out.include_hidden = (call.options->flags & OVK_FLAG_INCLUDE_HIDDEN) != 0;
   out.size_limit = call.options->size_limit;
   std::vector<uint32_t> order = select_and_order(walker.collection(), out);
   const int written = write_texts(walker.collection(), order, out, channel, call.items);

@@ -267,9 +267,9 @@ int TextWalker::apply_multiline_originals() {
   return OVK_OK;
 }
 
-void TextWalker::take_back_attribute_value() {
-  c_.texts.pop_back();
-  es_.attribute_value = false;
+void TextWalker::hide_attribute_value(uint8_t reason) {
+  DxfText& t = c_.texts.back();
+  if (t.hidden == OVK_HIDDEN_NONE) t.hidden = reason;
 }
 
 void TextWalker::on_embedded_object(std::string_view marker) {
@@ -581,15 +581,16 @@ int TextWalker::blocks(const Pair& pair) {
       if (ss_.in_block) {
         int32_t flags = pair.as_int();
         if (es_.last_from_attrib) {
-          // The flags of an attribute: an invisible one leaves no text.
-          if ((flags & 1) && !c_.texts.empty()) take_back_attribute_value();
+          // The flags of an attribute: an invisible one is not shown.
+          if ((flags & 1) && !c_.texts.empty()) hide_attribute_value(OVK_HIDDEN_INVISIBLE_ATTRIBUTE);
           es_.last_from_attrib = false;
+        } else if (es_.last_from_attdef) {
+          // The flags of a definition (4 is its "verify", not the external reference of a block's
+          // flags): one that is not constant is not text of the block.
+          if (!(flags & 2) && !c_.texts.empty()) hide_attribute_value(OVK_HIDDEN_DEFINITION_IN_BLOCK);
+          es_.last_from_attdef = false;
         } else if (flags & 4) {
           es_.is_xref = true;
-        } else if (!(flags & 2)) {
-          // An attribute definition that is not constant is not text of the block.
-          if (es_.last_from_attdef && !c_.texts.empty()) take_back_attribute_value();
-          es_.last_from_attdef = false;
         }
       }
       return OVK_OK;
@@ -658,7 +659,8 @@ int TextWalker::entities(const Pair& pair) {
       es_.proxy_graphics = es_.is_proxy && pair.code != 93;
       return OVK_OK;
     case 70:
-      if ((pair.as_int() & 1) && es_.last_from_attrib && !c_.texts.empty()) take_back_attribute_value();
+      if ((pair.as_int() & 1) && es_.last_from_attrib && !c_.texts.empty())
+        hide_attribute_value(OVK_HIDDEN_INVISIBLE_ATTRIBUTE);
       es_.last_from_attrib = false;
       return OVK_OK;
     default:

@@ -89,8 +89,9 @@ class TextWalker final : public PairSink {
   int add_multileader_texts();
   void attach_tag(std::string_view tag);
   void on_embedded_object(std::string_view marker);
-  // An invisible attribute or a definition that is no text of its block: its value goes.
-  void take_back_attribute_value();
+  // An invisible attribute or a definition that is no text of its block: its value stays, marked
+  // with why the drawing hides it (OVK_HIDDEN_*), and is written only on request.
+  void hide_attribute_value(uint8_t reason);
   int replace_attribute_value();
   // A proxy entity's graphics: one text of its text primitives, lines in their order.
   int add_proxy_texts();

@@ -1,5 +1,8 @@
 #include "engine/item_channel.hpp"
 
+#include <cstddef>
+#include <cstring>
+
 namespace vx::engine {
 
 ItemChannel::ItemChannel(OvkOutStream* caller_stream, const OvkItemSink* caller_items)
@@ -21,7 +24,13 @@ int ItemChannel::write(void* context, const void* data, size_t length) {
 
 int ItemChannel::item(void* context, const OvkTextItem* item) {
   auto* self = static_cast<ItemChannel*>(context);
-  OvkTextItem numbered = *item;
+  // A plug-in built before fields were added at the end gives a shorter record: its missing fields
+  // read as 0. The fields up to `hidden` are in every record.
+  OvkTextItem numbered{};
+  size_t given = item->struct_size < sizeof numbered ? item->struct_size : sizeof numbered;
+  if (given < offsetof(OvkTextItem, hidden)) given = offsetof(OvkTextItem, hidden);
+  std::memcpy(&numbered, item, given);
+  numbered.struct_size = sizeof numbered;
   numbered.order = self->next_order_++;
   return self->caller_items_->item(self->caller_items_->context, &numbered);
 }

@@ -10,6 +10,7 @@
 //     if (item.kind == vx::ItemKind::attribute) std::cout << item.tag << " = " << item.text << '\n';
 //   std::cout << vx::properties("plan.dwg").fields.author << '\n';
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -64,6 +65,16 @@ enum class ItemKind : uint32_t {
 // "xref_path", "embedded", "other".
 inline const char* kind_word(ItemKind kind) { return OvkItemKindWord(static_cast<uint32_t>(kind)); }
 
+// Why the drawing does not show a text (OVK_HIDDEN_*); `none` for a text it shows.
+enum class HiddenReason : uint32_t {
+  none = OVK_HIDDEN_NONE,
+  frozen_layer = OVK_HIDDEN_FROZEN_LAYER,
+  invisible_attribute = OVK_HIDDEN_INVISIBLE_ATTRIBUTE,
+  definition_in_block = OVK_HIDDEN_DEFINITION_IN_BLOCK,
+};
+// "frozen_layer", "invisible_attribute", "definition_in_block"; "" for none.
+inline const char* hidden_word(HiddenReason reason) { return OvkItemHiddenWord(static_cast<uint32_t>(reason)); }
+
 // One text of a drawing and what it is. Strings are in the options' charset.
 struct Item {
   ItemKind kind = ItemKind::other;
@@ -74,6 +85,9 @@ struct Item {
   std::string tag;         // attribute tag (attributes, attribute definitions)
   std::string block;       // the block whose placement shows the text, "" when none
   std::string layout;      // "Model", a paper-space layout's name, or "" when unknown
+  // False for a text the drawing hides (only given with Options::include_hidden), and why.
+  bool visible = true;
+  HiddenReason hidden = HiddenReason::none;
 
   static Item from(const OvkTextItem& raw) {
     Item item;
@@ -88,6 +102,13 @@ struct Item {
     item.tag = take(raw.tag, raw.tag_length);
     item.block = take(raw.block, raw.block_length);
     item.layout = take(raw.layout, raw.layout_length);
+    if ((raw.flags & OVK_ITEM_HIDDEN) != 0) {
+      item.visible = false;
+      // An engine whose records end before `hidden` gives no reason.
+      const bool has_reason = raw.struct_size >= offsetof(OvkTextItem, hidden) + sizeof raw.hidden;
+      const uint32_t reason = has_reason ? raw.hidden : uint32_t{OVK_HIDDEN_NONE};
+      item.hidden = static_cast<HiddenReason>(reason < uint32_t{OVK_HIDDEN_REASON_COUNT} ? reason : uint32_t{OVK_HIDDEN_NONE});
+    }
     return item;
   }
 };
@@ -96,7 +117,8 @@ struct Item {
 // Options is what OvkInitOptions gives: UTF-8, English, a line feed between texts. flags() adds
 // flags to those set, so the separator stays; set_flags() replaces them all, and a caller that
 // wants the texts to run together says so with no_separator(). timeout() and max_memory() bound each
-// drawing read with these options (status "limit" when one is reached; 0: no limit).
+// drawing read with these options (status "limit" when one is reached; 0: no limit). include_hidden()
+// adds the texts the drawing hides to the text and the items (their items say why they are hidden).
 class Options {
  public:
   Options() { OvkInitOptions(&raw_); }
@@ -122,6 +144,11 @@ class Options {
   Options& separator(uint16_t character) {
     raw_.flags |= OVK_FLAG_SEPARATOR;
     raw_.separator = character;
+    return *this;
+  }
+  Options& include_hidden(bool on) {
+    if (on) raw_.flags |= OVK_FLAG_INCLUDE_HIDDEN;
+    else raw_.flags &= ~uint32_t{OVK_FLAG_INCLUDE_HIDDEN};
     return *this;
   }
   Options& no_separator() {

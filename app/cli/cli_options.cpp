@@ -66,6 +66,7 @@ const Switch kSwitches[] = {
     {"", "--properties", [](CliOptions&, Requests& r) { r.properties_mode = true; }},
     {"", "--json", [](CliOptions& o, Requests&) { o.json = true; }},
     {"", "--hash", [](CliOptions& o, Requests&) { o.hash = true; }},
+    {"", "--hidden", [](CliOptions& o, Requests&) { o.include_hidden = true; }},
     {"-0", "--null", [](CliOptions& o, Requests&) { o.null_end = true; }},
     {"", "--crlf", [](CliOptions& o, Requests&) { o.crlf = true; }},
     {"", "--skip-existing", [](CliOptions& o, Requests&) { o.skip_existing = true; }},
@@ -296,6 +297,7 @@ bool ChooseMode(const Requests& r, CliOptions& o, std::string& error) {
       {r.stdout_mode && o.json, "--stdout and --json cannot be combined"},
       {o.null_end && o.mode != Mode::to_stdout, "--null goes with --stdout"},
       {o.hash && o.mode != Mode::json, "--hash goes with --json"},
+      {o.include_hidden && o.mode == Mode::properties, "--hidden and --properties cannot be combined"},
       {o.skip_existing && o.overwrite_given, "--skip-existing and --overwrite cannot be combined"},
       {!o.manifest.empty() && o.mode != Mode::convert, "--manifest goes with conversion to text files"},
       {o.inputs.empty() && o.files_from.empty(), "no drawing or folder given"},
@@ -376,6 +378,7 @@ app::RunSettings MakeRunSettings(const CliOptions& o) {
   s.charset = o.charset;
   s.language_group = o.language_group;
   s.little_endian = o.byte_order_given && o.little_endian;
+  s.include_hidden = o.include_hidden;
   return s;
 }
 
@@ -417,6 +420,11 @@ Input:
                             with the status "limit" and the run goes on with the next one
       --max-memory MB       stop reading a drawing whose reading needs more than MB megabytes
                             (its buffers, texts and their copies); status "limit"
+Text:
+      --hidden              also the texts the drawing hides (on frozen layers, invisible
+                            attributes, attribute definitions inside placed blocks), where the
+                            drawing would place them; with --json their items have
+                            "visible": false and "hidden" naming the reason
 Encoding:
   -c, --charset NAME        output charset (default UTF-8; see --list-charsets), or an 8-bit
                             code page of drawings (CP1251, ANSI_1253, DOS866, ISO-8859-7, ...)

@@ -29,6 +29,7 @@ struct CliOptions {
   std::string manifest;        // --manifest FILE: where the run's manifest is kept
   bool json = false;
   bool hash = false;           // --json: the SHA-256 of each input in its record
+  bool include_hidden = false; // --hidden: also the texts the drawing hides
   bool quiet = false;
   bool verbose = false;
   bool null_end = false;       // --stdout: each drawing's text ends with NUL, no header lines

@@ -1,6 +1,7 @@
 #include "app/cli/json_record.h"
 
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 
@@ -50,6 +51,16 @@ int JsonRecord::AddItem(void* context, const OvkTextItem* item) {
       out += ", \"layout\": " + JsonString(std::string(item->layout, item->layout_length));
     if (item->flags & OVK_ITEM_HAS_POINT)
       out += ", \"x\": " + Number(item->x) + ", \"y\": " + Number(item->y) + ", \"z\": " + Number(item->z);
+    // Only a text the drawing hides says so (it comes only with --hidden): the items of what the
+    // drawing shows keep the line they always had.
+    if (item->flags & OVK_ITEM_HIDDEN) {
+      // A record without a reason (an older engine's, or none given) says "other".
+      const bool has_reason = item->struct_size >= offsetof(OvkTextItem, hidden) + sizeof item->hidden &&
+                              item->hidden != OVK_HIDDEN_NONE;
+      out += ", \"visible\": false, \"hidden\": \"";
+      out += hidden_word(has_reason ? item->hidden : uint32_t{OVK_HIDDEN_REASON_COUNT});
+      out += "\"";
+    }
     out += "}";
     return 0;
   } catch (...) {

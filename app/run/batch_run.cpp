@@ -47,6 +47,7 @@ ExtractOptions MakeExtractOptions(const RunSettings& settings) {
   // A line feed between text items: without it the texts of a drawing run together in the output
   // ("text353,38Hello"), which merges words and defeats searching the files.
   options.flags = OVK_FLAG_FORM1 | OVK_FLAG_SEPARATOR;
+  if (settings.include_hidden) options.flags |= OVK_FLAG_INCLUDE_HIDDEN;
   options.placement = 0;
   options.size_limit = 0x80000000u;
   options.separator = '\n';

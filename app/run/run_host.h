@@ -23,6 +23,7 @@ struct RunSettings {
   std::string charset = "UTF-8";  // output charset handed to the engine
   int language_group = 0;         // 0..5; gives the language name handed to the engine
   bool little_endian = false;     // already resolved: the little-endian option is enabled and selected
+  bool include_hidden = false;    // also the texts the drawing hides (frozen layers, invisible attributes)
   std::string settings_file;      // setting.ini that receives LineStatus at the end of a run ("" = none)
   std::vector<int> rows;          // the rows of this run, in order; empty: every row
 };

@@ -74,19 +74,25 @@ class BlockExpansion {
   std::vector<const Block*> stack_;
 };
 
-// Reading order: top to bottom, then left to right; a stable sort keeps the order of equal
-// positions. A coordinate that is not a number sorts last, so that the order stays a strict weak
-// order whatever the drawing holds. `pos(e)` gives an element's (x, y).
-template <class T, class Pos>
-void sort_reading_order(std::vector<T>& v, Pos pos) {
+// Reading order: top to bottom, then left to right; at one position the lower `rank` first (what
+// the drawing shows before what it hides); a stable sort keeps the order of the rest. A coordinate
+// that is not a number sorts last, so that the order stays a strict weak order whatever the
+// drawing holds. `pos(e)` gives an element's (x, y), `rank(e)` an unsigned number.
+template <class T, class Pos, class Rank>
+void sort_reading_order(std::vector<T>& v, Pos pos, Rank rank) {
   const auto key_y = [](double d) { return std::isnan(d) ? -std::numeric_limits<double>::infinity() : d; };
   const auto key_x = [](double d) { return std::isnan(d) ? std::numeric_limits<double>::infinity() : d; };
   std::stable_sort(v.begin(), v.end(), [&](const T& a, const T& b) {
     const auto [ax, ay] = pos(a);
     const auto [bx, by] = pos(b);
     if (key_y(ay) != key_y(by)) return key_y(ay) > key_y(by);
-    return key_x(ax) < key_x(bx);
+    if (key_x(ax) != key_x(bx)) return key_x(ax) < key_x(bx);
+    return rank(a) < rank(b);
   });
+}
+template <class T, class Pos>
+void sort_reading_order(std::vector<T>& v, Pos pos) {
+  sort_reading_order(v, pos, [](const T&) { return 0u; });
 }
 
 }  // namespace vx::dwg

@@ -19,13 +19,13 @@ enum TextKind : uint8_t {
 inline constexpr uint8_t kAttributeInvisible = 0x01;
 inline constexpr uint8_t kAttributeConstant = 0x02;
 
-// Why the drawing does not show a text it holds (kShown: it does show it). The resolver decides this
-// in one place (`Resolver::hidden`).
+// Why the drawing does not show a text it holds (kShown: it does show it), as the structured channel
+// numbers the reasons (OVK_HIDDEN_*). The resolver decides this in one place (`Resolver::hidden`).
 enum class HideReason : uint8_t {
-  kShown,
-  kFrozenLayer,          // the text, or the top-level reference whose value it is, is on a frozen layer
-  kInvisibleAttribute,   // an attribute value whose flags say invisible
-  kDefinitionInBlock,    // an attribute definition inside a placed block: the references show values
+  kShown = OVK_HIDDEN_NONE,
+  kFrozenLayer = OVK_HIDDEN_FROZEN_LAYER,  // the text, or the top-level reference whose value it is, is on a frozen layer
+  kInvisibleAttribute = OVK_HIDDEN_INVISIBLE_ATTRIBUTE,  // an attribute value whose flags say invisible
+  kDefinitionInBlock = OVK_HIDDEN_DEFINITION_IN_BLOCK,   // an attribute definition inside a placed block
 };
 
 // Where an entity stands, for the structured channel: its entity mode (0: owned by `owner`, a

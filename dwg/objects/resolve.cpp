@@ -31,6 +31,7 @@ struct OutEntry {
   uint32_t kind;  // what the structured channel calls it, OVK_ITEM_OTHER: the text's own kind
   EntitySpace space;  // where the text, or the placement that shows it, stands
   bool default_value;  // an attribute definition that shows its default value, not its tag
+  HideReason hidden;   // kShown, or why the drawing hides the text here (written only on request)
 };
 
 // Where a text is written, for the decision whether the drawing shows it there.
@@ -92,7 +93,8 @@ class OwnerIndex {
 
 class Resolver {
  public:
-  explicit Resolver(DwgContext& ctx) : ctx_(ctx), t_(ctx.tables) {
+  explicit Resolver(DwgContext& ctx)
+      : ctx_(ctx), t_(ctx.tables), include_hidden_((ctx.flags & OVK_FLAG_INCLUDE_HIDDEN) != 0) {
     cap_ = max_output_entries(ctx.source ? ctx.source->size() : 0);
   }
 
@@ -108,9 +110,11 @@ class Resolver {
     free_dimensions();
     loose_texts();
     if (!t_.blocks.empty() && !t_.inserts.empty()) references();
-    if (!out_.empty()) leftover_tags();
+    if (shown_entries_ > 0) leftover_tags();
     Status status;
-    if (!out_.empty()) {
+    // The texts the drawing hides never decide for the fallback: with them or without, the same
+    // shown texts are written.
+    if (shown_entries_ > 0) {
       sort_entries(out_);
       status = write_entries(out_);
     } else {
@@ -122,16 +126,17 @@ class Resolver {
 
  private:
   void emit(int32_t j, double x, double y, double z, const EntitySpace& space, int32_t block = -1,
-            uint32_t kind = OVK_ITEM_OTHER, bool default_value = false) {
+            uint32_t kind = OVK_ITEM_OTHER, bool default_value = false, HideReason hidden = HideReason::kShown) {
     if (out_.size() >= cap_) return;
     (void)OvkLimitCharge(sizeof(out_.front()));
-    out_.push_back({x, y, z, j, block, kind, space, default_value});
+    out_.push_back({x, y, z, j, block, kind, space, default_value, hidden});
+    if (hidden == HideReason::kShown) ++shown_entries_;
     TextItem& t = t_.texts[static_cast<size_t>(j)];
     if (!t.keep_unwritten) t.written = true;
   }
-  void emit_own(int32_t j) {
+  void emit_own(int32_t j, HideReason hidden) {
     const TextItem& t = t_.texts[static_cast<size_t>(j)];
-    emit(j, t.x, t.y, t.z, t.space);
+    emit(j, t.x, t.y, t.z, t.space, -1, OVK_ITEM_OTHER, false, hidden);
   }
 
   void index_blocks() {
@@ -238,22 +243,28 @@ class Resolver {
       return HideReason::kFrozenLayer;
     return HideReason::kShown;
   }
-  bool shown(const TextItem& t, Where where) const { return hidden(t, where) == HideReason::kShown; }
+  // Whether a text is written at `where`: what the drawing shows, and on request what it hides
+  // there too, in the same place; `reason` says which of the two it is.
+  bool written_at(const TextItem& t, Where where, HideReason& reason) const {
+    reason = hidden(t, where);
+    return reason == HideReason::kShown || include_hidden_;
+  }
 
   // The texts of model and paper space, each at its own place; those on frozen layers are not drawn.
   void loose_texts() {
+    HideReason reason;
     for (size_t j = 0; j < t_.texts.size(); ++j) {
       TextItem& t = t_.texts[j];
-      if (t.in_container || t.has_owner || t.is_xref_path || !shown(t, Where::kOwnPlace)) continue;
+      if (t.in_container || t.has_owner || t.is_xref_path || !written_at(t, Where::kOwnPlace, reason)) continue;
       if (t.kind == kKindMText) {
         t.keep_unwritten = true;
-        if (!t.written) emit_own(static_cast<int32_t>(j));
+        if (!t.written) emit_own(static_cast<int32_t>(j), reason);
       } else if (t.kind == kKindAttribute) {
         continue;
       } else {
         if (t.tag_text) continue;
         t.keep_unwritten = true;
-        if (!t.written) emit_own(static_cast<int32_t>(j));
+        if (!t.written) emit_own(static_cast<int32_t>(j), reason);
       }
     }
   }
@@ -263,12 +274,13 @@ class Resolver {
   void place_block(int32_t block, const Placement& at, const EntitySpace& space, bool table = false) {
     if (block < 0) return;
     const BlockRecord& b = t_.blocks[static_cast<size_t>(block)];
+    HideReason reason;
     for (int32_t j : b.texts) {
       const TextItem& t = t_.texts[static_cast<size_t>(j)];
       const bool definition = t.item_kind == OVK_ITEM_ATTDEF;
-      if ((t.tag_text && !definition) || !shown(t, Where::kPlacedBlock)) continue;
+      if ((t.tag_text && !definition) || !written_at(t, Where::kPlacedBlock, reason)) continue;
       emit(j, at.x(t.x), at.y(t.y), at.z(t.z), space, block, table ? OVK_ITEM_TABLE_CELL : OVK_ITEM_OTHER,
-           definition);
+           definition, reason);
     }
     for (int32_t di : b.dimensions) {
       const DimensionRecord& d = t_.dimensions[static_cast<size_t>(di)];
@@ -307,11 +319,16 @@ class Resolver {
   // The attribute values of a reference not yet written, where they stand: a top-level reference's
   // at their own points, a nested one's moved by the placement.
   void emit_attributes(const InsertRecord& r, const Placement* nested) {
+    HideReason reason;
     for (int32_t j : r.attribute_texts) {
       const TextItem& t = t_.texts[static_cast<size_t>(j)];
-      if (t.written || !shown(t, nested == nullptr ? Where::kTopLevelValue : Where::kNestedValue)) continue;
-      if (nested == nullptr) emit(j, t.x, t.y, t.z, top_space_, r.block_index);
-      else emit(j, nested->x(t.x), nested->y(t.y), nested->z(t.z), top_space_, r.block_index);
+      if (t.written || !written_at(t, nested == nullptr ? Where::kTopLevelValue : Where::kNestedValue, reason))
+        continue;
+      if (nested == nullptr)
+        emit(j, t.x, t.y, t.z, top_space_, r.block_index, OVK_ITEM_OTHER, false, reason);
+      else
+        emit(j, nested->x(t.x), nested->y(t.y), nested->z(t.z), top_space_, r.block_index, OVK_ITEM_OTHER, false,
+             reason);
     }
   }
 
@@ -369,17 +386,23 @@ class Resolver {
   }
 
   void leftover_tags() {
+    HideReason reason;
     for (size_t j = 0; j < t_.texts.size(); ++j) {
       TextItem& t = t_.texts[j];
-      if (t.kind != kKindAttribute || !t.tag_text || t.has_owner || t.keep_unwritten || !shown(t, Where::kOwnPlace))
+      if (t.kind != kKindAttribute || !t.tag_text || t.has_owner || t.keep_unwritten ||
+          !written_at(t, Where::kOwnPlace, reason))
         continue;
       t.keep_unwritten = true;
-      if (!t.written) emit_own(static_cast<int32_t>(j));
+      if (!t.written) emit_own(static_cast<int32_t>(j), reason);
     }
   }
 
+  // At one point the texts the drawing shows come first, then those it hides by their reason: the
+  // same order in every reader, whichever list a text came from.
   static void sort_entries(std::vector<OutEntry>& v) {
-    sort_reading_order(v, [](const OutEntry& e) { return std::pair<double, double>(e.x, e.y); });
+    sort_reading_order(
+        v, [](const OutEntry& e) { return std::pair<double, double>(e.x, e.y); },
+        [](const OutEntry& e) { return static_cast<unsigned>(e.hidden); });
   }
 
   // The anonymous blocks that dimensions and tables draw, by block-record handle, with the kind of
@@ -392,7 +415,8 @@ class Resolver {
   }
 
   // `e`: where the text is placed, for the structured channel (null: at its own position).
-  Status write_one(int32_t j, const OutEntry* e = nullptr) {
+  // `hidden`: kShown, or why the drawing hides the text where it is written.
+  Status write_one(int32_t j, const OutEntry* e = nullptr, HideReason hidden = HideReason::kShown) {
     const TextItem& t = t_.texts[static_cast<size_t>(j)];
     const bool default_value = e != nullptr && e->default_value;
     const std::vector<uint8_t>& text = default_value ? t.default_value : t.text;
@@ -409,6 +433,7 @@ class Resolver {
         space = drawn->second.space;
       }
     }
+    facts.hidden = static_cast<uint32_t>(e != nullptr ? e->hidden : hidden);
     facts.has_point = true;
     facts.x = e != nullptr ? e->x : t.x;
     facts.y = e != nullptr ? e->y : t.y;
@@ -456,29 +481,36 @@ class Resolver {
     return OVK_OK;
   }
 
-  // When no rule placed a text: every text with a position of its own, in reading order, but those
-  // the drawing hides at their own place.
+  // When no rule placed a text the drawing shows: every text with a position of its own, in reading
+  // order, but those the drawing hides at their own place (unless they are asked for).
   Status fallback() {
     std::vector<int32_t> order;
+    std::vector<HideReason> reasons(t_.texts.size(), HideReason::kShown);
     order.reserve(t_.texts.size());
     for (size_t j = 0; j < t_.texts.size(); ++j)
-      if (t_.texts[j].index != -1 && shown(t_.texts[j], Where::kOwnPlace)) order.push_back(static_cast<int32_t>(j));
+      if (t_.texts[j].index != -1 && written_at(t_.texts[j], Where::kOwnPlace, reasons[j]))
+        order.push_back(static_cast<int32_t>(j));
     const auto& texts = t_.texts;
-    sort_reading_order(order, [&texts](int32_t j) {
-      const TextItem& t = texts[static_cast<size_t>(j)];
-      return std::pair<double, double>(t.x, t.y);
-    });
+    sort_reading_order(
+        order,
+        [&texts](int32_t j) {
+          const TextItem& t = texts[static_cast<size_t>(j)];
+          return std::pair<double, double>(t.x, t.y);
+        },
+        [&reasons](int32_t j) { return static_cast<unsigned>(reasons[static_cast<size_t>(j)]); });
     for (int32_t j : order) {
       if (int reached = limit_()) return reached;
-      if (Status s = write_one(j); s.failed()) return s;
+      if (Status s = write_one(j, nullptr, reasons[static_cast<size_t>(j)]); s.failed()) return s;
     }
     return OVK_OK;
   }
 
   DwgContext& ctx_;
   DrawingTables& t_;
+  const bool include_hidden_;  // the request asks for the texts the drawing hides too
   size_t cap_;
   std::vector<OutEntry> out_;
+  size_t shown_entries_ = 0;  // entries of out_ that the drawing shows
   LimitTick limit_;
   std::unordered_map<uint32_t, int32_t> block_by_handle_;
   std::unordered_map<uint32_t, std::vector<int32_t>> inserts_by_block_;

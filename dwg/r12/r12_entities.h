@@ -71,6 +71,7 @@ struct TextFields {
   uint8_t attribute_flags = 0;
 };
 inline constexpr uint8_t kAttributeInvisible = 0x01;
+inline constexpr uint8_t kAttributeConstant = 0x02;
 
 struct InsertFields {
   uint16_t block = 0;

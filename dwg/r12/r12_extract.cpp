@@ -38,7 +38,8 @@ Status extract_r12(DwgContext& ctx) {
   std::vector<uint8_t> scratch;
   auto clean = [&](std::string_view raw, TextRole role, std::string& out, bool& wide) {
     scratch.assign(raw.begin(), raw.end());
-    const TextMode mode = role == TextRole::attribute_value ? TextMode::kAttribute : TextMode::kText;
+    const bool attribute = role == TextRole::attribute_value || role == TextRole::definition_value;
+    const TextMode mode = attribute ? TextMode::kAttribute : TextMode::kText;
     const Status cleaned = cleaner.clean(scratch, mode, false, &wide);
     out.assign(scratch.begin(), scratch.end());
     return cleaned;
@@ -46,8 +47,9 @@ Status extract_r12(DwgContext& ctx) {
 
   ctx.writer.restart();
   ctx.log_text("Start Write Text File\n");
-  const Status written =
-      extract_r12_text(file, header, clean, [&](const StoredText& text) { return ctx.writer.write(text, ctx.sink); });
+  const bool include_hidden = (ctx.flags & OVK_FLAG_INCLUDE_HIDDEN) != 0;
+  const Status written = extract_r12_text(
+      file, header, clean, [&](const StoredText& text) { return ctx.writer.write(text, ctx.sink); }, include_hidden);
   if (written.failed()) return written;
   ctx.log_text("Write Text File Completed \n");
   ctx.log_text("GetDwgText Completed!\n");

@@ -1,6 +1,7 @@
 #include "dwg/r12/r12_lists.h"
 
 #include "common/contract.h"
+#include "common/text_items.h"
 #include "dwg/r12/r12_entities.h"
 
 namespace vx::dwg::r12 {
@@ -9,10 +10,10 @@ namespace {
 constexpr Status kDamaged{OVK_ERR_INVALID_DRAWING};
 
 void add_text(DrawingTexts& texts, std::vector<uint32_t>& into, const TextFields& f, std::string_view bytes,
-              uint16_t layer, TextRole role) {
+              uint16_t layer, TextRole role, uint8_t hidden = OVK_HIDDEN_NONE) {
   if (bytes.empty()) return;
   into.push_back(static_cast<uint32_t>(texts.size()));
-  texts.push_back({f.x, f.y, bytes, layer, role, role == TextRole::text ? std::string_view() : f.tag});
+  texts.push_back({f.x, f.y, bytes, layer, role, role == TextRole::text ? std::string_view() : f.tag, hidden});
 }
 
 }  // namespace
@@ -90,21 +91,29 @@ Status ListWalker::walk(uint64_t pos, bool definition, DrawingTexts& texts, Enti
         break;
       }
       case kAttDef: {
-        // Attribute definitions of a block are the template of its inserts' attributes; one standing
-        // among the model entities shows its tag.
+        // Attribute definitions of a block are the template of its inserts' attributes: where the
+        // block is placed they show nothing, but a constant one shows its value. One standing among
+        // the model entities shows its tag.
         TextFields f;
-        if (!definition && read_text_record(record, header_, head, f))
+        if (!read_text_record(record, header_, head, f)) break;
+        if (!definition) {
           add_text(texts, out.texts, f, f.tag, head.layer, TextRole::attribute_tag);
+        } else {
+          const bool constant = (f.attribute_flags & kAttributeConstant) != 0;
+          add_text(texts, out.texts, f, f.value, head.layer, TextRole::definition_value,
+                   constant ? OVK_HIDDEN_NONE : OVK_HIDDEN_DEFINITION_IN_BLOCK);
+        }
         break;
       }
       case kAttrib: {
         TextFields f;
-        if (!read_text_record(record, header_, head, f) || (f.attribute_flags & kAttributeInvisible)) break;
+        if (!read_text_record(record, header_, head, f)) break;
+        const uint8_t hidden = (f.attribute_flags & kAttributeInvisible) ? OVK_HIDDEN_INVISIBLE_ATTRIBUTE : OVK_HIDDEN_NONE;
         if (open_insert && !f.value.empty()) {
-          add_text(texts, out.attributes, f, f.value, head.layer, TextRole::attribute_value);
+          add_text(texts, out.attributes, f, f.value, head.layer, TextRole::attribute_value, hidden);
           ++out.inserts.back().attribute_count;
         } else {
-          add_text(texts, out.texts, f, f.value, head.layer, TextRole::attribute_value);
+          add_text(texts, out.texts, f, f.value, head.layer, TextRole::attribute_value, hidden);
         }
         break;
       }

@@ -14,9 +14,10 @@
 namespace vx::dwg::r12 {
 
 enum class TextRole : uint8_t {
-  text,             // TEXT
-  attribute_value,  // the value of a visible ATTRIB
-  attribute_tag,    // the tag of an attribute definition standing in the model entities
+  text,              // TEXT
+  attribute_value,   // the value of an ATTRIB
+  attribute_tag,     // the tag of an attribute definition standing in the model entities
+  definition_value,  // the default value of an attribute definition inside a block
 };
 
 struct TextRecord {
@@ -25,6 +26,9 @@ struct TextRecord {
   uint16_t layer = 0;
   TextRole role = TextRole::text;
   std::string_view tag;    // attributes and attribute definitions: the tag (a view into the file)
+  // OVK_HIDDEN_* of the text itself: an invisible attribute, a definition inside a block that is not
+  // constant. Layers are decided where the text is placed.
+  uint8_t hidden = 0;
 };
 
 struct InsertRecord {

@@ -33,7 +33,7 @@ Status load_drawing(Source& source, std::vector<uint8_t>& out) {
 }
 
 Status extract_r12_text(std::span<const uint8_t> file, const Header& header, const TextClean& clean,
-                        const TextSink& sink) {
+                        const TextSink& sink, bool include_hidden) {
   std::vector<TableEntry> blocks, layers;
   if (Status s = read_table(file, header, kBlockTable, blocks); s.failed()) return s;
   if (Status s = read_table(file, header, kLayerTable, layers); s.failed()) return s;
@@ -50,6 +50,7 @@ Status extract_r12_text(std::span<const uint8_t> file, const Header& header, con
   in.layers = &layers;
   in.blocks = &block_lists;
   in.max_placed = max_output_entries(static_cast<int64_t>(file.size()));
+  in.include_hidden = include_hidden;
   std::vector<PlacedText> placed;
   if (Status s = select_texts(in, placed); s.failed()) return s;
 
@@ -80,6 +81,7 @@ Status extract_r12_text(std::span<const uint8_t> file, const Header& header, con
     }
     text.facts.tag = reinterpret_cast<const uint8_t*>(record.tag.data());
     text.facts.tag_length = record.tag.size();
+    text.facts.hidden = p.hidden;
     text.facts.has_point = true;
     text.facts.x = p.x;
     text.facts.y = p.y;

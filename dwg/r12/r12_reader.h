@@ -25,9 +25,9 @@ using TextSink = std::function<Status(const StoredText& text)>;
 // is larger than any drawing of these versions can be.
 Status load_drawing(Source& source, std::vector<uint8_t>& out);
 
-// The texts of a drawing whose header has been read. OK, 3002 (damaged), 3000 (cleaning), or the
-// sink's code.
+// The texts of a drawing whose header has been read; with `include_hidden` also those the drawing
+// hides, their facts saying why. OK, 3002 (damaged), 3000 (cleaning), or the sink's code.
 Status extract_r12_text(std::span<const uint8_t> file, const Header& header, const TextClean& clean,
-                        const TextSink& sink);
+                        const TextSink& sink, bool include_hidden = false);
 
 }  // namespace vx::dwg::r12

@@ -1,5 +1,6 @@
 // Fuzz target: the whole OvkDwg12 text path and property reader on a memory buffer, with the
-// separator and size-limit options and the structured channel chosen by the input's last byte.
+// separator, size-limit and hidden-text options and the structured channel chosen by the input's
+// last byte.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -26,6 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     options.flags |= OVK_FLAG_SIZE_LIMIT;
     options.size_limit = 64;
   }
+  if (knobs & 4) options.flags |= OVK_FLAG_INCLUDE_HIDDEN;
   options.separator = '|';
   SourceInfo info{};
   info.language_code = OVK_LANG_WESTERN;

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "common/contract.h"
+#include "common/text_items.h"
 
 namespace vx::dwg::r12 {
 
@@ -64,7 +65,7 @@ class Placer {
 
   Status run() {
     out_.clear();
-    place(*in_.model, Transform{}, kNoLayer, 0);
+    place(*in_.model, Transform{}, kNoLayer, OVK_HIDDEN_NONE, 0);
     order();
     return status_;
   }
@@ -89,44 +90,62 @@ class Placer {
     return layer;
   }
 
-  void emit(uint32_t text, const Transform& t) {
+  // Why the drawing hides a text placed under `parent_layer`, inside a placement that is itself hidden
+  // for `outer` (OVK_HIDDEN_NONE: it is not): the text's own reason first, then the layers.
+  uint8_t hidden_reason(const TextRecord& r, uint32_t parent_layer, uint8_t outer) const {
+    if (r.hidden != OVK_HIDDEN_NONE) return r.hidden;
+    if (outer != OVK_HIDDEN_NONE) return outer;
+    return frozen_in(r.layer, parent_layer) ? OVK_HIDDEN_FROZEN_LAYER : OVK_HIDDEN_NONE;
+  }
+  // A placement (insert, dimension) under `parent_layer` inside one hidden for `outer`.
+  uint8_t placement_hidden(uint16_t layer, uint32_t parent_layer, uint8_t outer) const {
+    if (outer != OVK_HIDDEN_NONE) return outer;
+    return frozen_in(layer, parent_layer) ? OVK_HIDDEN_FROZEN_LAYER : OVK_HIDDEN_NONE;
+  }
+
+  void emit(uint32_t text, const Transform& t, uint8_t hidden) {
+    if (hidden != OVK_HIDDEN_NONE && !in_.include_hidden) return;
     if (out_.size() >= in_.max_placed) return;
     const TextRecord& r = (*in_.texts)[text];
     PlacedText p;
     p.text = text;
     p.block = block_;
     p.dimension = dimension_;
+    p.hidden = hidden;
     t.apply(r.x, r.y, p.x, p.y);
     out_.push_back(p);
   }
 
   // `block_` and `dimension_` say what shows the list being placed: they are the block a text
-  // comes from and whether that block draws a dimension.
-  void place(const EntityList& list, const Transform& t, uint32_t parent_layer, int depth) {
+  // comes from and whether that block draws a dimension. `outer`: why the placement of this list is
+  // hidden (only followed with the texts the drawing hides).
+  void place(const EntityList& list, const Transform& t, uint32_t parent_layer, uint8_t outer, int depth) {
     const int32_t outer_block = block_;
     const bool outer_dimension = dimension_;
-    for (uint32_t i : list.texts)
-      if (!frozen_in((*in_.texts)[i].layer, parent_layer)) emit(i, t);
+    const auto& texts = *in_.texts;
+    for (uint32_t i : list.texts) emit(i, t, hidden_reason(texts[i], parent_layer, outer));
     for (const InsertRecord& r : list.inserts) {
-      if (frozen_in(r.layer, parent_layer)) continue;
+      const uint8_t hidden = placement_hidden(r.layer, parent_layer, outer);
+      if (hidden != OVK_HIDDEN_NONE && !in_.include_hidden) continue;
       const uint32_t layer = effective_layer(r.layer, parent_layer);
       block_ = r.block;
       dimension_ = false;
       for (uint32_t k = 0; k < r.attribute_count; ++k) {
         const uint32_t i = list.attributes[r.first_attribute + k];
-        if (!frozen_in((*in_.texts)[i].layer, layer)) emit(i, t);
+        emit(i, t, hidden_reason(texts[i], layer, hidden));
       }
       if (depth < kMaxDepth && !on_stack(r.block))
         if (const EntityList* block = in_.blocks->get(r.block, status_)) {
           stack_.push_back(r.block);
-          place(*block, t.then(insert_transform(r, *block)), layer, depth + 1);
+          place(*block, t.then(insert_transform(r, *block)), layer, hidden, depth + 1);
           stack_.pop_back();
         }
       block_ = outer_block;
       dimension_ = outer_dimension;
     }
     for (const DimensionRecord& d : list.dimensions) {
-      if (frozen_in(d.layer, parent_layer) || depth >= kMaxDepth || on_stack(d.block)) continue;
+      const uint8_t hidden = placement_hidden(d.layer, parent_layer, outer);
+      if ((hidden != OVK_HIDDEN_NONE && !in_.include_hidden) || depth >= kMaxDepth || on_stack(d.block)) continue;
       if (const EntityList* block = in_.blocks->get(d.block, status_)) {
         // The block of a dimension is drawn where the dimension stands: no insertion point.
         Transform shift;
@@ -136,7 +155,7 @@ class Placer {
         // A dimension drawn inside a placed block still names that block.
         block_ = outer_block;
         dimension_ = true;
-        place(*block, t.then(shift), effective_layer(d.layer, parent_layer), depth + 1);
+        place(*block, t.then(shift), effective_layer(d.layer, parent_layer), hidden, depth + 1);
         block_ = outer_block;
         dimension_ = outer_dimension;
         stack_.pop_back();
@@ -146,15 +165,18 @@ class Placer {
 
   bool on_stack(uint16_t block) const { return std::find(stack_.begin(), stack_.end(), block) != stack_.end(); }
 
-  // Top to bottom, then left to right; equal positions keep their reading order. A position that is
-  // not a number sorts last.
+  // Top to bottom, then left to right; at one position what the drawing shows before what it hides
+  // (by reason), else equal positions keep their reading order. A position that is not a number
+  // sorts last.
   void order() {
     auto key_y = [](double v) { return std::isnan(v) ? -std::numeric_limits<double>::infinity() : v; };
     auto key_x = [](double v) { return std::isnan(v) ? std::numeric_limits<double>::infinity() : v; };
     std::stable_sort(out_.begin(), out_.end(), [&](const PlacedText& a, const PlacedText& b) {
       const double ay = key_y(a.y), by = key_y(b.y);
       if (ay != by) return ay > by;
-      return key_x(a.x) < key_x(b.x);
+      const double ax = key_x(a.x), bx = key_x(b.x);
+      if (ax != bx) return ax < bx;
+      return a.hidden < b.hidden;
     });
   }
 

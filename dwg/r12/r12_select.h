@@ -1,8 +1,9 @@
 #pragma once
 // Which texts of a pre-R13 drawing are written, where they stand, and in which order: model texts
 // and attribute values where they are, block texts once per insert (nested inserts too), the text
-// of each dimension from its anonymous block; nothing on a frozen layer; top to bottom, then left
-// to right.
+// of each dimension from its anonymous block; nothing on a frozen layer, no invisible attribute and
+// no attribute definition inside a block but a constant one (all of these on request, marked hidden);
+// top to bottom, then left to right.
 #include <cstdint>
 #include <vector>
 
@@ -18,6 +19,7 @@ struct PlacedText {
   // for none) and whether it is the text of a dimension.
   int32_t block = -1;
   bool dimension = false;
+  uint8_t hidden = 0;  // OVK_HIDDEN_*: why the drawing does not show the text here
 };
 
 // Reads block definitions on demand, once each.
@@ -44,6 +46,7 @@ struct SelectInput {
   const std::vector<TableEntry>* layers = nullptr;
   BlockLists* blocks = nullptr;
   size_t max_placed = 0;  // the output holds at most this many placed texts
+  bool include_hidden = false;  // also the texts the drawing hides, where it would place them
 };
 
 // The texts to write, in reading order. OK, or 3002 from reading a block definition.

@@ -155,7 +155,8 @@ Status TextWriter::emit_item(OutputSink& sink, const ItemFacts& facts) {
   item.struct_size = sizeof item;
   item.kind = facts.kind;
   item.order = sink.item_count++;
-  item.flags = facts.has_point ? OVK_ITEM_HAS_POINT : 0;
+  item.flags = (facts.has_point ? OVK_ITEM_HAS_POINT : 0) | (facts.hidden != OVK_HIDDEN_NONE ? OVK_ITEM_HIDDEN : 0);
+  item.hidden = facts.hidden;
   item.x = facts.x;
   item.y = facts.y;
   item.z = facts.z;

@@ -44,6 +44,7 @@ struct ItemFacts {
   const uint8_t* layout = nullptr;
   size_t layout_length = 0;
   bool layout_utf16 = false;
+  uint32_t hidden = OVK_HIDDEN_NONE;  // why the drawing does not show the text (OVK_HIDDEN_*)
 };
 
 // How stored texts are encoded: UTF-16 little-endian (2007 format on) or 8-bit code-page bytes.

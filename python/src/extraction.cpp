@@ -65,6 +65,7 @@ Drawing read_drawing(const std::string& path, const Request& request) {
   vx::Options options;
   options.charset(request.charset);
   options.timeout(std::chrono::milliseconds(request.timeout_ms)).max_memory(request.max_memory);
+  options.include_hidden(request.include_hidden);
   // Both requests of the drawing (text and properties) are bound by its limits.
   const vx::detail::RequestLimits limits(options);
   std::unique_ptr<cli::JsonRecord> json;

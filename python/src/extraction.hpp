@@ -23,6 +23,7 @@ struct Request {
   bool file_time = true;          // false: content handed over in memory, whose file time says nothing
   uint32_t timeout_ms = 0;        // the drawing's time limit, 0: none
   uint64_t max_memory = 0;        // the drawing's memory limit in bytes, 0: none
+  bool include_hidden = false;    // also the texts the drawing hides, their items marked
 };
 
 struct Drawing {

@@ -71,7 +71,8 @@ class ItemStore {
   ItemStore(std::vector<vx::Item>&& items, bool utf8) : items_(std::move(items)), utf8_(utf8) {}
 
   std::size_t size() const { return items_.size(); }
-  // Item i as a plain tuple (text, kind, tag, layout, block, x, y, z, order); the package makes it an Item.
+  // Item i as a plain tuple (text, kind, tag, layout, block, x, y, z, order, visible, hidden); the
+  // package makes it an Item. `hidden` is None for a text the drawing shows.
   py::tuple get(std::size_t i) const {
     if (i >= items_.size()) throw py::index_error("item index out of range");
     const vx::Item& item = items_[i];
@@ -81,8 +82,12 @@ class ItemStore {
       y = py::float_(item.y);
       z = py::float_(item.z);
     }
+    py::object hidden = py::none();
+    if (!item.visible)
+      hidden = py::str(item.hidden != vx::HiddenReason::none ? vx::hidden_word(item.hidden) : "other");
     return py::make_tuple(text_value(item.text, utf8_), vx::kind_word(item.kind), text_value(item.tag, utf8_),
-                          text_value(item.layout, utf8_), text_value(item.block, utf8_), x, y, z, item.order);
+                          text_value(item.layout, utf8_), text_value(item.block, utf8_), x, y, z, item.order,
+                          item.visible, hidden);
   }
 
  private:
@@ -125,8 +130,10 @@ py::dict result_fields(Drawing& drawing, const Request& request) {
 
 template <class Source>
 py::dict extract(const Source& source, const std::string& charset, bool text, bool items, bool properties,
-                 const std::string& json_path, bool hash, uint32_t timeout_ms, uint64_t max_memory) {
+                 const std::string& json_path, bool hash, uint32_t timeout_ms, uint64_t max_memory,
+                 bool include_hidden) {
   Request request;
+  request.include_hidden = include_hidden;
   request.timeout_ms = timeout_ms;
   request.max_memory = max_memory;
   request.json_path = json_path;
@@ -206,10 +213,10 @@ PYBIND11_MODULE(_vellumex, module) {
       .def("get", &ItemStore::get, py::arg("index"));
   module.def("extract_path", &extract<std::string>, py::arg("path"), py::arg("charset"), py::arg("text"),
              py::arg("items"), py::arg("properties"), py::arg("json_path") = "", py::arg("hash") = false,
-             py::arg("timeout_ms") = 0, py::arg("max_memory") = 0);
+             py::arg("timeout_ms") = 0, py::arg("max_memory") = 0, py::arg("include_hidden") = false);
   module.def("extract_data", &extract<py::buffer>, py::arg("data"), py::arg("charset"), py::arg("text"),
              py::arg("items"), py::arg("properties"), py::arg("json_path") = "", py::arg("hash") = false,
-             py::arg("timeout_ms") = 0, py::arg("max_memory") = 0);
+             py::arg("timeout_ms") = 0, py::arg("max_memory") = 0, py::arg("include_hidden") = false);
   module.def("detect_path", &detect<std::string>, py::arg("path"));
   module.def("detect_data", &detect<py::buffer>, py::arg("data"));
   module.def(

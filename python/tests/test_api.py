@@ -249,6 +249,27 @@ def test_items_behave_as_a_tuple_of_item():
     assert latin == whole
 
 
+@pytest.mark.parametrize("relative", ["synth-dwg/ver_R2000_AC1015.dwg", "synth/ver_R2000_AC1015.dxf"])
+def test_hidden_texts_only_on_request(relative):
+    path = corpus_file(relative)
+    shown = vellumex.extract(path)
+    assert all(item.visible and item.hidden is None for item in shown.items)
+    assert "PN-4711" not in shown.text and "Frozen layer TEXT" not in shown.text
+
+    every = vellumex.extract(path, include_hidden=True)
+    hidden = {item.text: item.hidden for item in every.items if not item.visible}
+    assert hidden == {"PN-4711": "invisible_attribute", "Frozen layer TEXT": "frozen_layer",
+                      "nobody": "definition_in_block", "PN-0000": "definition_in_block"}
+    # What the drawing shows is all there, in the same order, between the hidden texts.
+    assert [item[:7] for item in every.items if item.visible] == [item[:7] for item in shown.items]
+    assert every.text.index("Alice Example") < every.text.index("PN-4711") < every.text.index("Frozen layer TEXT")
+    assert vellumex.text(path, include_hidden=True) == every.text
+    assert vellumex.read(path, include_hidden=True).items == every.items
+    part = next(item for item in every.to_dict()["items"] if item["text"] == "PN-4711")
+    assert (part["tag"], part["visible"], part["hidden"]) == ("PARTNO", False, "invisible_attribute")
+    assert all("visible" not in item for item in shown.to_dict()["items"])
+
+
 def test_rejects_what_is_neither_path_nor_bytes():
     with pytest.raises(TypeError):
         vellumex.extract(42)

@@ -33,6 +33,15 @@ def test_corpus_lines_are_those_of_the_console_program(corpus_paths):
     assert produced.returncode == expected.returncode
 
 
+def test_hidden_lines_are_those_of_the_console_program():
+    drawings = [corpus_file("synth-dwg/ver_R2000_AC1015.dwg"), corpus_file("synth/ver_R2000_AC1015.dxf")]
+    expected = subprocess.run([cli(), "--json", "--hidden", "-j", "1", *drawings], capture_output=True, env=ENGLISH)
+    produced = run_module("--hidden", *drawings)
+    assert produced.stdout == expected.stdout
+    assert produced.stdout.count(b'"visible": false, "hidden": "invisible_attribute"') == 2
+    assert b'"visible"' not in run_module(*drawings).stdout
+
+
 @pytest.mark.parametrize("inputs, status", [
     (["synth/ver_R2000_AC1015.dxf"], 0),
     (["synth/ver_R2000_AC1015.dxf", "README.md"], 1),  # not a drawing: read, and a failure

@@ -1,5 +1,5 @@
-"""python3 -m vellumex [--hash] [--timeout SECONDS] [--max-memory MB] PATH...: one JSON object per drawing on standard output (JSON Lines), as
-`vellumex-cli --json -r [--hash] [--timeout ...] [--max-memory ...]` writes them (docs/json-lines.schema.json), byte for byte: a folder stands
+"""python3 -m vellumex [--hash] [--hidden] [--timeout SECONDS] [--max-memory MB] PATH...: one JSON object per drawing on standard output
+(JSON Lines), as `vellumex-cli --json -r [--hash] [--hidden] [--timeout ...] [--max-memory ...]` writes them (docs/json-lines.schema.json), byte for byte: a folder stands
 for the drawings in it and in its subfolders, chosen by the console program's own scan, with a
 "skipped" record for each file it passes over; "-" reads a drawing from standard input. Exit
 status 0 when every drawing was read (a drawing without text was read), 1 when one was not or
@@ -16,7 +16,8 @@ from .paths import scan
 
 
 def _records(paths, hash, limits):
-    """(JSON line, read) of each input in order; read is False for a drawing that was not read."""
+    """(JSON line, read) of each input in order; read is False for a drawing that was not read.
+    `limits`: the keyword arguments of json_line beside the source (limits, include_hidden)."""
     for kind, path, reason, code in scan(paths):
         if kind == "skipped":
             yield _vellumex.skipped_line(path, reason), True
@@ -50,13 +51,16 @@ def main(argv=None):
     parser.add_argument("paths", nargs="+", metavar="PATH",
                         help="a drawing, a folder of drawings, or - for a drawing on standard input")
     parser.add_argument("--hash", action="store_true", help="also the SHA-256 of each drawing file")
+    parser.add_argument("--hidden", action="store_true",
+                        help='also the texts the drawing hides, their items with "visible": false and "hidden"')
     parser.add_argument("--timeout", type=_positive, metavar="SECONDS",
                         help='stop reading a drawing after SECONDS (status "limit"); the others go on')
     parser.add_argument("--max-memory", type=_positive, metavar="MB",
                         help='stop reading a drawing that needs more than MB megabytes (status "limit")')
     arguments = parser.parse_args(argv)
     limits = {"timeout": arguments.timeout,
-              "max_memory": None if arguments.max_memory is None else max(int(arguments.max_memory * 1024 * 1024), 1)}
+              "max_memory": None if arguments.max_memory is None else max(int(arguments.max_memory * 1024 * 1024), 1),
+              "include_hidden": arguments.hidden}
     if arguments.paths.count("-") > 1:
         parser.error("standard input can be read once")
     failed = False

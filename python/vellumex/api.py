@@ -100,20 +100,21 @@ def _limits(timeout, max_memory):
     return timeout_ms, memory
 
 
-def json_line(source, shown=None, hash=False, timeout=None, max_memory=None):
-    """The JSON line of a drawing, exactly as `vellumex-cli --json` (with `hash`: `--json --hash`)
-    writes it (UTF-8 bytes with the line feed), and its status word. The line names the path, or
-    `shown` (bytes) for content."""
+def json_line(source, shown=None, hash=False, timeout=None, max_memory=None, include_hidden=False):
+    """The JSON line of a drawing, exactly as `vellumex-cli --json` (with `hash`: `--json --hash`,
+    with `include_hidden`: `--json --hidden`) writes it (UTF-8 bytes with the line feed), and its
+    status word. The line names the path, or `shown` (bytes) for content."""
     if shown is None:
         shown = os.fsencode(os.fspath(source))
-    _, fields = _call(source, "extract", "UTF-8", True, True, True, shown, hash, *_limits(timeout, max_memory))
+    _, fields = _call(source, "extract", "UTF-8", True, True, True, shown, hash, *_limits(timeout, max_memory),
+                      bool(include_hidden))
     return fields["json"], fields["status"]
 
 
-def _read(source, charset, text, items, properties, timeout=None, max_memory=None):
+def _read(source, charset, text, items, properties, timeout=None, max_memory=None, include_hidden=False):
     engine_charset, codec = _charset(charset)
     path, fields = _call(source, "extract", engine_charset, text, items, properties, "", False,
-                         *_limits(timeout, max_memory))
+                         *_limits(timeout, max_memory), bool(include_hidden))
     if fields["status"] in _READ:
         del fields["message"]
     decode = None
@@ -138,24 +139,27 @@ def _checked(result):
     return result
 
 
-def read(source, charset=None, timeout=None, max_memory=None):
+def read(source, charset=None, timeout=None, max_memory=None, include_hidden=False):
     """Reads a drawing and returns its Result whatever happened: a drawing that cannot be read
     gives a result with its status and code instead of an exception. `timeout` (seconds) and
     `max_memory` (bytes) bound the reading: a drawing that reaches one ends with the status
-    "limit"."""
-    return _read(source, charset, True, True, True, timeout, max_memory)
+    "limit". With `include_hidden` the texts the drawing hides (on frozen layers, invisible
+    attributes, attribute definitions inside placed blocks) come too, where the drawing would place
+    them; their items have `visible` False and `hidden` naming the reason."""
+    return _read(source, charset, True, True, True, timeout, max_memory, include_hidden)
 
 
-def extract(source, charset=None, timeout=None, max_memory=None):
+def extract(source, charset=None, timeout=None, max_memory=None, include_hidden=False):
     """Reads a drawing: its status, format, version, code page, text, text items and properties.
     Raises a vellumex.Error subclass when the drawing cannot be read (LimitError when it reached
-    `timeout` seconds or `max_memory` bytes)."""
-    return _checked(read(source, charset, timeout, max_memory))
+    `timeout` seconds or `max_memory` bytes). `include_hidden` as for read()."""
+    return _checked(read(source, charset, timeout, max_memory, include_hidden))
 
 
-def text(source, charset=None, timeout=None, max_memory=None):
-    """The plain text of a drawing ("" for a drawing without text)."""
-    return _checked(_read(source, charset, True, False, False, timeout, max_memory)).text
+def text(source, charset=None, timeout=None, max_memory=None, include_hidden=False):
+    """The plain text of a drawing ("" for a drawing without text); with `include_hidden` the texts
+    the drawing hides too."""
+    return _checked(_read(source, charset, True, False, False, timeout, max_memory, include_hidden)).text
 
 
 def properties(source, charset=None, timeout=None, max_memory=None):

@@ -17,6 +17,8 @@ class Item(NamedTuple):
     y: Optional[float]
     z: Optional[float] = None
     order: int = 0  # place in reading order, from 0
+    visible: bool = True  # False for a text the drawing hides (read with include_hidden=True)
+    hidden: Optional[str] = None  # then why: "frozen_layer", "invisible_attribute", "definition_in_block"
 
 
 class Items(Sequence):
@@ -145,4 +147,6 @@ def _item_dict(item):
             values[name] = getattr(item, name)
     if item.x is not None:
         values.update(x=item.x, y=item.y, z=item.z)
+    if not item.visible:
+        values.update(visible=False, hidden=item.hidden or "other")
     return values

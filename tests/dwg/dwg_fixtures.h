@@ -234,7 +234,11 @@ struct Item {
   uint32_t kind = 0;
   std::string text, block, layout;
   double x = 0, y = 0;
+  // OVK_HIDDEN_* when the item is marked hidden, else 0; a hidden mark without a reason, or a
+  // reason without the mark, is kHiddenMismatch.
+  uint32_t hidden = 0;
 };
+inline constexpr uint32_t kHiddenMismatch = 0xFFFF;
 
 struct Result {
   int rc = -99;
@@ -255,6 +259,8 @@ inline int collect_item(void* context, const OvkTextItem* item) {
   i.layout.assign(item->layout, item->layout_length);
   i.x = item->x;
   i.y = item->y;
+  const bool marked = (item->flags & OVK_ITEM_HIDDEN) != 0;
+  i.hidden = marked == (item->hidden != OVK_HIDDEN_NONE) ? item->hidden : kHiddenMismatch;
   static_cast<std::vector<Item>*>(context)->push_back(std::move(i));
   return 0;
 }

@@ -3,6 +3,7 @@
 // files, the later versions through section images).
 #include <gtest/gtest.h>
 
+#include "common/result_words.h"
 #include "dwg_fixtures.h"
 
 using namespace vx::test::dwgfx;
@@ -97,15 +98,19 @@ TEST(ObjectLayer, AttributeValuesGoWithTheirReference) {
 // the values of references in model space are hidden on a frozen layer (a layer only switched off
 // still shows them); invisible attribute values are hidden wherever they stand; an attribute
 // definition shows its tag in model space and nothing inside a placed block, unless it is constant,
-// when it shows its default value there. Every case runs through every version.
+// when it shows its default value there. On request the hidden texts come too, where the drawing
+// would place them (at one point after the shown ones, by reason), their items marked with the
+// reason. Every case runs through every version, with and without the request.
 struct VisibilityCase {
   const char* name;
   Objects (*objects)(int v);
-  const char* text;
+  const char* text;         // what the drawing shows
+  const char* with_hidden;  // the text with the hidden texts requested
+  const char* hidden;       // the hidden items then, each as "text:reason|"
 };
 
 constexpr uint32_t kLayer0 = 0x10, kOff = 0x11, kFrozen = 0x12;
-constexpr uint32_t kInvisible = 1, kConstant = 2;
+constexpr uint32_t kInvisible = 1, kConstant = 2, kVerify = 4;
 
 // The drawing's layers and a text that is always shown, with the case's objects.
 Objects with_layers(int v, Objects more) {
@@ -133,42 +138,53 @@ Objects placed_block(int v, Objects members, Objects values = {}) {
 
 const VisibilityCase kVisibility[] = {
     {"text on a frozen layer",
-     [](int v) { return with_layers(v, {{0x21, text(v, 0x21, 0, 0, "cold", vx::dwg::kTypeText, kFrozen)}}); }, "top|"},
+     [](int v) { return with_layers(v, {{0x21, text(v, 0x21, 0, 0, "cold", vx::dwg::kTypeText, kFrozen)}}); }, "top|",
+     "top|cold|", "cold:frozen_layer|"},
     {"text on a layer switched off",
      [](int v) { return with_layers(v, {{0x21, text(v, 0x21, 0, 0, "dark", vx::dwg::kTypeText, kOff)}}); },
-     "top|dark|"},
+     "top|dark|", "top|dark|", ""},
     {"attribute value",
      [](int v) { return placed_block(v, {}, {{0x41, attribute(v, true, 0x41, 0, 0, "value", "A", 0x40)}}); },
-     "top|value|drawn|"},
+     "top|value|drawn|", "top|value|drawn|", ""},
     {"invisible attribute value",
      [](int v) {
        return placed_block(v, {}, {{0x41, attribute(v, true, 0x41, 0, 0, "secret", "A", 0x40, kInvisible)}});
      },
-     "top|drawn|"},
+     "top|drawn|", "top|secret|drawn|", "secret:invisible_attribute|"},
     {"attribute value on a frozen layer",
      [](int v) {
        return placed_block(v, {}, {{0x41, attribute(v, true, 0x41, 0, 0, "cold", "A", 0x40, 0, kFrozen)}});
      },
-     "top|drawn|"},
+     "top|drawn|", "top|cold|drawn|", "cold:frozen_layer|"},
+    {"invisible attribute value on a frozen layer is hidden as invisible",
+     [](int v) {
+       return placed_block(v, {}, {{0x41, attribute(v, true, 0x41, 0, 0, "PN-4711", "A", 0x40, kInvisible, kFrozen)}});
+     },
+     "top|drawn|", "top|PN-4711|drawn|", "PN-4711:invisible_attribute|"},
     {"definition in model space shows its tag",
      [](int v) { return with_layers(v, {{0x21, attribute(v, false, 0x21, 0, 0, "default", "MODELTAG", 0)}}); },
-     "top|MODELTAG|"},
+     "top|MODELTAG|", "top|MODELTAG|", ""},
     {"invisible definition in model space shows its tag",
      [](int v) {
        return with_layers(v, {{0x21, attribute(v, false, 0x21, 0, 0, "default", "MODELTAG", 0, kInvisible)}});
      },
-     "top|MODELTAG|"},
+     "top|MODELTAG|", "top|MODELTAG|", ""},
     {"definition in a placed block",
      [](int v) { return placed_block(v, {{0x31, attribute(v, false, 0x31, 0, 0, "default", "TAG", 0x30)}}); },
-     "top|drawn|"},
+     "top|drawn|", "top|default|drawn|", "default:definition_in_block|"},
+    {"definition to verify in a placed block",
+     [](int v) {
+       return placed_block(v, {{0x31, attribute(v, false, 0x31, 0, 0, "default", "TAG", 0x30, kVerify)}});
+     },
+     "top|drawn|", "top|default|drawn|", "default:definition_in_block|"},
     {"constant definition in a placed block shows its value",
      [](int v) {
        return placed_block(v, {{0x31, attribute(v, false, 0x31, 0, 0, "fixed", "TAG", 0x30, kConstant)}});
      },
-     "top|fixed|drawn|"},
+     "top|fixed|drawn|", "top|fixed|drawn|", ""},
     {"text of a block on a frozen layer",
      [](int v) { return placed_block(v, {{0x31, text(v, 0x31, 0, 0, "inside", vx::dwg::kTypeText, kFrozen)}}); },
-     "top|inside|drawn|"},
+     "top|inside|drawn|", "top|inside|drawn|", ""},
     {"invisible value of a reference inside a block",
      [](int v) {
        Objects o = {{0x50, block_header(v, 0x50, "INNER", {0x51})},
@@ -179,21 +195,37 @@ const VisibilityCase kVisibility[] = {
        all.insert(all.end(), o.begin(), o.end());
        return all;
      },
-     "top|nested|inner|drawn|"},
+     "top|nested|inner|drawn|", "top|nested|inner|hidden|drawn|", "hidden:invisible_attribute|"},
 };
 
+std::string hidden_items(const Result& r) {
+  std::string out;
+  for (const Item& item : r.items)
+    if (item.hidden != 0) out += item.text + ":" + vx::hidden_word(item.hidden) + "|";
+  return out;
+}
+
 TEST(ObjectLayer, WhatTheDrawingShowsAndHides) {
+  const ExtractOptions shown = utf8_options();
+  const ExtractOptions all = utf8_options(OVK_FLAG_SEPARATOR | OVK_FLAG_INCLUDE_HIDDEN);
   for (const VisibilityCase& c : kVisibility) {
     for (int v : kVersions) {
       SCOPED_TRACE(std::string(c.name) + ", version " + std::to_string(v));
-      Result r = run(v, c.objects(v));
+      const Objects objects = c.objects(v);
+      Result r = run_version(v, objects, shown, OVK_LANG_WESTERN, {}, true);
       EXPECT_EQ(r.rc, 0);
       EXPECT_EQ(r.text, c.text);
+      EXPECT_EQ(hidden_items(r), "");
+      r = run_version(v, objects, all, OVK_LANG_WESTERN, {}, true);
+      EXPECT_EQ(r.rc, 0);
+      EXPECT_EQ(r.text, c.with_hidden);
+      EXPECT_EQ(hidden_items(r), c.hidden);
     }
   }
 }
 
-// The same rules together in one drawing.
+// The same rules together in one drawing; on request every hidden text comes where its shown
+// neighbours put it.
 TEST(ObjectLayer, WhatTheDrawingHidesStaysHidden) {
   for (int v : kVersions) {
     SCOPED_TRACE(v);
@@ -212,6 +244,27 @@ TEST(ObjectLayer, WhatTheDrawingHidesStaysHidden) {
     Result r = run(v, o);
     EXPECT_EQ(r.rc, 0);
     EXPECT_EQ(r.text, "shown|MODELTAG|value|in block|");
+    r = run(v, o, utf8_options(OVK_FLAG_SEPARATOR | OVK_FLAG_INCLUDE_HIDDEN));
+    EXPECT_EQ(r.rc, 0);
+    EXPECT_EQ(r.text, "shown|frozen|MODELTAG|value|in block|cold|PN-4711|default|");
+  }
+}
+
+// A drawing whose only placed texts are hidden writes the rest through the fallback, with the
+// request as without it: the hidden texts never take the shown ones' place.
+TEST(ObjectLayer, HiddenTextsDoNotDecideForTheFallback) {
+  for (int v : kVersions) {
+    SCOPED_TRACE(v);
+    Objects o = {{0x10, layer(v, 0x10, "0", false)},
+                 {0x12, layer(v, kFrozen, "FROZEN", true)},
+                 {0x21, text(v, 0x21, 0, 20, "frozen", vx::dwg::kTypeText, kFrozen)},
+                 {0x30, block_header(v, 0x30, "NOTE", {0x31})},
+                 {0x31, text(v, 0x31, 0, 0, "note")}};
+    EXPECT_EQ(run(v, o).text, "note|");
+    Result r = run_version(v, o, utf8_options(OVK_FLAG_SEPARATOR | OVK_FLAG_INCLUDE_HIDDEN), OVK_LANG_WESTERN, {}, true);
+    EXPECT_EQ(r.rc, 0);
+    EXPECT_EQ(r.text, "frozen|note|");
+    EXPECT_EQ(hidden_items(r), "frozen:frozen_layer|");
   }
 }
 

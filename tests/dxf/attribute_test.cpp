@@ -6,30 +6,13 @@
 #include <string_view>
 
 #include "tests/dxf/dxf_test_util.h"
+#include "tests/dxf/every_plugin.h"
 
 namespace vx::dxf::test {
 namespace {
 
 using vx::test::DxfForm;
 using vx::test::DxfWriter;
-
-struct PlugIn {
-  const char* name;
-  const DxfVariant* variant;
-  DxfForm form;
-  bool markers;
-};
-
-const PlugIn kPlugIns[] = {
-    {"OvkDxf14 R12", &kOvkDxf14, DxfForm::ascii_crlf, false},
-    {"OvkDxf14 R14", &kOvkDxf14, DxfForm::ascii_lf, true},
-    {"OvkDxf14B R12", &kOvkDxf14B, DxfForm::binary_r12, false},
-    {"OvkDxf14B R14", &kOvkDxf14B, DxfForm::binary, true},
-    {"OvkDxf15", &kOvkDxf15, DxfForm::ascii_crlf, true},
-    {"OvkDxf15B", &kOvkDxf15B, DxfForm::binary, true},
-};
-
-bool newer(const PlugIn& p) { return p.variant == &kOvkDxf15 || p.variant == &kOvkDxf15B; }
 
 DxfWriter& layers(DxfWriter& w, bool markers) {
   w.section("TABLES").str(0, "TABLE").str(2, "LAYER");

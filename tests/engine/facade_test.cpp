@@ -1,9 +1,10 @@
 // The defaults of the library interfaces: what a C caller gets from OvkInitOptions and from a
 // record it only zeroed, how vx::Options keeps its separator while flags are added, and the
 // document properties of vx::properties() in the field set of the JSON output. Through the real
-// DXF plug-ins, on a small R12 drawing.
+// DXF plug-ins, on a small R12 drawing; what the drawing hides, given on request with its reason.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstring>
 #include <string>
 
@@ -93,3 +94,48 @@ TEST_F(Facade, PropertiesComeInTheFieldsOfTheJsonOutput) {
 }
 
 }  // namespace
+
+// A frozen layer's text and an invisible attribute: kept out by default, given on request through
+// the engine with their reasons; an item record of an older engine (shorter, without `hidden`) still
+// says the text is hidden, without a reason.
+TEST(FacadeHidden, HiddenTextsComeOnlyOnRequestWithTheirReason) {
+  const char kHiding[] =
+      "  0\nSECTION\n  2\nTABLES\n  0\nTABLE\n  2\nLAYER\n  0\nLAYER\n  2\nICE\n 70\n1\n  0\nENDTAB\n  0\nENDSEC\n"
+      "  0\nSECTION\n  2\nBLOCKS\n  0\nBLOCK\n  2\nB\n 70\n0\n 10\n0.0\n 20\n0.0\n  0\nENDBLK\n  0\nENDSEC\n"
+      "  0\nSECTION\n  2\nENTITIES\n"
+      "  0\nTEXT\n  8\n0\n 10\n0.0\n 20\n30.0\n 40\n2.0\n  1\nshown\n"
+      "  0\nTEXT\n  8\nICE\n 10\n0.0\n 20\n20.0\n 40\n2.0\n  1\nfrozen\n"
+      "  0\nINSERT\n  8\n0\n 66\n1\n  2\nB\n 10\n0.0\n 20\n0.0\n"
+      "  0\nATTRIB\n  8\n0\n 10\n0.0\n 20\n10.0\n 40\n2.0\n  1\nPN-4711\n  2\nPARTNO\n 70\n1\n"
+      "  0\nSEQEND\n  8\n0\n  0\nENDSEC\n  0\nEOF\n";
+  vx::test::ScratchDir dir;
+  const std::string path = dir.write("hiding.dxf", kHiding);
+
+  vx::Options options;
+  const vx::Items shown = vx::extract_items(path, options);
+  ASSERT_FALSE(shown.error) << shown.error.code;
+  EXPECT_EQ(shown.text, "shown");
+  ASSERT_EQ(shown.items.size(), 1u);
+  EXPECT_TRUE(shown.items[0].visible);
+
+  const vx::Items all = vx::extract_items(path, options.include_hidden(true));
+  ASSERT_FALSE(all.error) << all.error.code;
+  EXPECT_EQ(all.text, "shown\nfrozen\nPN-4711");
+  ASSERT_EQ(all.items.size(), 3u);
+  EXPECT_TRUE(all.items[0].visible);
+  EXPECT_EQ(all.items[0].hidden, vx::HiddenReason::none);
+  EXPECT_FALSE(all.items[1].visible);
+  EXPECT_STREQ(vx::hidden_word(all.items[1].hidden), "frozen_layer");
+  EXPECT_FALSE(all.items[2].visible);
+  EXPECT_STREQ(vx::hidden_word(all.items[2].hidden), "invisible_attribute");
+  EXPECT_EQ(all.items[2].tag, "PARTNO");
+  EXPECT_EQ(options.include_hidden(false).raw().flags & OVK_FLAG_INCLUDE_HIDDEN, 0u);
+
+  OvkTextItem older{};
+  older.struct_size = offsetof(OvkTextItem, hidden);
+  older.flags = OVK_ITEM_HIDDEN;
+  older.hidden = OVK_HIDDEN_FROZEN_LAYER;  // beyond its record: not read
+  const vx::Item item = vx::Item::from(older);
+  EXPECT_FALSE(item.visible);
+  EXPECT_EQ(item.hidden, vx::HiddenReason::none);
+}

@@ -1,5 +1,7 @@
 #include "app/cli/cli_options.h"
 
+#include "app/run/batch_run.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -77,6 +79,7 @@ TEST(CliOptions, UsageErrors) {
       {"--s", "a.dwg"},          // --stdout or --skip-existing
       {"--o=out", "a.dwg"},      // --output or --overwrite
       {"--verbose2", "a.dwg"},
+      {"--hidden", "--properties", "a.dwg"},
   };
   for (const auto& args : cases) {
     CliOptions o;
@@ -121,6 +124,13 @@ TEST(CliOptions, ModesFolderChoiceAndInputs) {
   CliOptions h;
   ASSERT_TRUE(Parse({"--help"}, h, error));
   EXPECT_EQ(h.mode, Mode::help);
+  // --hidden reaches the engine's options, in every text mode; without it the flag stays clear.
+  for (const char* mode : {"--json", "--stdout", "--beside"}) {
+    CliOptions hidden;
+    ASSERT_TRUE(Parse({mode, "--hidden", "a.dwg"}, hidden, error)) << error;
+    EXPECT_NE(app::MakeExtractOptions(MakeRunSettings(hidden)).flags & OVK_FLAG_INCLUDE_HIDDEN, 0u) << mode;
+  }
+  EXPECT_EQ(app::MakeExtractOptions(MakeRunSettings(p)).flags & OVK_FLAG_INCLUDE_HIDDEN, 0u);
 }
 
 TEST(CliOptions, JoinedShortOptionsAndLongPrefixesAsGetopt) {

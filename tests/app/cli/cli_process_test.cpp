@@ -70,6 +70,20 @@ class CliProcess : public ::testing::Test {
     return target;
   }
 
+  // Whether JSON lines follow the schema (checked with python3-jsonschema when it is installed).
+  void ExpectSchema(const std::string& jsonl) {
+    if (std::system("/usr/bin/python3 -c 'import jsonschema' 2>/dev/null") != 0) return;
+    const fs::path lines = dir_ / "lines.jsonl";
+    WriteFile(lines, jsonl);
+    const std::string checker = "/usr/bin/python3 -c 'import json, sys, jsonschema\n"
+                                "schema = json.load(open(sys.argv[1]))\n"
+                                "v = jsonschema.Draft202012Validator(schema)\n"
+                                "bad = [e.message for line in open(sys.argv[2]) for e in v.iter_errors(json.loads(line))]\n"
+                                "print(bad[:3]); sys.exit(1 if bad else 0)' " +
+                                Quote(VX_SCHEMA) + " " + Quote(lines.string());
+    EXPECT_EQ(std::system(checker.c_str()), 0);
+  }
+
   fs::path dir_;
 };
 
@@ -236,21 +250,50 @@ TEST_F(CliProcess, TextsFollowTheLocale) {
 TEST_F(CliProcess, JsonLinesOfTheCorpusFollowTheSchemaAndCarryTitleBlockTags) {
   Result r = run({"--json", "--hash", "-r", kCorpus.string()});
   EXPECT_EQ(r.status, 0) << r.err;
-  const fs::path lines = dir_ / "corpus.jsonl";
-  WriteFile(lines, r.out);
-  const std::string checker = "/usr/bin/python3 -c 'import json, sys, jsonschema\n"
-                              "schema = json.load(open(sys.argv[1]))\n"
-                              "v = jsonschema.Draft202012Validator(schema)\n"
-                              "bad = [e.message for line in open(sys.argv[2]) for e in v.iter_errors(json.loads(line))]\n"
-                              "print(bad[:3]); sys.exit(1 if bad else 0)' " +
-                              Quote(VX_SCHEMA) + " " + Quote(lines.string());
-  if (std::system("/usr/bin/python3 -c 'import jsonschema' 2>/dev/null") == 0) {
-    EXPECT_EQ(std::system(checker.c_str()), 0);
-  }
+  ExpectSchema(r.out);
   // Tag and value of title-block attributes, in drawings of both sources.
   for (const char* expected : {"\"kind\": \"attribute\", \"text\": \"17\", \"tag\": \"ATTINFO\"",
                                "\"kind\": \"attribute\", \"text\": \"valoro\", \"tag\": \"ETIKEDO\""}) {
     EXPECT_NE(r.out.find(expected), std::string::npos) << expected;
+  }
+}
+
+// Texts the drawing hides come only with --hidden, where the drawing would place them, their items
+// marked with the reason; without it the lines carry no visibility at all. The same in DWG and DXF.
+TEST_F(CliProcess, HiddenTextsOnlyOnRequest) {
+  for (const char* drawing : {"synth-dwg/ver_R2000_AC1015.dwg", "synth/ver_R2000_AC1015.dxf"}) {
+    SCOPED_TRACE(drawing);
+    const std::string path = corpus(drawing).string();
+    const Result shown = run({"--json", path});
+    EXPECT_EQ(shown.status, 0) << shown.err;
+    EXPECT_EQ(shown.out.find("\"visible\""), std::string::npos);
+    EXPECT_EQ(shown.out.find("PN-4711"), std::string::npos);
+    EXPECT_EQ(shown.out.find("Frozen layer TEXT"), std::string::npos);
+
+    const Result all = run({"--json", "--hidden", path});
+    EXPECT_EQ(all.status, 0) << all.err;
+    ExpectSchema(all.out);
+    for (const char* item : {"\"kind\": \"attribute\", \"text\": \"PN-4711\", \"tag\": \"PARTNO\"",
+                             "\"kind\": \"attdef\", \"text\": \"PN-0000\", \"tag\": \"PARTNO\"",
+                             "\"kind\": \"text\", \"text\": \"Frozen layer TEXT\""}) {
+      const size_t at = all.out.find(item);
+      ASSERT_NE(at, std::string::npos) << item;
+      const std::string rest = all.out.substr(at, all.out.find('}', at) - at);
+      EXPECT_NE(rest.find("\"visible\": false, \"hidden\": \""), std::string::npos) << rest;
+    }
+    EXPECT_NE(all.out.find("\"visible\": false, \"hidden\": \"invisible_attribute\""), std::string::npos);
+    EXPECT_NE(all.out.find("\"visible\": false, \"hidden\": \"frozen_layer\""), std::string::npos);
+    EXPECT_NE(all.out.find("\"visible\": false, \"hidden\": \"definition_in_block\""), std::string::npos);
+    // The shown part of the line keeps its items as they were.
+    EXPECT_NE(all.out.find("\"text\": \"Alice Example\", \"tag\": \"DRAWNBY\""), std::string::npos);
+
+    // The plain text: the hidden texts in reading order among the shown ones.
+    const Result text = run({"--stdout", "--hidden", path});
+    EXPECT_EQ(text.status, 0) << text.err;
+    const size_t alice = text.out.find("Alice Example"), part = text.out.find("PN-4711"),
+                 frozen = text.out.find("Frozen layer TEXT"), dimension = text.out.find("Overall 30 mm");
+    EXPECT_TRUE(alice < part && part < frozen && frozen < dimension) << text.out;
+    EXPECT_EQ(run({"--stdout", path}).out.find("PN-4711"), std::string::npos);
   }
 }
 

@@ -10,7 +10,7 @@
 
 namespace vx::test {
 
-R12Result read_r12(const Bytes& file) {
+R12Result read_r12(const Bytes& file, bool include_hidden) {
   using namespace vx::dwg::r12;
   R12Result result;
   Header header;
@@ -25,8 +25,9 @@ R12Result read_r12(const Bytes& file) {
     result.texts.emplace_back(text.bytes);
     result.facts.push_back(std::to_string(text.facts.kind) + " " +
                            std::string(reinterpret_cast<const char*>(text.facts.block), text.facts.block_length));
+    result.hidden.push_back(text.facts.hidden);
     return OVK_OK;
-  }).code();
+  }, include_hidden).code();
   return result;
 }
 

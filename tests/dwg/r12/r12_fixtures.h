@@ -14,10 +14,12 @@ struct R12Result {
   int code = 0;
   std::vector<std::string> texts;  // in the order written
   std::vector<std::string> facts;  // for each text, "kind block" as the structured channel gets them
+  std::vector<uint32_t> hidden;    // for each text, why the drawing hides it (OVK_HIDDEN_*)
 };
 
-// Header, tables, lists and selection over `file`; texts as stored.
-R12Result read_r12(const Bytes& file);
+// Header, tables, lists and selection over `file`; texts as stored. `include_hidden`: also the texts
+// the drawing hides.
+R12Result read_r12(const Bytes& file, bool include_hidden = false);
 
 // The OvkDwg12 call flow on `file` (as the stream entry point runs it), output as UTF-8, one line
 // per text.

@@ -115,6 +115,50 @@ TEST_P(R12Text, FrozenLayersInsideAndOutsideBlocks) {
   EXPECT_EQ(read(), (Texts{"TAKES THE INSERT LAYER"}));
 }
 
+// What the drawing hides, and on request where it would place it: texts and placements on a frozen
+// layer (with everything they place), invisible attribute values, attribute definitions inside a
+// block unless they are constant (with the "verify" flag too); a layer that is only off shows.
+TEST_P(R12Text, HiddenTextsOnRequest) {
+  using namespace vx::dwg::r12;
+  const uint16_t tb = d.add_block("TB");
+  d.blocks(d.block_begin({}, 0, 0, "TB"));
+  d.blocks(d.text({}, 0, 0, "DRAWN"));
+  d.blocks(d.attdef({}, 0, -1, "DEFAULT", "TAG"));
+  d.blocks(d.attdef({}, 0, -2, "FIXED", "CONST", kAttributeConstant));
+  d.blocks(d.attdef({}, 0, -3, "CHECK", "VER", 0x04));
+  d.blocks(d.block_end());
+  d.model(d.text({}, 0, 100, "TOP"));
+  d.model(d.text(on_layer(1), 0, 90, "COLD"));
+  d.model(d.text(on_layer(2), 0, 80, "DARK"));
+  d.model(d.insert(with_attributes(), tb, 0, 50));
+  d.model(d.attrib({}, 0, 60, "VALUE", "A"));
+  d.model(d.attrib({}, 0, 59, "SECRET", "B", kAttributeInvisible));
+  d.model(d.attrib(on_layer(1), 0, 58, "ICE", "C"));
+  d.model(d.seqend());
+  d.model(d.insert(on_layer(1), tb, 0, 20));
+  d.model(d.attdef({}, 0, 10, "DEFAULT", "LOOSE TAG"));
+  const Bytes file = d.build();
+
+  const R12Result shown = read_r12(file);
+  EXPECT_EQ(shown.code, 0);
+  EXPECT_EQ(shown.texts, (Texts{"TOP", "DARK", "VALUE", "DRAWN", "FIXED", "LOOSE TAG"}));
+  EXPECT_EQ(shown.hidden, std::vector<uint32_t>(6, OVK_HIDDEN_NONE));
+
+  const R12Result all = read_r12(file, true);
+  EXPECT_EQ(all.code, 0);
+  EXPECT_EQ(all.texts, (Texts{"TOP", "COLD", "DARK", "VALUE", "SECRET", "ICE", "DRAWN", "DEFAULT", "FIXED", "CHECK",
+                              "DRAWN", "DEFAULT", "FIXED", "CHECK", "LOOSE TAG"}));
+  constexpr uint32_t kShown = OVK_HIDDEN_NONE, kFrozen = OVK_HIDDEN_FROZEN_LAYER,
+                     kInvisible = OVK_HIDDEN_INVISIBLE_ATTRIBUTE, kDefinition = OVK_HIDDEN_DEFINITION_IN_BLOCK;
+  EXPECT_EQ(all.hidden, (std::vector<uint32_t>{kShown, kFrozen, kShown, kShown, kInvisible, kFrozen, kShown,
+                                               kDefinition, kShown, kDefinition, kFrozen, kDefinition, kFrozen,
+                                               kDefinition, kShown}));
+  // The whole call flow takes the request from the options.
+  EXPECT_EQ(extract_r12_utf8(file).text, "TOP\nDARK\nVALUE\nDRAWN\nFIXED\nLOOSE TAG\n");
+  EXPECT_EQ(extract_r12_utf8(file, OVK_LANG_WESTERN, OVK_FLAG_INCLUDE_HIDDEN).text,
+            "TOP\nCOLD\nDARK\nVALUE\nSECRET\nICE\nDRAWN\nDEFAULT\nFIXED\nCHECK\nDRAWN\nDEFAULT\nFIXED\nCHECK\nLOOSE TAG\n");
+}
+
 TEST_P(R12Text, DimensionTextsFromTheirBlocks) {
   const uint16_t dim_block = d.add_block("*D1", vx::dwg::r12::kBlockAnonymous);
   d.blocks(d.block_begin({}, 0, 0, "*D1"));
