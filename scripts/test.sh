@@ -45,9 +45,10 @@ build_and_test "$root/build" || status=1
   cmake -S "$root" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELLUMEX_THREAD_SANITIZE=ON \
     -DVELLUMEX_UI=OFF -DVELLUMEX_BENCH=OFF || exit 1
   echo "=== $dir: build"
-  cmake --build "$dir" -j"$jobs" --target engine_concurrency_test runtime_charset_test || exit 1
+  cmake --build "$dir" -j"$jobs" --target engine_concurrency_test runtime_charset_test runtime_limits_test \
+    engine_limits_test || exit 1
   echo "=== $dir: test"
-  ctest --test-dir "$dir" --output-on-failure -j"$jobs" -R 'Concurrency|Conversion.Threads'
+  ctest --test-dir "$dir" --output-on-failure -j"$jobs" -R 'Concurrency|Conversion.Threads|DrawingLimits|^Limits\.'
 ) || status=1
 
 if [ "$status" -eq 0 ]; then
