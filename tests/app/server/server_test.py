@@ -226,7 +226,9 @@ class Service(unittest.TestCase):
             time.sleep(0.5)
             workers = children(server.process.pid)
             server.process.send_signal(signal.SIGTERM)
-            self.assertEqual(pending.result().headers["X-Vellumex-Status"], "limit")
+            # The stopped worker cannot finish: the request is answered as given up at its time limit,
+            # or as ended with its worker when the stop reaches the worker first.
+            self.assertIn(pending.result().headers["X-Vellumex-Status"], ("limit", "crashed"))
         status, log = server.stop()
         self.assertEqual(status, 0)
         self.assertFalse([w for w in workers if os.path.exists("/proc/%d" % w)])
