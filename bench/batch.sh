@@ -53,46 +53,7 @@ for i in $(seq "$copies"); do
   if [ $((i % 2)) -eq 1 ]; then ln -s "$drawings/$i" "$work/half1/$i"; else ln -s "$drawings/$i" "$work/half2/$i"; fi
 done
 
-# The three kinds of batch run in turn in every round, so that a change of the machine's pace (a
-# shared host, a core that speeds up while the other idles) touches all three alike; each figure is
-# the median of its runs, and the speed-up also the median of the rounds' own ratios.
-"$python" - "$runs" "$cli" "$work" "$count" "$bytes" <<'PY'
-import os, shutil, statistics, subprocess, sys, time
-runs, cli, work, count, size = int(sys.argv[1]), sys.argv[2], sys.argv[3], int(sys.argv[4]), int(sys.argv[5])
-
-def batch(*jobs):
-    """Runs the (jobs, input, output) batches at once; wall and processor seconds of them all."""
-    children = []
-    start = time.perf_counter()
-    for j, source, out in jobs:
-        shutil.rmtree(out, ignore_errors=True)
-        os.mkdir(out)
-        children.append(subprocess.Popen([cli, "-q", "-r", "--overwrite", "-j", str(j), "-o", out, source],
-                                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
-    cpu = 0.0
-    for child in children:
-        _, _, usage = os.wait4(child.pid, 0)
-        cpu += usage.ru_utime + usage.ru_stime
-    return time.perf_counter() - start, cpu
-
-figures = {"-j 1": [], "-j 2": [], "halves": []}
-drawings = os.path.join(work, "drawings")
-for _ in range(runs):
-    figures["-j 1"].append(batch((1, drawings, os.path.join(work, "out"))))
-    figures["-j 2"].append(batch((2, drawings, os.path.join(work, "out"))))
-    figures["halves"].append(batch((1, os.path.join(work, "half1"), os.path.join(work, "out1")),
-                                   (1, os.path.join(work, "half2"), os.path.join(work, "out2"))))
-median = {name: (statistics.median(w for w, _ in f), statistics.median(c for _, c in f)) for name, f in figures.items()}
-for name in ("-j 1", "-j 2"):
-    wall, cpu = median[name]
-    print("  %s  %7.3f s (processor %6.3f s)  %8.1f drawings/s  %7.2f MB/s" % (name, wall, cpu, count / wall, size / 1e6 / wall))
-wall, cpu = median["halves"]
-print("  two -j 1 processes, one per half  %7.3f s (processor %6.3f s)" % (wall, cpu))
-ratios = [a[0] / b[0] for a, b in zip(figures["-j 1"], figures["-j 2"])]
-print("  -j 2 / -j 1 speed-up: %.2fx (median of the rounds' ratios %.2fx, from %.2fx to %.2fx)" %
-      (median["-j 1"][0] / median["-j 2"][0], statistics.median(ratios), min(ratios), max(ratios)))
-print("  two processes / -j 1 (what two cores give here without any sharing): %.2fx" % (median["-j 1"][0] / wall))
-PY
+"$python" "$here/jobs_speedup.py" "$runs" "$cli" "$work" "$drawings" "$work/half1" "$work/half2"
 
 echo "scan of a folder of $files small files"
 mkdir -p "$work/many"

@@ -85,6 +85,9 @@ OVK_EXPORT void OvkMemFree(void* block);
 
 // ---- compound documents (OLE2 / CFB) ----
 OVK_EXPORT OvkStorage* OvkStgOpen(const char* path);
+// The same over a document held in memory: its `size` bytes are copied, so the caller may free
+// them at once. Null when the document is broken or larger than a compound document may be here.
+OVK_EXPORT OvkStorage* OvkStgOpenMemory(const void* data, size_t size);
 OVK_EXPORT void OvkStgClose(OvkStorage* storage);
 // A stream of the root storage by name (e.g. "Contents"); null when there is none.
 OVK_EXPORT OvkStream* OvkStmOpen(OvkStorage* storage, const char* name);

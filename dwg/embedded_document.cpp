@@ -7,12 +7,6 @@ namespace vx::dwg {
 
 namespace {
 
-void log_path(const DwgContext& ctx, const char* label, const char* path) {
-  if (!ctx.log_on()) return;
-  std::string line = std::string(label) + path + "\r\n";
-  ctx.log_text(line.c_str());
-}
-
 void log_pointer(const DwgContext& ctx, const char* format, const void* p) {
   ctx.log_text(format, static_cast<int>(reinterpret_cast<uintptr_t>(p) & 0x7FFFFFFF));
 }
@@ -20,27 +14,10 @@ void log_pointer(const DwgContext& ctx, const char* format, const void* p) {
 }  // namespace
 
 Status hand_off_document(DwgContext& ctx, std::span<const uint8_t> document) {
-  char temp[OVK_PATH_MAX] = {};
-  const bool near = (ctx.options->placement & OVK_PLACEMENT_NEAR) != 0 && ctx.embed && ctx.embed->path[0];
-  if ((near ? OvkTempNameNear(ctx.embed->path, temp) : OvkTempName(temp)) != 0) return OVK_ERR_CANT_OPEN;
-  OvkFile* file = OvkFileOpen(temp, "wb+");
-  if (!file) {
-    OvkFileDelete(temp);
-    return OVK_ERR_CANT_OPEN;
-  }
-  log_path(ctx, "Open Temporary File:", temp);
-  const bool wrote = OvkFileWrite(document.data(), 1, document.size(), file) == document.size();
-  OvkFileClose(file);
-  log_path(ctx, "Close Temporary File:", temp);
-  if (!wrote) {
-    OvkFileDelete(temp);
-    return OVK_ERR_CANT_WRITE;
-  }
-  OvkStorage* storage = OvkStgOpen(temp);
-  if (!storage) {
-    OvkFileDelete(temp);
-    return OVK_ERR_CANT_OPEN;
-  }
+  // The document is read where it lies: no temporary file, so a read-only or full temporary
+  // folder never stops an embedded object.
+  OvkStorage* storage = OvkStgOpenMemory(document.data(), document.size());
+  if (!storage) return OVK_ERR_CANT_OPEN;
   EmbedContext level;
   std::memset(&level, 0, sizeof level);
   if (ctx.embed) std::memcpy(level.path, ctx.embed->path, strnlen(ctx.embed->path, sizeof level.path - 1));
@@ -69,12 +46,8 @@ Status hand_off_document(DwgContext& ctx, std::span<const uint8_t> document) {
   ctx.log_text("***************End OLE extracting**************\r\n");
   if (extracted.failed() && !extracted.is(OVK_ERR_OLE_NO_TEXT)) {
     const bool ignore = (ctx.flags & OVK_FLAG_EMBED_IGNORE_FAIL) && !extracted.is(OVK_ERR_LENGTH_OVER);
-    if (!ignore) {
-      OvkFileDelete(temp);
-      return extracted;
-    }
+    if (!ignore) return extracted;
   }
-  if (OvkFileDelete(temp) != 0) return OVK_ERR_OTHER;
   ++ctx.embedded_count;
   return OVK_OK;
 }

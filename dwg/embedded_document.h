@@ -1,7 +1,8 @@
 #pragma once
 // The one hand-off of an embedded compound document (an OLE object of the 2000-to-2018 and of the
-// R13/R14 object layers): it goes to a temporary file, the call's embedding host extracts its text
-// into the same output at this point, and the output's byte count moves on by what the host wrote.
+// R13/R14 object layers): it is opened where it lies in memory, the call's embedding host extracts
+// its text into the same output at this point, and the output's byte count moves on by what the
+// host wrote.
 #include <cstdint>
 #include <span>
 
@@ -10,8 +11,8 @@
 
 namespace vx::dwg {
 
-// OK, or 22 (temporary file or storage), 24 (short write), 3000 (the temporary file stays), 4000
-// without a host, or the host's code unless the request ignores failed embedded objects.
+// OK, or 22 (no compound document), 4000 without a host, or the host's code unless the request
+// ignores failed embedded objects.
 Status hand_off_document(DwgContext& ctx, std::span<const uint8_t> document);
 
 }  // namespace vx::dwg

@@ -71,8 +71,11 @@ size_t find_stop(const char* data, size_t left, bool high) {
 
 }  // namespace
 
-size_t AsciiReader::read_file(void* file, char* buffer, size_t size) {
-  return OvkFileRead(buffer, 1, size, static_cast<OvkFile*>(file));
+size_t AsciiReader::read_file(void* cursor, char* buffer, size_t size) {
+  auto* at = static_cast<FileCursor*>(cursor);
+  const size_t n = OvkFileReadAt(at->file, at->offset, buffer, size);
+  at->offset += static_cast<int64_t>(n);
+  return n;
 }
 
 AsciiReader::AsciiReader(ReadFn read, void* context, const AsciiReaderOptions& options)

@@ -21,6 +21,14 @@ struct AsciiReaderOptions {
 // Longest part of a line that reaches the handlers.
 inline constexpr size_t kLineKept = 1024;
 
+// Where a reader is in an open drawing. Readers read through positioned reads from a cursor of
+// their own, so that the code-page scan and the reader each start where they need to without
+// seeking the shared descriptor, and the bytes the engine's detection read come from memory.
+struct FileCursor {
+  OvkFile* file = nullptr;
+  int64_t offset = 0;
+};
+
 class AsciiReader {
  public:
   // `read` fills a buffer and returns the bytes read (0 at the end).
@@ -30,7 +38,8 @@ class AsciiReader {
   // Reads pairs until the sink is finished, the file ends or a handler fails; returns the code.
   int run(PairSink& sink);
 
-  static size_t read_file(void* file, char* buffer, size_t size);
+  // A ReadFn over a FileCursor: positioned reads from the cursor's offset, which moves on.
+  static size_t read_file(void* cursor, char* buffer, size_t size);
 
  private:
   // A line without its line end, and whether a line end ended it (false at the end of the file).

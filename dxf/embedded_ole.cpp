@@ -19,6 +19,8 @@ int hex_digit(char c) {
 // until more than this much has been seen (hexadecimal characters, or bytes).
 constexpr int64_t kSkippedHexChars = 256;
 constexpr int64_t kSkippedBytes = 128;
+// The largest compound document the runtime opens (runtime/cfb_reader.h).
+constexpr size_t kMaxDocumentBytes = size_t{1} << 30;
 
 }  // namespace
 
@@ -41,48 +43,34 @@ int OleCollector::on_value(const Pair& pair, bool& ended) {
   return OVK_OK;
 }
 
-int OleCollector::make_temp() {
-  if (t_.temp_path[0] == '\0') {
-    const bool near = (t_.options->placement & OVK_PLACEMENT_NEAR) != 0 && t_.temp_near != nullptr;
-    if ((near ? OvkTempNameNear(t_.temp_near, t_.temp_path) : OvkTempName(t_.temp_path)) != 0) {
-      t_.temp_path[0] = '\0';
-      return OVK_ERR_CANT_OPEN;
-    }
-  }
-  return reopen_temp();
+void OleCollector::start_document() {
+  document_.clear();
+  too_large_ = false;
 }
 
 int OleCollector::append_chunk(std::string_view chunk) {
-  if (*t_.temp == nullptr)
-    if (int code = make_temp()) return code;
-  OvkFile* temp = *t_.temp;
   chunk_count_ += static_cast<int64_t>(chunk.size());
   if (chunk_count_ <= (hex_ ? kSkippedHexChars : kSkippedBytes)) {
-    OvkFileSeek(temp, 0, 0);
+    start_document();
     return OVK_OK;
   }
+  const size_t adds = hex_ ? (chunk.size() + 1) / 2 : chunk.size();
+  // A document larger than any the compound-document reader opens is not gathered: it would be
+  // refused when handed over, and memory stays bounded whatever the drawing declares.
+  if (too_large_ || adds > kMaxDocumentBytes - document_.size()) {
+    too_large_ = true;
+    document_.clear();
+    return OVK_OK;
+  }
+  (void)OvkLimitCharge(adds);  // the drawing's memory limit counts the gathered document
   if (!hex_) {
-    if (!chunk.empty() && OvkFileWrite(chunk.data(), 1, chunk.size(), temp) != chunk.size()) return OVK_ERR_CANT_WRITE;
+    document_.insert(document_.end(), chunk.begin(), chunk.end());
     return OVK_OK;
   }
-  unsigned char bytes[512];
-  size_t n = 0;
   for (size_t i = 0; i < chunk.size(); i += 2) {
-    int value = i + 1 < chunk.size() ? hex_digit(chunk[i]) * 16 + hex_digit(chunk[i + 1]) : hex_digit(chunk[i]);
-    bytes[n++] = static_cast<unsigned char>(value);
-    if (n == sizeof bytes) {
-      if (OvkFileWrite(bytes, 1, n, temp) != n) return OVK_ERR_CANT_WRITE;
-      n = 0;
-    }
+    const int value = i + 1 < chunk.size() ? hex_digit(chunk[i]) * 16 + hex_digit(chunk[i + 1]) : hex_digit(chunk[i]);
+    document_.push_back(static_cast<uint8_t>(value));
   }
-  if (n > 0 && OvkFileWrite(bytes, 1, n, temp) != n) return OVK_ERR_CANT_WRITE;
-  return OVK_OK;
-}
-
-int OleCollector::reopen_temp() {
-  *t_.temp = OvkFileOpen(t_.temp_path, "wb+");
-  if (*t_.temp == nullptr) return OVK_ERR_CANT_OPEN;
-  OvkLogWrite(t_.options->flags, t_.log, "\nopened Olefile!", 0);
   return OVK_OK;
 }
 
@@ -96,20 +84,13 @@ int OleCollector::hand_to_host() {
   context.written = t_.channel->written();
   context.log_handle = t_.log;
 
-  if (*t_.temp != nullptr) OvkFileClose(*t_.temp);
-  *t_.temp = nullptr;
-  OvkLogWrite(flags, t_.log, "\ncloseed Olefile!", 0);
-
-  OvkStorage* storage = OvkStgOpen(t_.temp_path);
-  if (storage == nullptr) {
-    if (!(flags & OVK_FLAG_EMBED_IGNORE_FAIL)) return OVK_ERR_CANT_OPEN;
-    return reopen_temp();
-  }
+  OvkStorage* storage = too_large_ || document_.empty() ? nullptr : OvkStgOpenMemory(document_.data(), document_.size());
+  start_document();
+  if (storage == nullptr) return (flags & OVK_FLAG_EMBED_IGNORE_FAIL) ? OVK_OK : OVK_ERR_CANT_OPEN;
   const int result = t_.host != nullptr
                          ? t_.host->extract(storage, t_.stream, t_.output, t_.options, context, t_.callback)
                          : OVK_ERR_OLE_UNKNOWN;
   OvkStgClose(storage);
-  if (int code = reopen_temp()) return code;
   if (t_.stream != nullptr) {
     t_.channel->set_written(context.written);
   } else {

@@ -1,10 +1,11 @@
 #pragma once
 // Embedded OLE objects of OLE2FRAME entities: the object's compound document is rebuilt from its
-// 310 chunks in the call's temporary file and handed to the call's embedded-document host, which
-// appends its text to the same output. The temporary file is made when the first object's data
-// arrive: a drawing without embedded objects never touches the temporary folder.
+// 310 chunks in memory and handed to the call's embedded-document host, which appends its text to
+// the same output. No temporary file is made, so a read-only or full temporary folder never stops
+// a drawing.
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "common/contract.h"
 #include "common/embed_host.h"
@@ -18,9 +19,6 @@ class TextChannel;
 struct OleTarget {
   const ExtractOptions* options = nullptr;
   ErrCallback callback = nullptr;
-  OvkFile** temp = nullptr;       // the call's temporary file (made here, reopened after each object)
-  char* temp_path = nullptr;      // OVK_PATH_MAX bytes; "" until the file is named
-  const char* temp_near = nullptr;  // with OVK_PLACEMENT_NEAR: the file it is made beside
   OvkFile* output = nullptr;      // file requests
   OvkOutStream* stream = nullptr; // stream requests
   const char* output_path = nullptr;
@@ -38,14 +36,15 @@ class OleCollector {
   void reset() { chunk_count_ = 0; }
 
  private:
-  int make_temp();
   int append_chunk(std::string_view chunk);
   int hand_to_host();
-  int reopen_temp();
+  void start_document();
 
   OleTarget t_;
   bool hex_;
   int64_t chunk_count_ = 0;
+  std::vector<uint8_t> document_;  // the object's compound document so far
+  bool too_large_ = false;         // its data passed the largest compound document read
 };
 
 }  // namespace vx::dxf

@@ -62,10 +62,8 @@ int fuzz_extract(const uint8_t* data, size_t size, bool binary) {
     Memory head{data, size, binary ? std::min(size, kBinarySentinelSize) : 0};
     channel.set_code_page(drawing_code_page(scan_declared_code_page(read_memory, &head, binary), language));
   }
-  OvkFile* no_temp = nullptr;
   OleTarget target;
   target.options = &options;
-  target.temp = &no_temp;
   target.stream = &stream;
   target.channel = &channel;
   OleCollector ole(target, !binary);

@@ -1,4 +1,4 @@
-// The call flow of the DXF plug-ins: log, source, output and temporary file are opened, the
+// The call flow of the DXF plug-ins: log, source and output are opened, the
 // drawing is read and its text written, and everything is closed again on every path. A failed or
 // empty output file does not survive the call.
 #include <cstring>
@@ -72,18 +72,20 @@ void close_logged(OvkFile*& file, const Log& log, const char* closed, const char
 // Drawings of 2007 and later store their strings in UTF-8; the engine marks them.
 bool utf8_drawing(const SourceInfo* info) { return info->utf8_mark == OVK_UTF8_MARK; }
 
+// Where the drawing's groups start: after the sentinel of a binary drawing.
+FileCursor start_of_groups(const DxfVariant& variant, OvkFile* source) {
+  return FileCursor{source, variant.binary ? static_cast<int64_t>(kBinarySentinelSize) : 0};
+}
+
 // The page of the drawing's 8-bit text: the one its header declares, else that of the caller's
-// language. The source is left at its start.
+// language.
 const CodePage& find_code_page(const DxfVariant& variant, OvkFile* source, const SourceInfo* info) {
-  const CodePage* declared = nullptr;
-  if (OvkFileSeek(source, variant.binary ? static_cast<int64_t>(kBinarySentinelSize) : 0, 0) == 0)
-    declared = scan_declared_code_page(AsciiReader::read_file, source, variant.binary);
-  OvkFileSeek(source, 0, 0);
+  FileCursor cursor = start_of_groups(variant, source);
+  const CodePage* declared = scan_declared_code_page(AsciiReader::read_file, &cursor, variant.binary);
   return drawing_code_page(declared, info->language_code);
 }
 
-int read_and_write(const TextCall& call, OvkFile* source, OvkFile* output, OvkFile*& temp, char* temp_path,
-                   TextChannel& channel, const Log& log) {
+int read_and_write(const TextCall& call, OvkFile* source, OvkFile* output, TextChannel& channel, const Log& log) {
   const DxfVariant& v = call.variant;
   // The two-byte character rules follow the page of the drawing's text.
   const uint16_t language = channel.code_page().language;
@@ -92,9 +94,6 @@ int read_and_write(const TextCall& call, OvkFile* source, OvkFile* output, OvkFi
   OleTarget target;
   target.options = call.options;
   target.callback = call.callback;
-  target.temp = &temp;
-  target.temp_path = temp_path;
-  target.temp_near = output != nullptr ? call.output_path : call.source_path;
   target.output = output;
   target.stream = call.stream;
   target.output_path = call.output_path;
@@ -114,9 +113,9 @@ int read_and_write(const TextCall& call, OvkFile* source, OvkFile* output, OvkFi
   TextWalker walker(rules, channel, ole);
 
   int code;
+  FileCursor cursor = start_of_groups(v, source);
   if (v.binary) {
-    if (OvkFileSeek(source, static_cast<int64_t>(kBinarySentinelSize), 0) != 0) return OVK_ERR_CANT_READ;
-    BinaryReader reader(AsciiReader::read_file, source);
+    BinaryReader reader(AsciiReader::read_file, &cursor);
     code = reader.run(walker);
   } else {
     AsciiReaderOptions options;
@@ -124,7 +123,7 @@ int read_and_write(const TextCall& call, OvkFile* source, OvkFile* output, OvkFi
     options.flags = call.options->flags;
     options.log = log.handle();
     options.log_row_numbers = v.log_row_numbers;
-    AsciiReader reader(AsciiReader::read_file, source, options);
+    AsciiReader reader(AsciiReader::read_file, &cursor, options);
     code = reader.run(walker);
   }
   // A drawing that ends before its end marker, or whose structure breaks, is damaged; the texts
@@ -157,7 +156,6 @@ int run_text_call(const TextCall& call) {
     code = OVK_ERR_CANT_OPEN;
   } else {
     log.write("\nopened Appfile!");
-    OvkFileSeek(source, 0, 0);
   }
   OvkFile* output = nullptr;
   if (code == OVK_OK && file_request) {
@@ -165,17 +163,13 @@ int run_text_call(const TextCall& call) {
     if (output == nullptr) code = OVK_ERR_CANT_CREATE;
     else log.write("\nopened Txtfile!");
   }
-  // The temporary file for embedded objects is made by the collector when one is met.
-  char temp_path[OVK_PATH_MAX] = {};
-  OvkFile* temp = nullptr;
-
   TextChannel channel(o, call.info->language_code, utf8_drawing(call.info));
   if (file_request) channel.set_file(output);
   else channel.set_stream(call.stream);
   if (code == OVK_OK) {
     try {
       channel.set_code_page(find_code_page(call.variant, source, call.info));
-      code = read_and_write(call, source, output, temp, temp_path, channel, log);
+      code = read_and_write(call, source, output, channel, log);
     } catch (const std::bad_alloc&) {
       code = OVK_ERR_NO_MEMORY;
     } catch (...) {
@@ -185,8 +179,6 @@ int run_text_call(const TextCall& call) {
 
   const bool had_output = output != nullptr;
   close_logged(output, log, "\nclosed Txtfile!", "\ncan't close Txtfile!", code);
-  close_logged(temp, log, "\nclosed Olefile!", "\ncan't close Olefile!", code);
-  if (temp_path[0] != '\0') OvkFileDelete(temp_path);
   close_logged(source, log, "\nclosed Appfile!", "\ncan't close Appfile!", code);
 
   const bool wrote = channel.written() > 0;
@@ -231,13 +223,10 @@ int get_property(const DxfVariant& variant, const char* source_path, const Extra
     channel.mark_started();
     channel.set_code_page(find_code_page(variant, source, info));
     PropertyWalker walker(variant, info->language_code, channel, *record);
+    FileCursor cursor = start_of_groups(variant, source);
     if (variant.binary) {
-      if (OvkFileSeek(source, static_cast<int64_t>(kBinarySentinelSize), 0) != 0) {
-        code = OVK_ERR_CANT_READ;
-      } else {
-        BinaryReader reader(AsciiReader::read_file, source);
-        code = reader.run(walker);
-      }
+      BinaryReader reader(AsciiReader::read_file, &cursor);
+      code = reader.run(walker);
     } else {
       AsciiReaderOptions ro;
       ro.rule = variant.newer_rules || utf8_drawing(info) ? ByteRule::both_high
@@ -245,7 +234,7 @@ int get_property(const DxfVariant& variant, const char* source_path, const Extra
       ro.flags = options->flags;
       ro.log = log.handle();
       ro.log_row_numbers = variant.log_row_numbers;
-      AsciiReader reader(AsciiReader::read_file, source, ro);
+      AsciiReader reader(AsciiReader::read_file, &cursor, ro);
       code = reader.run(walker);
     }
   } catch (const std::bad_alloc&) {

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <string_view>
@@ -233,7 +234,14 @@ FileDetection detect_file(const char* path) {
     result.file = FileStatus::ok;
     const bool last = step == kDetectMaxRead || buffer.size() >= file_size;
     result.detection = detect_bytes(buffer.data(), buffer.size(), last);
-    if (result.detection.status != DetectStatus::need_more) return result;
+    if (result.detection.status != DetectStatus::need_more) {
+      // A DXF reader reads on from the start (its header's code page first, then every group):
+      // the bytes of its first read are read here, where they are lent to it, so they are read once.
+      const FormatRow* row = result.detection.row;
+      const size_t first = std::min(file_size, kDetectFirstRead);
+      if (row != nullptr && row->family != Family::dwg && buffer.size() < first) read_more(open.fd_, buffer, first);
+      return result;
+    }
     if (last) break;
   }
   // Whatever the bytes read so far say is the answer, even if the header goes on.

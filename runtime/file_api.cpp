@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -104,16 +105,17 @@ size_t OvkFileRead(void* buffer, size_t item_size, size_t count, OvkFile* file) 
 
 size_t OvkFileReadAt(OvkFile* file, int64_t offset, void* buffer, size_t count) {
   if (file == nullptr || buffer == nullptr || offset < 0) return 0;
-  if (file->head != nullptr && static_cast<uint64_t>(offset) <= file->head_size &&
-      count <= file->head_size - static_cast<size_t>(offset)) {
-    std::memcpy(buffer, file->head.get() + offset, count);
-    return count;
-  }
-  // Bytes still in the write buffer are handed to the file first, so that they are read too.
-  if (__fpending(file->stream) != 0 && std::fflush(file->stream) != 0) return 0;
-  const int fd = ::fileno(file->stream);
   auto* out = static_cast<char*>(buffer);
   size_t done = 0;
+  // The bytes the engine's detection read already come from memory; only the rest is read.
+  if (file->head != nullptr && static_cast<uint64_t>(offset) < file->head_size) {
+    done = std::min(count, file->head_size - static_cast<size_t>(offset));
+    std::memcpy(out, file->head.get() + offset, done);
+    if (done == count) return count;
+  }
+  // Bytes still in the write buffer are handed to the file first, so that they are read too.
+  if (__fpending(file->stream) != 0 && std::fflush(file->stream) != 0) return done;
+  const int fd = ::fileno(file->stream);
   while (done < count) {
     const ssize_t n = ::pread(fd, out + done, count - done, static_cast<off_t>(offset) + static_cast<off_t>(done));
     if (n < 0) {

@@ -59,6 +59,12 @@ bool read_whole_file(const char* path, std::vector<uint8_t>* out) {
   return ok;
 }
 
+OvkStorage* open_document(std::vector<uint8_t> bytes) {
+  auto document = CfbDocument::parse(std::move(bytes));
+  if (document == nullptr) return nullptr;
+  return new OvkStorage{std::move(document)};
+}
+
 }  // namespace
 
 extern "C" {
@@ -68,9 +74,17 @@ OvkStorage* OvkStgOpen(const char* path) {
   try {
     std::vector<uint8_t> bytes;
     if (!read_whole_file(path, &bytes)) return nullptr;
-    auto document = CfbDocument::parse(std::move(bytes));
-    if (document == nullptr) return nullptr;
-    return new OvkStorage{std::move(document)};
+    return open_document(std::move(bytes));
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
+
+OvkStorage* OvkStgOpenMemory(const void* data, size_t size) {
+  if (data == nullptr || size == 0 || size > CfbDocument::kMaxBytes) return nullptr;
+  try {
+    const auto* begin = static_cast<const uint8_t*>(data);
+    return open_document(std::vector<uint8_t>(begin, begin + size));
   } catch (const std::bad_alloc&) {
     return nullptr;
   }

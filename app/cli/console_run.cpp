@@ -49,6 +49,12 @@ namespace {
 
 constexpr size_t kWriteChunk = 64 * 1024;
 
+// The folder temporary files go to: TMPDIR, else /tmp.
+std::string TempFolder() {
+  const char* tmp = std::getenv("TMPDIR");
+  return tmp != nullptr && *tmp != '\0' ? tmp : "/tmp";
+}
+
 // What ended the reading of a drawing whose text is partial: its damage or one of its limits.
 const char* StopWord(int code) { return status_of_code(code) == OVK_STATUS_LIMIT ? "limit" : "damage"; }
 
@@ -229,7 +235,7 @@ class ConsoleRun {
   void decide_target(Job& job, Result& early);
   bool unchanged(const ScanItem& item, const ManifestEntry& entry) const;
   bool ask(const std::string& display, const std::string& target);
-  std::string spool_stdin(int& error);
+  std::string spool_stdin(int& error, bool& kept);
   // Workers.
   void work();
   Result convert(const Job& job);
@@ -473,12 +479,20 @@ bool ConsoleRun::take(ScanItem&& item, std::string&& target) {
     job.source = job.item.path;
     if (job.item.path == "-") {
       int error = 0;
-      job.source = spool_stdin(error);
+      bool kept = true;
+      job.source = spool_stdin(error, kept);
       if (job.source.empty()) {
         job.convert = false;
         early.outcome = Outcome::failed;
-        early.code = OVK_ERR_CANT_READ;
-        early.message = std::string("standard input cannot be read: ") + std::strerror(error);
+        if (kept) {
+          early.code = OVK_ERR_CANT_READ;
+          early.message = std::string("standard input cannot be read: ") + std::strerror(error);
+        } else {
+          // The drawing is read from a file: standard input is kept in the temporary folder first.
+          early.code = OVK_ERR_CANT_CREATE;
+          early.message = "standard input cannot be kept in the temporary folder " + TempFolder() + ": " +
+                          std::strerror(error) + " (set TMPDIR to a writable folder)";
+        }
       }
     }
     if (job.convert && o_.mode == Mode::convert) decide_target(job, early);
@@ -496,12 +510,12 @@ bool ConsoleRun::take(ScanItem&& item, std::string&& target) {
   return true;
 }
 
-std::string ConsoleRun::spool_stdin(int& error) {
-  const char* tmp = std::getenv("TMPDIR");
-  std::string path = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/vellumex-stdin-XXXXXX";
+std::string ConsoleRun::spool_stdin(int& error, bool& kept) {
+  std::string path = TempFolder() + "/vellumex-stdin-XXXXXX";
   const int fd = ::mkstemp(path.data());
   if (fd < 0) {
     error = errno;
+    kept = false;
     return "";
   }
   app::RegisterForCleanup(path);

@@ -2,9 +2,12 @@
 // another drawing is extracted through the engine into the same output, before the drawing's texts.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "dwg_fixtures.h"
 #include "plugins/engine_embed_host.h"
 #include "tests/support/cfb_writer.h"
+#include "tests/support/unwritable_folder.h"
 
 using namespace vx::test::dwgfx;
 
@@ -45,6 +48,25 @@ TEST(DwgOle, EmbeddedDrawingComesFirst) {
   Result r = run_file_bytes(r2000_file(drawing_with_ole(embedded_document("inner " + big))), o, OVK_LANG_WESTERN, &kEngine);
   EXPECT_EQ(r.rc, 0);
   EXPECT_EQ(r.text, "inner " + big + "|outer|");
+}
+
+TEST(DwgOle, NeedsNoTemporaryFolder) {
+  // The document is opened where it lies in the drawing: a temporary folder nobody can write
+  // changes nothing.
+  std::string pattern = (std::filesystem::temp_directory_path() / "vx_dwg_ole_XXXXXX").string();
+  ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+  {
+    const vx::test::UnwritableFolder unwritable(pattern);
+    const vx::test::ScopedTmpdir tmpdir(unwritable.path());
+    ExtractOptions o = utf8_options(OVK_FLAG_SEPARATOR | OVK_FLAG_EMBED_EXTRACT);
+    o.placement = 0;
+    const std::string big(6000, 'e');
+    Result r = run_file_bytes(r2000_file(drawing_with_ole(embedded_document("inner " + big))), o, OVK_LANG_WESTERN,
+                              &kEngine);
+    EXPECT_EQ(r.rc, 0);
+    EXPECT_EQ(r.text, "inner " + big + "|outer|");
+  }
+  std::filesystem::remove_all(pattern);
 }
 
 TEST(DwgOle, FlagsDecideWhatHappens) {

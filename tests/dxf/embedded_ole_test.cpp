@@ -2,6 +2,7 @@
 // engine, as in a plug-in).
 #include "tests/dxf/dxf_test_util.h"
 #include "tests/support/cfb_writer.h"
+#include "tests/support/unwritable_folder.h"
 
 namespace vx::dxf::test {
 namespace {
@@ -80,6 +81,35 @@ TEST(EmbeddedObjects, EmbeddedDrawingTextComesFirst) {
   ASSERT_GT(r.text.size(), std::string("\nabove\nbelow").size());
   EXPECT_EQ(r.text.substr(r.text.size() - 12), "\nabove\nbelow");
   EXPECT_NE(r.text.find("Version test AC1015"), std::string::npos);
+}
+
+TEST(EmbeddedObjects, NeedNoTemporaryFolder) {
+  // The object's document is rebuilt in memory: a temporary folder nobody can write changes nothing.
+  const std::string dwg = read_file(std::string(VX_SHARED_DIR) + "/corpus/synth-dwg/ver_R2000_AC1015.dwg");
+  ScratchDir scratch;
+  const vx::test::UnwritableFolder unwritable(scratch.path());
+  ExtractOptions o = make_options("UTF-8", OVK_FLAG_FORM1 | OVK_FLAG_SEPARATOR | OVK_FLAG_EMBED_EXTRACT);
+  o.placement = 0;
+  const SourceInfo info = make_info();
+  const vx::plugins::EngineEmbedHost host;
+  for (DxfForm form : {DxfForm::ascii_crlf, DxfForm::binary}) {
+    const DxfVariant& v = form == DxfForm::binary ? kOvkDxf15B : kOvkDxf15;
+    const std::string unknown_path = scratch.file("unknown.dxf"), drawing_path = scratch.file("drawing.dxf");
+    std::ofstream(unknown_path, std::ios::binary) << drawing_with_object(form, cfb_with_contents("not a drawing"));
+    std::ofstream(drawing_path, std::ios::binary) << drawing_with_object(form, cfb_with_contents(dwg));
+    const vx::test::ScopedTmpdir tmpdir(unwritable.path());
+    std::string text;
+    OvkOutStream stream{append_to_string, &text};
+    const int unknown = get_text_to_stream(v, unknown_path.c_str(), &stream, &o, &info, nullptr, &host);
+    EXPECT_NE(unknown, 0);
+    EXPECT_NE(unknown, OVK_ERR_CANT_OPEN) << "the document did not reach the engine";
+    if (dwg.empty()) continue;
+    text.clear();
+    const int code = get_text_to_stream(v, drawing_path.c_str(), &stream, &o, &info, nullptr, &host);
+    if (code == OVK_ERR_PLUGIN_MISSING) continue;
+    EXPECT_EQ(code, 0);
+    EXPECT_NE(text.find("Version test AC1015"), std::string::npos);
+  }
 }
 
 }  // namespace

@@ -144,8 +144,8 @@ TEST_F(FileApi, LentFileServesTheFirstReadOnlyOpenOfItsPathOnItsThread) {
     OvkFileClose(f);
     return std::string(buf, n);
   };
-  // The head answers positioned reads within it (here it differs from the file to show that it
-  // does); the length is the lender's.
+  // The head answers positioned reads, or their part, within it (here it differs from the file to
+  // show that it does); the length is the lender's.
   OvkFileLoan* loan = OvkFileLendBegin(data.c_str(), fd, "HEAD", 4, 10);
   ASSERT_NE(loan, nullptr);
   EXPECT_EQ(read_all(OvkFileOpen(path("third.bin").c_str(), "wb")), "");  // other paths open as ever
@@ -157,8 +157,10 @@ TEST_F(FileApi, LentFileServesTheFirstReadOnlyOpenOfItsPathOnItsThread) {
   char head[4] = {};
   EXPECT_EQ(OvkFileReadAt(lent, 1, head, 3), 3u);
   EXPECT_EQ(std::string(head, 3), "EAD");
-  EXPECT_EQ(OvkFileReadAt(lent, 2, head, 4), 4u);  // beyond the head: from the file
-  EXPECT_EQ(std::string(head, 4), "nt b");
+  EXPECT_EQ(OvkFileReadAt(lent, 2, head, 4), 4u);  // the head's last two bytes, then the file's
+  EXPECT_EQ(std::string(head, 4), "AD b");
+  EXPECT_EQ(OvkFileReadAt(lent, 4, head, 4), 4u);  // beyond the head: from the file
+  EXPECT_EQ(std::string(head, 4), " byt");
   EXPECT_EQ(OvkFileSize(lent), 10);
   EXPECT_EQ(read_all(lent), "lent bytes");
   EXPECT_EQ(read_all(OvkFileOpen(data.c_str(), "rb")), "path bytes");  // taken once

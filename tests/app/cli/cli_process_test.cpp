@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "test_files.h"
+#include "tests/support/unwritable_folder.h"
 
 namespace {
 
@@ -40,10 +41,11 @@ class CliProcess : public ::testing::Test {
   };
 
   // Runs the program with the given arguments (and text on standard input) in the C locale unless
-  // `locale` says otherwise.
-  Result run(const std::vector<std::string>& args, const std::string& input = "", const std::string& locale = "C") {
+  // `locale` says otherwise; `environment`: more NAME=value words before the program.
+  Result run(const std::vector<std::string>& args, const std::string& input = "", const std::string& locale = "C",
+             const std::string& environment = "") {
     WriteFile(dir_ / ".stdin", input);
-    std::string command = "LC_ALL=" + locale + " " + Quote(VX_CLI_PROGRAM);
+    std::string command = "LC_ALL=" + locale + " " + environment + " " + Quote(VX_CLI_PROGRAM);
     for (const std::string& a : args) command += " " + Quote(a);
     command += " <" + Quote((dir_ / ".stdin").string()) + " >" + Quote((dir_ / ".stdout").string()) + " 2>" +
                Quote((dir_ / ".stderr").string());
@@ -103,6 +105,29 @@ TEST_F(CliProcess, ConvertsDrawingsOfEachKindIntoTheOutputFolder) {
   }
   EXPECT_NE(r.out.find("Converted: 3, without text: 0, failed: 0, skipped: 0, not reached: 0"), std::string::npos)
       << r.out;
+}
+
+TEST_F(CliProcess, AnUnwritableTemporaryFolderStopsNoDrawing) {
+  // Drawings are read without temporary files; standard input, which is kept in one, is refused
+  // with a message that names the folder.
+  const vx::test::UnwritableFolder unwritable(dir_);
+  const std::string tmpdir = "TMPDIR=" + Quote(unwritable.path());
+  const std::vector<std::string> args = {
+      "--stdout", corpus("acadsharp/sample_AC1015_ascii.dxf").string(),
+      corpus("acadsharp/sample_AC1015_binary.dxf").string(), corpus("acadsharp/sample_AC1015.dwg").string(),
+      corpus("acadsharp/sample_AC1032.dwg").string()};
+  const Result usual = run(args);
+  const Result r = run(args, "", "C", tmpdir);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.out, usual.out);
+  EXPECT_NE(r.out.find(kSampleText), std::string::npos);
+
+  Result piped = run({"--stdout", "-"}, ReadFile(corpus("acadsharp/sample_AC1015_ascii.dxf")), "C", tmpdir);
+  EXPECT_NE(piped.status, 0);
+  EXPECT_NE(piped.err.find("standard input cannot be kept in the temporary folder " + unwritable.path() + ":"),
+            std::string::npos)
+      << piped.err;
 }
 
 TEST_F(CliProcess, OutputBesideTheDrawingAndTheOverwriteAnswers) {
