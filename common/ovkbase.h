@@ -156,6 +156,11 @@ typedef struct OvkConverter {
 OVK_EXPORT int OvkConvOpen(OvkConverter* converter, const OvkTargetDesc* target, const char* target_charset);
 OVK_EXPORT int OvkConvSource(OvkConverter* converter, const OvkSourceDesc* source, const char* source_charset);
 OVK_EXPORT int OvkConvRun(OvkConverter* converter);
+// Runs the converter like OvkConvRun but keeps it, so that one converter serves every unit of a
+// call: the record's `impl` stays until OvkConvClose, a failed run included. `start_of_output`
+// takes the place of the target description's for this run (1: a byte-order mark where the form
+// has one). A kept converter is used on one thread at a time.
+OVK_EXPORT int OvkConvRunKeep(OvkConverter* converter, int start_of_output);
 OVK_EXPORT void OvkConvClose(OvkConverter* converter);
 
 // Bytes of converted text (in the options' target charset) that fit in `room` bytes without

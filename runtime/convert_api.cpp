@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <new>
 
 #include "common/ovkbase.h"
@@ -25,6 +26,12 @@ struct ConverterImpl {
   bool has_source = false;
   bool start_of_output = false;
   char32_t replacement = kQuestionMark;
+  // A converter kept from run to run (OvkConvRunKeep) holds its descriptors and its source's byte
+  // table, so that a run costs only the conversion itself.
+  std::unique_ptr<IconvLease> decode;
+  std::unique_ptr<IconvLease> encode;
+  const ByteTable* byte_table = nullptr;
+  bool dirty = false;  // a run ended early: the descriptors may be in a shift state
 };
 
 void put_pivot(char32_t c, unsigned char* at) {
@@ -61,11 +68,12 @@ bool write_byte_order_mark(const Charset& target, char** out, size_t* room) {
 
 class UnitConversion {
  public:
-  UnitConversion(const ConverterImpl& impl, iconv_t decode, iconv_t encode, char* out, size_t room)
-      : impl_(impl), decode_(decode), encode_(encode), out_(out), room_(room) {
+  // `byte_table`: the source's table of code points (one-byte sources), or null for iconv.
+  UnitConversion(const ConverterImpl& impl, const ByteTable* byte_table, iconv_t decode, iconv_t encode, char* out,
+                 size_t room)
+      : impl_(impl), decode_(decode), encode_(encode), out_(out), room_(room), byte_table_(byte_table) {
     if (impl.source.family == CharFamily::utf16 || impl.source.family == CharFamily::ucs2) source_unit_ = 2;
     if (impl.source.family == CharFamily::ucs4) source_unit_ = 4;
-    if (impl.source.family == CharFamily::single_byte) byte_table_ = byte_table_for(impl.source.iconv_name);
     encode_utf8_ = impl.target.family == CharFamily::utf8;
   }
 
@@ -237,6 +245,35 @@ void release(OvkConverter* converter) {
   converter->impl = nullptr;
 }
 
+const ByteTable* source_byte_table(const ConverterImpl& impl) {
+  return impl.source.family == CharFamily::single_byte ? byte_table_for(impl.source.iconv_name) : nullptr;
+}
+
+// Checks the record's buffers; the input length to convert, or -1.
+long checked_input(const OvkConverter* converter, const ConverterImpl* impl) {
+  if (!impl->has_source || converter->output_capacity < 0 || converter->input_length < 0) return -1;
+  if (converter->output == nullptr && converter->output_capacity > 0) return -1;
+  const int32_t position = converter->input_position;
+  if (position < 0 || position > converter->input_length) return -1;
+  const long length = converter->input_length - position;
+  if (converter->input == nullptr && length > 0) return -1;
+  return length;
+}
+
+// Converts the record's input with the given descriptors; false when the output does not fit or a
+// step fails. Sets output_length on success.
+bool convert_unit(OvkConverter* converter, const ConverterImpl& impl, bool start_of_output, const ByteTable* table,
+                  iconv_t decode, iconv_t encode, size_t length) {
+  char* out = converter->output;
+  size_t room = static_cast<size_t>(converter->output_capacity);
+  if (start_of_output && impl.target.byte_order_mark && !write_byte_order_mark(impl.target, &out, &room))
+    return false;
+  UnitConversion unit(impl, table, decode, encode, out, room);
+  if (!unit.run(length > 0 ? converter->input + converter->input_position : "", length)) return false;
+  converter->output_length = static_cast<int32_t>(unit.end() - converter->output);
+  return true;
+}
+
 }  // namespace
 }  // namespace vx::runtime
 
@@ -344,25 +381,39 @@ int OvkConvRun(OvkConverter* converter) {
   if (converter == nullptr || converter->impl == nullptr) return -1;
   converter->output_length = 0;
   ConverterImpl* impl = impl_of(converter);
-  if (!impl->has_source || converter->output_capacity < 0 || converter->input_length < 0) return -1;
-  if (converter->output == nullptr && converter->output_capacity > 0) return -1;
-  const int32_t position = converter->input_position;
-  if (position < 0 || position > converter->input_length) return -1;
-  const size_t length = static_cast<size_t>(converter->input_length - position);
-  if (converter->input == nullptr && length > 0) return -1;
-
-  char* out = converter->output;
-  size_t room = static_cast<size_t>(converter->output_capacity);
-  if (impl->start_of_output && impl->target.byte_order_mark && !write_byte_order_mark(impl->target, &out, &room))
-    return -1;
-
+  const long length = checked_input(converter, impl);
+  if (length < 0) return -1;
   IconvLease decode(impl->source.iconv_name.c_str(), kPivot);
   IconvLease encode(kPivot, impl->target.iconv_name.c_str());
   if (!decode.ok() || !encode.ok()) return -1;
-  UnitConversion unit(*impl, decode.get(), encode.get(), out, room);
-  if (!unit.run(length > 0 ? converter->input + position : "", length)) return -1;
-  converter->output_length = static_cast<int32_t>(unit.end() - converter->output);
+  if (!convert_unit(converter, *impl, impl->start_of_output, source_byte_table(*impl), decode.get(), encode.get(),
+                    static_cast<size_t>(length)))
+    return -1;
   release(converter);
+  return 0;
+}
+
+int OvkConvRunKeep(OvkConverter* converter, int start_of_output) {
+  if (converter == nullptr || converter->impl == nullptr) return -1;
+  converter->output_length = 0;
+  ConverterImpl* impl = impl_of(converter);
+  const long length = checked_input(converter, impl);
+  if (length < 0) return -1;
+  if (impl->decode == nullptr) {
+    // The first run: the descriptors and the byte table are taken once, for every later run.
+    impl->decode = std::make_unique<IconvLease>(impl->source.iconv_name.c_str(), kPivot);
+    impl->encode = std::make_unique<IconvLease>(kPivot, impl->target.iconv_name.c_str());
+    impl->byte_table = source_byte_table(*impl);
+  } else if (impl->dirty) {
+    iconv(impl->decode->get(), nullptr, nullptr, nullptr, nullptr);
+    iconv(impl->encode->get(), nullptr, nullptr, nullptr, nullptr);
+  }
+  if (!impl->decode->ok() || !impl->encode->ok()) return -1;
+  impl->dirty = true;
+  if (!convert_unit(converter, *impl, start_of_output != 0, impl->byte_table, impl->decode->get(),
+                    impl->encode->get(), static_cast<size_t>(length)))
+    return -1;
+  impl->dirty = false;
   return 0;
 }
 

@@ -1,5 +1,6 @@
 #include "dwg/objects/bit_cursor.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace vx::dwg {
@@ -106,6 +107,29 @@ double BitCursor::read_dd(double default_value) {
   double d;
   std::memcpy(&d, &bits, sizeof d);
   return d;
+}
+
+void BitCursor::read_bytes(uint8_t* out, size_t n) {
+  // The bytes that lie in the buffer are taken from it at once; those past its end read as zeros
+  // one by one (and mark the overrun).
+  const size_t inside = next_ < length_ ? static_cast<size_t>(std::min<uint64_t>(n, length_ - next_)) : 0;
+  const uint8_t* from = data_ + next_;
+  if (pending_count_ == 0) {
+    if (inside != 0) std::memcpy(out, from, inside);
+  } else {
+    const int keep = pending_count_;
+    const uint32_t mask = (1u << keep) - 1u;
+    uint32_t before = pending_;
+    for (size_t k = 0; k < inside; ++k) {
+      const uint32_t b = from[k];
+      out[k] = static_cast<uint8_t>((before << (8 - keep)) | (b >> keep));
+      before = b & mask;
+    }
+    pending_ = static_cast<uint8_t>(before);
+  }
+  next_ += inside;
+  consumed_ += inside;
+  for (size_t k = inside; k < n; ++k) out[k] = read_rc();
 }
 
 void BitCursor::skip_bytes(uint64_t n) {

@@ -61,6 +61,8 @@ class BitCursor {
   HandleRef read_handle_lenient();
   void skip_handle();
   uint16_t read_ot();
+  // Reads n whole bytes at the current bit alignment into out, as n read_rc calls would.
+  void read_bytes(uint8_t* out, size_t n);
   // Passes over n whole bytes at the current bit alignment.
   void skip_bytes(uint64_t n);
   // Positions the cursor at bit b of the buffer.

@@ -243,6 +243,12 @@ Status read_objects(DwgContext& ctx, SectionView objects, bool short_is_read_err
   const uint64_t budget = 2 * static_cast<uint64_t>(objects.length) + (1u << 20);
   uint64_t visited = 0;
   LimitTick limit;
+  // Most objects give at most one text record: the table of texts gets room for one per object up
+  // front, so that it is not moved (and its pages touched again) as it grows. Every object takes at
+  // least its size field and its check sum, which bounds the room by the objects' bytes.
+  constexpr uint64_t kSmallestObject = 4;
+  ctx.tables.texts.reserve(
+      static_cast<size_t>(std::min<uint64_t>(ctx.map.size(), objects.length / kSmallestObject)));
   for (const MapEntry& e : ctx.map) {
     if (ctx.loop_guard() && ++rounds > OVK_LOOP_GUARD_ROUNDS) return OVK_ERR_MAX_LOOP;
     if (int reached = limit()) return reached;

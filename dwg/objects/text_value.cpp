@@ -21,19 +21,22 @@ void take_bytes(BitCursor& c, uint64_t count, unsigned step, std::vector<uint8_t
   // Bytes beyond the buffer read as zero, so a count larger than what is left ends at once.
   uint64_t room = c.length() > c.next_index() ? c.length() - c.next_index() + 1 : 1;
   if (count > room + 2) count = room + 2;
-  out.reserve(static_cast<size_t>(count));
+  // The bytes and the two after them are read ahead at once; the cursor then passes over the bytes
+  // the value keeps.
+  const auto n = static_cast<size_t>(count);
+  out.resize(n + 2);
   BitCursor ahead = c;
-  uint8_t w0 = ahead.read_rc(), w1 = ahead.read_rc(), w2 = ahead.read_rc();
-  for (uint64_t i = 0; i < count; ++i) {
-    if (i % step == 0 && w0 == 0 && w1 == 0 && w2 == 0) {
+  ahead.read_bytes(out.data(), n + 2);
+  size_t end = n;
+  for (size_t i = 0; i < n; i += step) {
+    if (out[i] == 0 && out[i + 1] == 0 && out[i + 2] == 0) {
+      end = i;
       stopped_early = true;
-      return;
+      break;
     }
-    out.push_back(c.read_rc());
-    w0 = w1;
-    w1 = w2;
-    w2 = ahead.read_rc();
   }
+  out.resize(end);
+  c.skip_bytes(end);
 }
 
 // An R13/R14 value: a BS byte count and that many bytes, of which the text ends at the first zero (some

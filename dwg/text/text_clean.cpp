@@ -375,10 +375,58 @@ class Cleaner {
   bool wide_ = false;
 };
 
+// True when the unit at i may start something the cleaner changes: a backslash code, a brace, a
+// "%%" code, an "M+" escape, or (`stopped_early`) the '@' that starts debris. `next` is the unit
+// after it (0 at the end).
+bool starts_change(Unit c, Unit next, bool stopped_early, bool multibyte_escapes) {
+  switch (c) {
+    case '\\':
+    case '{':
+    case '}':
+      return true;
+    case '%':
+      return next == '%';
+    case 'M':
+      return multibyte_escapes && next == '+';
+    case '@':
+      return stopped_early;
+    default:
+      return false;
+  }
+}
+
+// True when cleaning leaves the text as it is, so that the common plain text costs one scan and no
+// copy. 8-bit text of a two-byte page with a byte from 0x80 on takes the full walk (its pairs have
+// rules of their own), as does UTF-16 text of an odd length.
+bool needs_no_cleaning(const TextCleaner& s, const std::vector<uint8_t>& t, bool stopped_early) {
+  const size_t n = t.size();
+  if (s.form == TextForm::kUtf16) {
+    if (n % 2 != 0) return false;
+    for (size_t i = 0; i < n; i += 2) {
+      const Unit c = static_cast<Unit>(t[i] | (t[i + 1] << 8));
+      const Unit next = i + 3 < n ? static_cast<Unit>(t[i + 2] | (t[i + 3] << 8)) : 0;
+      if (starts_change(c, next, stopped_early, s.multibyte_escapes)) return false;
+    }
+    return true;
+  }
+  const bool two_byte_pages = s.language == OVK_LANG_JAPANESE || s.language == OVK_LANG_SIMPLIFIED_CHINESE ||
+                              s.language == OVK_LANG_TRADITIONAL_CHINESE || s.language == OVK_LANG_KOREAN;
+  for (size_t i = 0; i < n; ++i) {
+    const uint8_t b = t[i];
+    if (b >= 0x80) {
+      if (two_byte_pages) return false;
+      continue;
+    }
+    if (starts_change(b, i + 1 < n ? t[i + 1] : 0, stopped_early, s.multibyte_escapes)) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 Status TextCleaner::clean(std::vector<uint8_t>& text, TextMode mode, bool stopped_early, bool* became_utf16) const {
   if (became_utf16) *became_utf16 = false;
+  if (needs_no_cleaning(*this, text, stopped_early)) return OVK_OK;
   Cleaner c(*this, mode);
   return c.run(text, stopped_early, became_utf16);
 }

@@ -7,77 +7,8 @@
 namespace vx::dwg {
 
 namespace {
-
-uint32_t encoding_form(uint32_t flags) {
-  static constexpr uint32_t kForms[] = {OVK_FLAG_FORM1, OVK_FLAG_FORM2, OVK_FLAG_FORM3, OVK_FLAG_FORM4,
-                                        OVK_FLAG_FORM5};
-  for (uint32_t i = 0; i < 5; ++i)
-    if (flags & kForms[i]) return i + 1;
-  return 1;
-}
-
-// The target charset name: at most 35 characters of the options' name.
-void target_name(const ExtractOptions* options, char (&name)[36]) {
-  size_t n = 0;
-  while (n < 35 && options->target_charset[n] != '\0') {
-    name[n] = options->target_charset[n];
-    ++n;
-  }
-  name[n] = '\0';
-}
-
+constexpr const char* kUtf16Charset = "UTF-16LE";
 }  // namespace
-
-Status convert_text(const ExtractOptions* options, const uint8_t* text, size_t length, const char* source_charset,
-                    bool multibyte, bool start_of_output, std::vector<char>& out) {
-  out.clear();
-  if (length == 0) return OVK_OK;
-  if (length > 0x7FFFFFF) return OVK_ERR_OTHER;
-  char target[36];
-  target_name(options, target);
-
-  OvkTargetDesc tdesc{};
-  tdesc.byte_order = options->byte_order;
-  tdesc.start_of_output = start_of_output ? 1 : 0;
-  tdesc.one_a = 1;
-  if (std::strcmp(target, "ISO-8859-1") == 0) tdesc.replacement[0] = tdesc.replacement[1] = '?';
-  tdesc.one_b = 1;
-  tdesc.encoding_form = encoding_form(options->flags);
-
-  OvkSourceDesc sdesc{};
-  sdesc.multibyte = multibyte ? 1 : 0;
-  sdesc.one = 1;
-  std::strncpy(sdesc.charset, source_charset, sizeof sdesc.charset - 1);
-
-  OvkConverter conv{};
-  if (OvkConvOpen(&conv, &tdesc, target) != 0 || OvkConvSource(&conv, &sdesc, source_charset) != 0) {
-    OvkConvClose(&conv);
-    return OVK_ERR_OTHER;
-  }
-  std::vector<char> input(length + 16, 0);
-  int placed = OvkTextPrepare(input.data(), reinterpret_cast<const char*>(text), static_cast<int>(length),
-                              OvkCharsetCode(source_charset), multibyte ? 1 : 0);
-  if (placed < 0 || static_cast<size_t>(placed) > length + 16) placed = static_cast<int>(length);
-  // Four bytes per input byte hold any target form (UCS-4 from 8-bit text), plus a byte-order mark
-  // and the shift sequences of stateful targets.
-  size_t capacity = 4 * static_cast<size_t>(placed) + 64;
-  out.assign(capacity, 0);
-  conv.input = input.data();
-  conv.input_position = 0;
-  conv.input_length = placed;
-  conv.output = out.data();
-  conv.output_length = 0;
-  conv.output_capacity = static_cast<int32_t>(capacity);
-  if (OvkConvRun(&conv) != 0) {
-    OvkConvClose(&conv);
-    out.clear();
-    return OVK_ERR_OTHER;
-  }
-  size_t produced = conv.output_length < 0 ? 0 : static_cast<size_t>(conv.output_length);
-  if (produced > capacity) produced = capacity;
-  out.resize(produced);
-  return OVK_OK;
-}
 
 Status write_bytes(OutputSink& sink, const char* data, size_t length) {
   if (length == 0) return OVK_OK;
@@ -91,7 +22,7 @@ Status write_bytes(OutputSink& sink, const char* data, size_t length) {
 void TextWriter::set_text_form(TextForm form, const CodePage& page) {
   form_ = form;
   if (form == TextForm::kUtf16) {
-    source_charset_ = "UTF-16LE";
+    source_charset_ = kUtf16Charset;
     multibyte_ = false;
   } else {
     source_charset_ = page.charset;
@@ -99,17 +30,24 @@ void TextWriter::set_text_form(TextForm form, const CodePage& page) {
   }
 }
 
+Status TextWriter::convert(const uint8_t* text, size_t length, bool utf16, bool start_of_output,
+                           std::vector<char>& out) {
+  return utf16 ? wide_converter_.convert(options_, kUtf16Charset, false, text, length, start_of_output, out)
+               : page_converter_.convert(options_, source_charset_, multibyte_, text, length, start_of_output, out);
+}
+
 Status TextWriter::init(const ExtractOptions* options) {
   options_ = options;
   started_ = false;
+  model_name_ready_ = false;
   separator_.clear();
   diameter_ = choose_diameter_sign([&](uint16_t unit) {
     // The converter writes '?' for a character the target lacks.
     const uint8_t units[2] = {static_cast<uint8_t>(unit), static_cast<uint8_t>(unit >> 8)};
     const uint8_t question[2] = {'?', 0};
     std::vector<char> sign, replaced;
-    return convert_text(options, units, 2, "UTF-16LE", false, false, sign).ok() && !sign.empty() &&
-           convert_text(options, question, 2, "UTF-16LE", false, false, replaced).ok() && sign != replaced;
+    return convert_text(options, units, 2, kUtf16Charset, false, false, sign).ok() && !sign.empty() &&
+           convert_text(options, question, 2, kUtf16Charset, false, false, replaced).ok() && sign != replaced;
   });
   if (!(options->flags & OVK_FLAG_SEPARATOR)) return OVK_OK;
   // The separator is one character of 1 to 255, taken as Latin-1 and converted once into the
@@ -131,9 +69,7 @@ void TextWriter::convert_name(const uint8_t* stored, size_t length, bool utf16, 
     }
     // Names never start the output, so they never carry a byte-order mark. A name that cannot be
     // converted is left empty: the text itself is still written.
-    const Status conversion = utf16 ? convert_text(options_, stored, n, "UTF-16LE", false, false, out)
-                                    : convert_text(options_, stored, n, source_charset_, multibyte_, false, out);
-    if (conversion.failed()) out.clear();
+    if (convert(stored, n, utf16, false, out).failed()) out.clear();
   }
   out.push_back('\0');
 }
@@ -142,10 +78,15 @@ Status TextWriter::emit_item(OutputSink& sink, const ItemFacts& facts) {
   convert_name(facts.tag, facts.tag_length, facts.tag_utf16 || form_ == TextForm::kUtf16, tag_);
   convert_name(facts.block, facts.block_length, facts.block_utf16 || form_ == TextForm::kUtf16, block_);
   if (facts.layout_model) {
-    // Model space has the same name in every drawing.
-    static constexpr uint8_t kModel[] = {'M', 'o', 'd', 'e', 'l'};
-    if (convert_text(options_, kModel, sizeof kModel, "ISO-8859-1", false, false, layout_).failed()) layout_.clear();
-    layout_.push_back('\0');
+    // Model space has the same name in every drawing: converted once per call.
+    if (!model_name_ready_) {
+      static constexpr uint8_t kModel[] = {'M', 'o', 'd', 'e', 'l'};
+      if (convert_text(options_, kModel, sizeof kModel, "ISO-8859-1", false, false, model_name_).failed())
+        model_name_.clear();
+      model_name_.push_back('\0');
+      model_name_ready_ = true;
+    }
+    layout_.assign(model_name_.begin(), model_name_.end());
   } else {
     convert_name(facts.layout, facts.layout_length, facts.layout_utf16 || form_ == TextForm::kUtf16, layout_);
   }
@@ -184,9 +125,7 @@ Status TextWriter::write_text(const uint8_t* text, size_t length, OutputSink& si
     while (n < length && text[n]) ++n;
   }
   if (n == 0) return OVK_OK;
-  const Status conversion = utf16 ? convert_text(options_, text, n, "UTF-16LE", false, !started_, converted_)
-                                  : convert_text(options_, text, n, source_charset_, multibyte_, !started_, converted_);
-  if (conversion.failed()) return conversion;
+  if (const Status conversion = convert(text, n, utf16, !started_, converted_); conversion.failed()) return conversion;
   if (converted_.empty()) return OVK_OK;
   started_ = true;
   if (sink.items != nullptr && facts != nullptr)

@@ -11,6 +11,7 @@
 #include "common/ovkbase.h"
 #include "common/text_items.h"
 #include "dwg/base/status.h"
+#include "dwg/text/text_converter.h"
 
 namespace vx::dwg {
 
@@ -49,12 +50,6 @@ struct ItemFacts {
 
 // How stored texts are encoded: UTF-16 little-endian (2007 format on) or 8-bit code-page bytes.
 enum class TextForm { kUtf16, kCodePage };
-
-
-// Runs the runtime's converter once: `length` bytes of `text` from source_charset to the target
-// charset of the options. The result is left in `out`. OK or 3000.
-Status convert_text(const ExtractOptions* options, const uint8_t* text, size_t length, const char* source_charset,
-                    bool multibyte, bool start_of_output, std::vector<char>& out);
 
 // A text as a reader hands it over for writing: its stored bytes (`wide`: UTF-16LE although the
 // drawing's texts are code-page bytes) and what it is.
@@ -99,10 +94,17 @@ class TextWriter {
   Status emit_item(OutputSink& sink, const ItemFacts& facts);
   // Converts a stored name or tag for the structured channel ("" when absent or unconvertible).
   void convert_name(const uint8_t* stored, size_t length, bool utf16, std::vector<char>& out);
+  // Converts stored text (UTF-16LE or the drawing's page) with the converter kept for its form.
+  Status convert(const uint8_t* text, size_t length, bool utf16, bool start_of_output, std::vector<char>& out);
 
+  // One converter per source form, opened at its first text and kept for the call.
+  KeptConverter wide_converter_;
+  KeptConverter page_converter_;
   std::vector<char> separator_;
   std::vector<char> converted_;
   std::vector<char> tag_, block_, layout_;
+  std::vector<char> model_name_;  // "Model" in the target charset, converted once
+  bool model_name_ready_ = false;
 };
 
 // Writes bytes to the sink's file or stream; OK or 24.

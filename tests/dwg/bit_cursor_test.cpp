@@ -262,3 +262,25 @@ TEST(ModularNumbers, WriterRoundTrip) {
 }
 
 }  // namespace
+
+// A bulk read gives what byte-by-byte reads give at every alignment, in the buffer and past its
+// end, and leaves the cursor where they leave it (position, count, overrun).
+TEST(BitCursor, ReadBytesMatchesReadRc) {
+  const std::vector<uint8_t> data = {0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC, 0xDE, 0xF0, 0x0F, 0xA5};
+  for (uint64_t start = 0; start < 16; ++start) {
+    for (size_t n : {size_t{0}, size_t{1}, size_t{3}, size_t{8}, size_t{12}}) {
+      SCOPED_TRACE(testing::Message() << "bit " << start << ", " << n << " bytes");
+      BitCursor one(data.data(), data.size(), 10), bulk(data.data(), data.size(), 10);
+      one.seek_bit(start);
+      bulk.seek_bit(start);
+      std::vector<uint8_t> expected(n), got(n, 0xEE);
+      for (uint8_t& b : expected) b = one.read_rc();
+      bulk.read_bytes(got.data(), n);
+      EXPECT_EQ(got, expected);
+      EXPECT_EQ(bulk.bit_position(), one.bit_position());
+      EXPECT_EQ(bulk.consumed(), one.consumed());
+      EXPECT_EQ(bulk.overran(), one.overran());
+      EXPECT_EQ(bulk.read_bs(), one.read_bs());  // the pending bits carry on alike
+    }
+  }
+}

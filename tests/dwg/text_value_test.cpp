@@ -125,6 +125,50 @@ TEST(TextClean, SignsOfTheSharedTable) {
   EXPECT_EQ(from_bytes(b8), u"\u24C5x");
 }
 
+// Text that needs no cleaning comes back as it is, whatever its form; text one sign away from a
+// code still takes the full walk.
+TEST(TextClean, PlainTextStaysAndNearMissesAreCleaned) {
+  struct Case {
+    const char* in;
+    TextMode mode;
+    const char* out;
+  };
+  const Case cases[] = {
+      {"Label 12 of row 0, column 12", TextMode::kText, "Label 12 of row 0, column 12"},
+      {"50% + 3 M (x@y)", TextMode::kMText, "50% + 3 M (x@y)"},
+      {"%", TextMode::kText, "%"},
+      {"M", TextMode::kText, "M"},
+      {"100%%", TextMode::kText, "100%%"},
+      {"90%%d", TextMode::kText, "90\xB0"},
+      {"a\\Pb", TextMode::kMText, "a\r\nb"},
+      {"{x}", TextMode::kMText, "x"},
+      {"{x}", TextMode::kText, "{x}"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.in);
+    EXPECT_EQ(clean8(c.in, c.mode), c.out);
+    std::u16string in16, out16;
+    for (const char* p = c.in; *p; ++p) in16.push_back(static_cast<uint8_t>(*p));
+    for (const char* p = c.out; *p; ++p) out16.push_back(static_cast<uint8_t>(*p));
+    EXPECT_EQ(clean16(in16, c.mode), out16);
+  }
+  // Bytes from 0x80 on stay in a one-byte page; UTF-16 units beyond ASCII stay.
+  EXPECT_EQ(clean8("caf\xE9 50%", TextMode::kText), "caf\xE9 50%");
+  EXPECT_EQ(clean16(u"\u65E5\u672C 12", TextMode::kText), u"\u65E5\u672C 12");
+  // "M+" escapes are decoded where the cleaner runs that stage.
+  TextCleaner escapes;
+  escapes.form = TextForm::kUtf16;
+  std::vector<uint8_t> escaped = u16_bytes(u"M+193FA");
+  ASSERT_TRUE(escapes.clean(escaped, TextMode::kText, false).ok());
+  EXPECT_EQ(from_bytes(escaped), u"\u65E5");
+  // A value that stopped early loses what follows its '@'.
+  std::vector<uint8_t> debris = {'a', 'b', '@', 'c'};
+  TextCleaner plain;
+  plain.form = TextForm::kCodePage;
+  ASSERT_TRUE(plain.clean(debris, TextMode::kText, true).ok());
+  EXPECT_EQ(std::string(debris.begin(), debris.end()), "ab");
+}
+
 TEST(TextValue, ReadsTvAndTu) {
   vx::test::BitWriter w;
   w.b(1);

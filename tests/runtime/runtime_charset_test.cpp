@@ -202,6 +202,69 @@ TEST(Conversion, Iso2022JapaneseEndsEveryUnitInTheInitialState) {
   }
 }
 
+// A converter kept for many units gives each what a converter of its own gives it: the mark only
+// on the run that starts the output, every unit of a stateful target closed, and after a run that
+// failed for want of room the next one is right again.
+TEST(Conversion, KeptConverterGivesWhatOneConverterPerUnitGives) {
+  struct Case {
+    const char* source;
+    const char* target;
+    uint32_t byte_order;
+    std::vector<std::string> units;
+  };
+  const std::string nihon_utf16 = unhex("e5652c67");
+  const Case cases[] = {
+      {"WINDOWS31J", "ISO-2022-JP", 0, {kNihonCp932, "A", kNihonCp932 + "\r\n", "B\x93"}},
+      {"WINDOWS31J", "UTF-16", 1, {kNihonCp932, "A", kNihonCp932}},
+      {"CP1252", "UTF-8", 0, {"caf\xE9", "x", "\x80"}},
+      {"CP1252", "UTF-7", 0, {"caf\xE9", "x+y", "\xE9"}},
+      {"UTF-16LE", "ISO-10646-UCS-4", 1, {nihon_utf16, std::string("A\0", 2), nihon_utf16}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.source) + " to " + c.target);
+    OvkTargetDesc target{};
+    target.byte_order = c.byte_order;
+    target.one_a = 1;
+    target.one_b = 1;
+    target.encoding_form = 1;
+    OvkSourceDesc source{};
+    source.one = 1;
+    OvkConverter kept{};
+    ASSERT_EQ(OvkConvOpen(&kept, &target, c.target), 0);
+    ASSERT_EQ(OvkConvSource(&kept, &source, c.source), 0);
+    const int code = OvkCharsetCode(c.source);
+    auto run_kept = [&](const std::string& unit, bool start, int capacity, std::string& out) {
+      std::string input(unit.size() + 16, '\0');
+      const int placed = OvkTextPrepare(input.data(), unit.data(), static_cast<int>(unit.size()), code, 1);
+      out.assign(static_cast<size_t>(capacity), '\0');
+      kept.input = input.data();
+      kept.input_position = 0;
+      kept.input_length = placed;
+      kept.output = out.data();
+      kept.output_capacity = capacity;
+      const int rc = OvkConvRunKeep(&kept, start ? 1 : 0);
+      out.resize(rc == 0 ? static_cast<size_t>(kept.output_length) : 0);
+      return rc;
+    };
+    for (size_t i = 0; i < c.units.size(); ++i) {
+      SCOPED_TRACE(i);
+      const std::string& unit = c.units[i];
+      const auto fresh = convert({.source_charset = c.source, .target_charset = c.target, .input = unit,
+                                  .byte_order = c.byte_order, .start_of_output = i == 0 ? 1u : 0u});
+      ASSERT_TRUE(fresh.has_value());
+      std::string out;
+      if (i == 1) {
+        EXPECT_NE(run_kept(c.units[0], false, 1, out), 0);  // no room: fails, the converter stays
+        EXPECT_NE(kept.impl, nullptr);
+      }
+      ASSERT_EQ(run_kept(unit, i == 0, 6 * static_cast<int>(unit.size() + 1) + 16, out), 0);
+      EXPECT_EQ(hex(out), hex(*fresh));
+    }
+    OvkConvClose(&kept);
+    EXPECT_EQ(kept.impl, nullptr);
+  }
+}
+
 TEST(Conversion, UnknownCharsetNamesFail) {
   OvkTargetDesc target{};
   OvkSourceDesc source{};
