@@ -16,7 +16,7 @@
 # usage: bench/peers.sh [--build DIR] [--before DIR] [--corpus DIR] [--runs N] [--texts N]
 #                       [--dwg-texts N] [--json-texts "N..."] [--copies N]
 #   --build DIR        build tree with bin/vellumex-cli, the plug-ins, bin/read-loop and
-#                      bin/text-heavy-dwg (default: build)
+#                      bin/text_heavy_dwg (default: build)
 #   --before DIR       a second build tree, measured beside the first as "before"
 #   --corpus DIR       drawings to measure (default: ../shared/corpus beside the repository, or
 #                      $VELLUMEX_CORPUS)
@@ -113,7 +113,7 @@ else
 fi
 
 # The same texts, points and heights as a DWG 2000 and as a DXF drawing.
-generator="$build/bin/text-heavy-dwg"
+generator="$build/bin/text_heavy_dwg"
 if [ -x "$generator" ]; then
   "$generator" "$dwg_texts" "$work/text-heavy.dwg"
   "$python" "$here/text_heavy_dxf.py" "$dwg_texts" "$work/text-heavy.dxf"
