@@ -25,6 +25,14 @@ struct FramedObject {
 // an embedded object refused or failed).
 Status decode_object(DwgContext& ctx, FramedObject& obj);
 
+// Reads the prefix of the non-entity object in the cursor (from the handle after its type on); for
+// R13/R14 objects the bit size of `obj` comes from it (0 when the prefix could not be read whole).
+ObjectPrefix read_object_head(DwgContext& ctx, FramedObject& obj);
+
+// Positions the cursor at the start of the object's string stream (2007 format on); false when the
+// object has no room for one.
+bool seek_string_stream(DwgContext& ctx, const FramedObject& obj);
+
 // Reads the prefix of the entity in the cursor (from the handle after its type on). False when the
 // entity is given up: its handles cannot be found (R13/R14: a prefix that could not be read whole).
 bool read_entity_head(DwgContext& ctx, FramedObject& obj, EntityPrefix& p);
