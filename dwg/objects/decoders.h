@@ -21,6 +21,10 @@ struct FramedObject {
   uint64_t after_type = 0;
 };
 
+// Whether the cursor has read past the object's bytes. (Its overrun mark is also set by a read up to
+// the object's last bit, as it fetches a byte ahead.)
+inline bool read_past(const BitCursor& c, const FramedObject& o) { return c.bit_position() > uint64_t{o.size} * 8; }
+
 // Decodes one object into the tables. OK, or the failure that ends the drawing (text cleaning,
 // an embedded object refused or failed).
 Status decode_object(DwgContext& ctx, FramedObject& obj);

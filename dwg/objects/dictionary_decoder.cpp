@@ -33,7 +33,7 @@ uint32_t dictionary_entry(DwgContext& ctx, FramedObject& o, std::string_view nam
   if (ctx.utf16() && !seek_string_stream(ctx, o)) return 0;
 
   // Every name takes at least its length field, so a count larger than the object ends with the
-  // cursor's overrun.
+  // cursor past it.
   const TextRule rule = text_rule(ctx.version);
   const size_t unit = ctx.utf16() ? 2 : 1;
   std::vector<uint8_t> stored;
@@ -42,7 +42,7 @@ uint32_t dictionary_entry(DwgContext& ctx, FramedObject& o, std::string_view nam
   for (;; ++index) {
     if (index >= count) return 0;
     read_raw_text(c, rule, stored, stopped_early);
-    if (c.overran()) return 0;
+    if (read_past(c, o)) return 0;
     if (is_name(stored, unit, name)) break;
   }
 
@@ -51,7 +51,7 @@ uint32_t dictionary_entry(DwgContext& ctx, FramedObject& o, std::string_view nam
   HandleValues h;
   c.seek_bit(o.bit_size);
   walk_handles(c, o.size, kDictionaryWalk, ctx.version, flags, h);
-  if (h.list.size() != flags.owned || c.overran()) return 0;
+  if (h.list.size() != flags.owned || read_past(c, o)) return 0;
   return h.list.back();
 }
 

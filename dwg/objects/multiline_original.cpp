@@ -12,27 +12,35 @@ namespace vx::dwg {
 
 namespace {
 
-// The objects of the map by handle; of a handle the map names more than once, its last place.
+// The objects of the map by handle; of a handle the map names more than once, its last place. Like
+// the object pass, the look-ups visit at most about twice the objects' bytes: attributes that all
+// name one large dictionary cannot make them take quadratic time.
 class ObjectsByHandle {
  public:
-  explicit ObjectsByHandle(const std::vector<MapEntry>& map) : entries_(map) {
+  ObjectsByHandle(const std::vector<MapEntry>& map, SectionView objects)
+      : entries_(map), budget_(2 * static_cast<uint64_t>(objects.length) + (1u << 20)) {
     std::stable_sort(entries_.begin(), entries_.end(),
                      [](const MapEntry& a, const MapEntry& b) { return a.handle < b.handle; });
   }
   // Frames the object of `handle` in the cursor; false when the map has none or it cannot be framed.
-  bool frame(DwgContext& ctx, SectionView objects, uint32_t handle, FramedObject& obj) const {
+  bool frame(DwgContext& ctx, SectionView objects, uint32_t handle, FramedObject& obj) {
     auto after = std::upper_bound(entries_.begin(), entries_.end(), handle,
                                   [](uint32_t h, const MapEntry& e) { return h < e.handle; });
     if (after == entries_.begin() || (after - 1)->handle != handle) return false;
     size_t start = 0;
     uint64_t size = 0;
     if (!locate_object(objects, (after - 1)->offset, start, size)) return false;
+    visited_ += size;
+    if (exhausted()) return false;
     obj = FramedObject{};
     return frame_object(ctx, objects, start, size, obj) == Framing::kFramed;
   }
+  bool exhausted() const { return visited_ > budget_; }
 
  private:
   std::vector<MapEntry> entries_;
+  uint64_t budget_;
+  uint64_t visited_ = 0;
 };
 
 class RecordGroups final : public XrecordGroups {
@@ -79,10 +87,11 @@ Status read_multiline_originals(DwgContext& ctx, SectionView objects) {
   if (ctx.version < DwgVersion::kR2000 || ctx.version >= DwgVersion::kR2018) return OVK_OK;
   const std::vector<int32_t> attributes = attributes_with_dictionary(ctx.tables);
   if (attributes.empty()) return OVK_OK;
-  const ObjectsByHandle by_handle(ctx.map);
+  ObjectsByHandle by_handle(ctx.map, objects);
   LimitTick limit;
   for (const int32_t index : attributes) {
     if (int reached = limit()) return reached;
+    if (by_handle.exhausted()) break;
     FramedObject obj;
     if (!by_handle.frame(ctx, objects, ctx.tables.texts[static_cast<size_t>(index)].dictionary, obj)) continue;
     const uint32_t entry = dictionary_entry(ctx, obj, kMultilineAttributeEntry);

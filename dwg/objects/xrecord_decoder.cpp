@@ -78,7 +78,7 @@ bool read_xrecord(DwgContext& ctx, FramedObject& o, XrecordGroups& groups) {
   if (count > left) return false;
   std::vector<uint8_t> data(static_cast<size_t>(count));
   for (uint8_t& b : data) b = c.read_rc();
-  if (c.overran()) return false;
+  if (read_past(c, o)) return false;
 
   // Texts: a 16-bit length, then up to the 2004 format a code-page byte and that many bytes, from
   // 2007 on that many UTF-16LE characters.
