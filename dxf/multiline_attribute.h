@@ -1,17 +1,15 @@
 #pragma once
-// The multi-line original of an attribute in drawings saved below the 2018 format. Such a save
-// turns a multi-line attribute into a one-line one (its tag renamed, "TAG_001", its point moved)
-// and keeps the original in an XRECORD that the attribute's extension dictionary names
-// "ACAD_MLATT": the tag, then "1 Embedded Object" and the multi-line text's groups (point, height,
-// text). The walker hands the OBJECTS pairs of dictionaries and records here, notes each attribute
-// with an extension dictionary, and after OBJECTS the attributes take their original's tag, text
-// and point, so every save of the drawing gives the item of the 2018 one.
+// The multi-line originals of attributes in drawings saved below the 2018 format
+// (common/multiline_attribute.h: what the record holds and where the attribute then stands). The
+// walker hands the OBJECTS pairs of dictionaries and records here, notes each attribute with an
+// extension dictionary, and after OBJECTS the attributes take their original's tag, text and point.
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
+#include "common/multiline_attribute.h"
 #include "dxf/collection.h"
 #include "dxf/pair.h"
 
@@ -20,12 +18,7 @@ namespace vx::dxf {
 class MultilineAttributes {
  public:
   // The original as its record holds it (raw text, not yet cleaned).
-  struct Original {
-    std::string tag, text;
-    Point point;             // of the multi-line text: its top left corner
-    double height = 0;       // of its characters
-    double dx = 1, dy = 0;   // its direction (group 11/21), or (1, 0)
-  };
+  using Original = MultilineOriginal;
 
   // An attribute (index in the collection's texts) whose extension dictionary has this handle.
   void note_attribute(uint32_t text, uint64_t dictionary) { attributes_.push_back({text, dictionary}); }
@@ -53,9 +46,7 @@ class MultilineAttributes {
   Object object_ = Object::none;
   uint64_t handle_ = 0;
   bool next_is_mlatt_ = false;  // a dictionary's entry name was ACAD_MLATT: its handle follows
-  bool embedded_ = false;       // a record's "Embedded Object" was read
-  bool has_height_ = false;
-  Original current_;
+  MultilineRecord current_;
   std::vector<Noted> attributes_;
   std::unordered_map<uint64_t, uint64_t> mlatt_of_dictionary_;  // dictionary -> its ACAD_MLATT entry
   std::unordered_map<uint64_t, Original> originals_;            // record handle -> original

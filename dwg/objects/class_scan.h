@@ -18,6 +18,8 @@ struct ClassScan {
   uint32_t table_class = 0;
   bool layout = false;  // read only for the structured channel (the names of paper-space layouts)
   uint32_t layout_class = 0;
+  bool xrecord = false;  // read only for the originals of multi-line attributes
+  uint32_t xrecord_class = 0;
   bool ole_frame = false;  // an OLE2FRAME class is declared
   bool all_found() const { return arc_dimension && radial_large && multileader && table; }
   // The text-bearing kinds a class number stands for.
@@ -26,6 +28,7 @@ struct ClassScan {
   }
   bool is_multileader(uint32_t type) const { return type >= 500 && multileader && type == multileader_class; }
   bool is_table(uint32_t type) const { return type >= 500 && table && type == table_class; }
+  bool is_xrecord(uint32_t type) const { return type >= 500 && xrecord && type == xrecord_class; }
 };
 
 // Records the number of a class the decoders know by its C++ class name (8-bit class sections).

@@ -11,18 +11,6 @@
 
 namespace vx::dwg {
 
-namespace {
-
-// Objects whose text values sit just before the handle stream need 17 bits of room for the
-// string-stream size and flag.
-bool too_short(const FramedObject& o, bool text_kind) {
-  int64_t b = static_cast<int64_t>(o.bit_size);
-  if (text_kind) b -= 17;
-  return b / 8 >= static_cast<int64_t>(o.size);
-}
-
-// Positions the cursor at the start of the string stream (2007 format on); false when the object
-// has no room for one.
 bool seek_string_stream(DwgContext& ctx, const FramedObject& o) {
   BitCursor& c = ctx.cursor;
   if (o.bit_size < 18) return false;
@@ -44,6 +32,24 @@ bool seek_string_stream(DwgContext& ctx, const FramedObject& o) {
   return true;
 }
 
+ObjectPrefix read_object_head(DwgContext& ctx, FramedObject& o) {
+  ObjectPrefix p;
+  ctx.cursor.seek_bit(o.after_type);
+  read_object_prefix(ctx.cursor, ctx.version, p);
+  if (r13_line(ctx.version)) o.bit_size = p.complete ? p.bit_size : 0;
+  return p;
+}
+
+namespace {
+
+// Objects whose text values sit just before the handle stream need 17 bits of room for the
+// string-stream size and flag.
+bool too_short(const FramedObject& o, bool text_kind) {
+  int64_t b = static_cast<int64_t>(o.bit_size);
+  if (text_kind) b -= 17;
+  return b / 8 >= static_cast<int64_t>(o.size);
+}
+
 void add_text(DwgContext& ctx, TextItem&& t) {
   t.index = static_cast<int32_t>(ctx.tables.texts.size());
   ctx.tables.texts.push_back(std::move(t));
@@ -62,6 +68,7 @@ void read_owner_and_layer(DwgContext& ctx, const FramedObject& o, const EntityPr
   walk(ctx, o, kEntityCommonWalk, walk_flags(p), h);
   t.layer = h.found[kHandleLayer] ? h.value(kHandleLayer) : 0;
   t.owner = h.found[kHandleOwner] ? absolute_handle(h.slot[kHandleOwner], p.handle) : 0;
+  t.dictionary = h.found[kHandleDictionary] ? h.value(kHandleDictionary) : 0;
 }
 
 // The text values of one object as its decoder wants them: cleaned for their kind, kept raw, or
@@ -291,14 +298,6 @@ Status decode_insert(DwgContext& ctx, FramedObject& o, bool table = false) {
   }
   ctx.tables.inserts.push_back(std::move(r));
   return OVK_OK;
-}
-
-ObjectPrefix read_object_head(DwgContext& ctx, FramedObject& o) {
-  ObjectPrefix p;
-  ctx.cursor.seek_bit(o.after_type);
-  read_object_prefix(ctx.cursor, ctx.version, p);
-  if (r13_line(ctx.version)) o.bit_size = p.complete ? p.bit_size : 0;
-  return p;
 }
 
 // A LAYOUT object (read for the structured channel): its name follows the plot settings, whose

@@ -21,9 +21,21 @@ struct FramedObject {
   uint64_t after_type = 0;
 };
 
+// Whether the cursor has read past the object's bytes. (Its overrun mark is also set by a read up to
+// the object's last bit, as it fetches a byte ahead.)
+inline bool read_past(const BitCursor& c, const FramedObject& o) { return c.bit_position() > uint64_t{o.size} * 8; }
+
 // Decodes one object into the tables. OK, or the failure that ends the drawing (text cleaning,
 // an embedded object refused or failed).
 Status decode_object(DwgContext& ctx, FramedObject& obj);
+
+// Reads the prefix of the non-entity object in the cursor (from the handle after its type on); for
+// R13/R14 objects the bit size of `obj` comes from it (0 when the prefix could not be read whole).
+ObjectPrefix read_object_head(DwgContext& ctx, FramedObject& obj);
+
+// Positions the cursor at the start of the object's string stream (2007 format on); false when the
+// object has no room for one.
+bool seek_string_stream(DwgContext& ctx, const FramedObject& obj);
 
 // Reads the prefix of the entity in the cursor (from the handle after its type on). False when the
 // entity is given up: its handles cannot be found (R13/R14: a prefix that could not be read whole).

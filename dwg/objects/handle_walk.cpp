@@ -1,5 +1,7 @@
 #include "dwg/objects/handle_walk.h"
 
+#include <cstdint>
+
 namespace vx::dwg {
 
 namespace {
@@ -65,6 +67,14 @@ constexpr HandleStep kBlockLayout[] = {
     {R::kNextHard, kHandleLayout},
 };
 
+// A DICTIONARY's owner, reactors and extension dictionary, then one handle per entry.
+constexpr HandleStep kDictionaryEntries[] = {
+    {R::kOne},
+    {R::kReactors},
+    {R::kDictionary},
+    {R::kEntries},
+};
+
 bool has(const HandleStep& s, DwgVersion v) { return v >= s.first && v <= s.last; }
 
 class Walker {
@@ -103,19 +113,24 @@ class Walker {
         put(s.slot, h);
         return true;
       case R::kReactors: return skip(f_.reactors);
-      case R::kDictionary: return f_.no_dictionary || skip(1);
+      case R::kDictionary:
+        if (f_.no_dictionary) return true;
+        if (!read(h)) return false;
+        if (h.code == kHardOwner) put(kHandleDictionary, h);
+        return true;
       case R::kOne:
         if (!read(h)) return false;
         put(s.slot, h);
         return true;
       case R::kUpToHard: {
         int hard_before = f_.colour_book ? 1 : 0;
-        bool first = true;
-        for (;;) {
+        // The extension dictionary follows the owner (entity mode 0) and the reactors.
+        const uint64_t dictionary_at = f_.no_dictionary ? UINT64_MAX : (f_.mode == 0 ? 1u : 0u) + uint64_t{f_.reactors};
+        for (uint64_t at = 0;; ++at) {
           if (!read(h)) return false;
           // An owned entity's first handle is its owner.
-          if (first && f_.mode == 0 && h.code != kHardPointer) put(kHandleOwner, h);
-          first = false;
+          if (at == 0 && f_.mode == 0 && h.code != kHardPointer) put(kHandleOwner, h);
+          if (at == dictionary_at && h.code == kHardOwner) put(kHandleDictionary, h);
           if (h.code == kHardPointer && hard_before-- == 0) break;
         }
         put(s.slot, h);
@@ -154,6 +169,9 @@ class Walker {
         }
         if (!out_.list.empty()) out_.list.pop_back();  // the SEQEND
         return true;
+      case R::kEntries:
+        for (uint32_t i = 0; i < f_.owned && read(h); ++i) out_.list.push_back(absolute_handle(h, f_.own));
+        return true;
       case R::kOwnedCount:
         for (uint32_t i = 0; i < f_.owned && read(h); ++i) {
           if (h.code != kHardOwner) break;
@@ -178,6 +196,7 @@ const HandleWalk kInsertWalk{kInsert};
 const HandleWalk kDimensionWalk{kDimension};
 const HandleWalk kBlockEntitiesWalk{kBlockEntities};
 const HandleWalk kBlockLayoutWalk{kBlockLayout};
+const HandleWalk kDictionaryWalk{kDictionaryEntries};
 
 WalkFlags walk_flags(const EntityPrefix& p) {
   WalkFlags f;

@@ -17,10 +17,12 @@ namespace vx::dwg {
 enum class HandleRule : uint8_t {
   kOwner,          // the owner: present only for an entity owned by a block or a reference (mode 0)
   kReactors,       // as many as the prefix's reactor count
-  kDictionary,     // the extension dictionary, unless the prefix says it is left out (2004 on)
+  kDictionary,     // the extension dictionary, unless the prefix says it is left out (2004 on); a
+                   // hard owner goes to kHandleDictionary
   kOne,            // one handle
   kUpToHard,       // every handle up to the next hard pointer (past a colour-book colour's, when the
-                   // entity has one); the hard pointer goes to the slot
+                   // entity has one); the hard pointer goes to the slot. The owner (entity mode 0)
+                   // and the extension dictionary (after the reactors) go to their slots
   kNextHard,       // the next hard pointer, passing handles of other codes
   kLinetype,       // the linetype, when the prefix's linetype flags say it is given
   kPlotStyle,      // the plot style, likewise
@@ -31,6 +33,7 @@ enum class HandleRule : uint8_t {
   kAttributeRange, // the first and last attribute, when the reference has attributes
   kOwnedList,      // hard owners up to a null or hard pointer; the last (the SEQEND) left out
   kOwnedCount,     // as many hard owners as the owned count, up to a handle of another code
+  kEntries,        // as many handles as the owned count, of any code, to the list (absolute)
 };
 
 // Where a walk puts a handle.
@@ -43,6 +46,7 @@ enum HandleSlot : uint8_t {
   kHandleFirst,      // first entity of a block, first attribute of a reference
   kHandleLast,       // last entity, last attribute
   kHandleLayout,     // the LAYOUT object of a model or paper-space block record
+  kHandleDictionary, // the extension dictionary
   kHandleSlotCount
 };
 
@@ -66,7 +70,7 @@ struct WalkFlags {
   bool colour_book = false;
   uint8_t linetype = 0, plot_style = 0, material = 0, visual_styles = 0;
   bool has_attributes = false;
-  uint32_t owned = 0;
+  uint32_t owned = 0;             // kOwnedCount, kEntries
   bool lenient = false;  // class-based objects of some writers: long handles of relative codes stop early
 };
 WalkFlags walk_flags(const EntityPrefix& p);
@@ -75,7 +79,7 @@ WalkFlags walk_flags(const ObjectPrefix& p);
 struct HandleValues {
   HandleRef slot[kHandleSlotCount];
   bool found[kHandleSlotCount] = {};
-  std::vector<uint32_t> list;     // kOwnedList / kOwnedCount, absolute
+  std::vector<uint32_t> list;     // kOwnedList / kOwnedCount / kEntries, absolute
   bool ended_early = false;       // the object's data ended before the walk did
   uint32_t value(uint8_t s) const { return slot[s].value; }
 };
@@ -90,5 +94,6 @@ extern const HandleWalk kInsertWalk;         // the common walk, the block, the 
 extern const HandleWalk kDimensionWalk;      // the common walk, the style, the block
 extern const HandleWalk kBlockEntitiesWalk;  // a block record's entities
 extern const HandleWalk kBlockLayoutWalk;    // a model or paper-space record's LAYOUT object
+extern const HandleWalk kDictionaryWalk;     // a DICTIONARY's entries (as many as the owned count)
 
 }  // namespace vx::dwg

@@ -50,6 +50,8 @@ enum FieldSlot : uint8_t {
   kSlotOwnedCount,
   kSlotFrozen,
   kSlotLayerFlags,  // 2000 on: frozen, on, frozen in new viewports, locked...
+  kSlotEntryCount,  // a DICTIONARY's entries
+  kSlotDataBytes,   // the byte count of an XRECORD's data
   kSlotCount
 };
 

@@ -151,6 +151,17 @@ constexpr FieldStep kLayoutObject[] = {
     {T::kText, 1, kR2000, kAny, kTextName},
 };
 
+constexpr FieldStep kDictionary[] = {
+    {T::kBitLong, 1, kFirstVersion, kAny, kSlotEntryCount},
+    {T::kRawChar, 1, kFirstVersion, kR14},  // an unnamed byte
+    {T::kBitShort, 1, kR2000},              // cloning flag
+    {T::kRawChar, 1, kR2000},               // hard-owner flag
+};
+
+constexpr FieldStep kXrecord[] = {
+    {T::kBitLong, 1, kFirstVersion, kAny, kSlotDataBytes},
+};
+
 }  // namespace
 
 const FieldLayout kTextLayout{kText};
@@ -163,6 +174,8 @@ const FieldLayout kDimensionLayout{kDimension};
 const FieldLayout kBlockHeaderLayout{kBlockHeader};
 const FieldLayout kLayerLayout{kLayer};
 const FieldLayout kLayoutLayout{kLayoutObject};
+const FieldLayout kDictionaryLayout{kDictionary};
+const FieldLayout kXrecordLayout{kXrecord};
 
 FieldLayout dimension_points_layout(uint32_t type) {
   switch (type) {

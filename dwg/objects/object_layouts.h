@@ -64,5 +64,9 @@ FieldLayout dimension_points_layout(uint32_t type);
 extern const FieldLayout kBlockHeaderLayout;
 extern const FieldLayout kLayerLayout;
 extern const FieldLayout kLayoutLayout;
+// A DICTIONARY up to its entry names (as many texts as its entry count follow), an XRECORD up to
+// its data (as many bytes as its byte count follow).
+extern const FieldLayout kDictionaryLayout;
+extern const FieldLayout kXrecordLayout;
 
 }  // namespace vx::dwg

@@ -9,6 +9,7 @@
 #include "dwg/base/byte_reader.h"
 #include "dwg/base/file_locators.h"
 #include "dwg/objects/decoders.h"
+#include "dwg/objects/multiline_original.h"
 #include "dwg/text/text_clean.h"
 #include "dwg/objects/text_value.h"
 
@@ -88,6 +89,9 @@ void note_class(ClassScan& classes, std::string_view cpp_name, uint32_t number) 
   } else if (cpp_name == "AcDbLayout") {
     classes.layout = true;
     classes.layout_class = number;
+  } else if (cpp_name == "AcDbXrecord") {
+    classes.xrecord = true;
+    classes.xrecord_class = number;
   }
 }
 
@@ -233,9 +237,48 @@ Status read_object_map(DwgContext& ctx, SectionView map, uint64_t limit) {
 
 // ---- objects ----
 
+bool locate_object(SectionView objects, uint32_t offset, size_t& start, uint64_t& size) {
+  if (offset >= objects.length) return false;
+  start = offset;
+  size = read_ms(objects.data, objects.length, start).value;
+  return start <= objects.length && size <= objects.length - start;
+}
+
+Framing frame_object(DwgContext& ctx, SectionView objects, size_t start, uint64_t size, FramedObject& obj) {
+  const uint8_t* data = objects.data + start;
+  if (ctx.version >= DwgVersion::kR2010) {
+    // The handle-stream size comes first; the object's size counts the bytes after it, from the
+    // type field on (checked against the 2010 drawings of the corpus).
+    size_t k = 0;
+    ModularResult hs = read_umc(data, objects.length - start, k);
+    if (k > objects.length - start) return Framing::kPassed;
+    data += k;
+    if (size > objects.length - start - k) return Framing::kCut;
+    ctx.cursor.reset(data, static_cast<size_t>(size), static_cast<uint32_t>(size));
+    obj.type = ctx.cursor.read_ot();
+    int64_t b = static_cast<int64_t>(size) * 8 - static_cast<int64_t>(hs.value);
+    obj.bit_size = b < 0 ? 0 : static_cast<uint64_t>(b);
+  } else if (r13_line(ctx.version)) {
+    // The cursor sees the object and its CRC; reads past them yield zero bits. The bit size is in
+    // the object's prefix.
+    const size_t with_crc = static_cast<size_t>(std::min<uint64_t>(size + 2, objects.length - start));
+    ctx.cursor.reset(data, with_crc, static_cast<uint32_t>(size));
+    obj.type = read_r13_type(ctx.cursor);
+    // An attribute whose type leaves stray bits in its byte is not one.
+    if ((obj.type == kTypeAttrib || obj.type == kTypeAttdef) && !rest_of_byte_clear(ctx.cursor))
+      return Framing::kPassed;
+  } else {
+    ctx.cursor.reset(data, static_cast<size_t>(size), static_cast<uint32_t>(size));
+    obj.type = read_r2000_type(ctx.cursor);
+    obj.bit_size = ctx.cursor.read_rl();
+  }
+  obj.size = static_cast<uint32_t>(size);
+  obj.after_type = ctx.cursor.bit_position();
+  return Framing::kFramed;
+}
+
 Status read_objects(DwgContext& ctx, SectionView objects, bool short_is_read_error) {
   ctx.log_text("Starting to read objects.\r\n");
-  const bool r13 = r13_line(ctx.version);
   uint32_t rounds = 0;
   // The objects of a drawing lie side by side, so decoding them all visits their bytes about once. A
   // map that sends the reader over the same bytes again and again (many entries naming one large
@@ -252,54 +295,26 @@ Status read_objects(DwgContext& ctx, SectionView objects, bool short_is_read_err
   for (const MapEntry& e : ctx.map) {
     if (ctx.loop_guard() && ++rounds > OVK_LOOP_GUARD_ROUNDS) return OVK_ERR_MAX_LOOP;
     if (int reached = limit()) return reached;
-    if (e.offset >= objects.length) {
-      if (short_is_read_error) return OVK_ERR_CANT_READ;
-      continue;
-    }
-    size_t index = e.offset;
-    ModularResult ms = read_ms(objects.data, objects.length, index);
-    uint64_t size = ms.value;
-    if (index > objects.length || size > objects.length - index) {
+    size_t start = 0;
+    uint64_t size = 0;
+    if (!locate_object(objects, e.offset, start, size)) {
       if (short_is_read_error) return OVK_ERR_CANT_READ;
       continue;
     }
     visited += size;
     if (visited > budget) return OVK_ERR_INVALID_DRAWING;
-    const uint8_t* data = objects.data + index;
     FramedObject obj;
-    if (ctx.version >= DwgVersion::kR2010) {
-      // The handle-stream size comes first; the object's size counts the bytes after it, from the
-      // type field on (checked against the 2010 drawings of the corpus).
-      size_t k = 0;
-      ModularResult hs = read_umc(data, objects.length - index, k);
-      if (k > objects.length - index) continue;
-      data += k;
-      if (size > objects.length - index - k) {
+    switch (frame_object(ctx, objects, start, size, obj)) {
+      case Framing::kCut:
         if (short_is_read_error) return OVK_ERR_CANT_READ;
         continue;
-      }
-      ctx.cursor.reset(data, static_cast<size_t>(size), static_cast<uint32_t>(size));
-      obj.type = ctx.cursor.read_ot();
-      int64_t b = static_cast<int64_t>(size) * 8 - static_cast<int64_t>(hs.value);
-      obj.bit_size = b < 0 ? 0 : static_cast<uint64_t>(b);
-    } else if (r13) {
-      // The cursor sees the object and its CRC; reads past them yield zero bits. The bit size is in
-      // the object's prefix.
-      const size_t with_crc = static_cast<size_t>(std::min<uint64_t>(size + 2, objects.length - index));
-      ctx.cursor.reset(data, with_crc, static_cast<uint32_t>(size));
-      obj.type = read_r13_type(ctx.cursor);
-      // An attribute whose type leaves stray bits in its byte is not one.
-      if ((obj.type == kTypeAttrib || obj.type == kTypeAttdef) && !rest_of_byte_clear(ctx.cursor)) continue;
-    } else {
-      ctx.cursor.reset(data, static_cast<size_t>(size), static_cast<uint32_t>(size));
-      obj.type = read_r2000_type(ctx.cursor);
-      obj.bit_size = ctx.cursor.read_rl();
+      case Framing::kPassed: continue;
+      case Framing::kFramed: break;
     }
-    obj.size = static_cast<uint32_t>(size);
-    obj.after_type = ctx.cursor.bit_position();
     if (Status s = decode_object(ctx, obj); s.failed()) return s;
   }
-  return OVK_OK;
+  // The objects are in memory only now: the originals of multi-line attributes are read from them.
+  return read_multiline_originals(ctx, objects);
 }
 
 }  // namespace vx::dwg

@@ -7,6 +7,7 @@
 #include "dwg/base/status.h"
 #include "dwg/dwg_context.h"
 #include "dwg/base/file_image.h"
+#include "dwg/objects/decoders.h"
 
 namespace vx::dwg {
 
@@ -27,8 +28,18 @@ Status read_class_section(DwgContext& ctx, SectionView class_data);
 // Decodes the object map sections. `limit`: the largest offset an object may have (3002 beyond).
 Status read_object_map(DwgContext& ctx, SectionView map, uint64_t limit);
 
+// Where the object at `offset` of `objects` lies: the start of its bytes after its MS size, and
+// that size. False when they are not all inside `objects`.
+bool locate_object(SectionView objects, uint32_t offset, size_t& start, uint64_t& size);
+
+// How framing a located object went: framed (in ctx.cursor, `obj` filled), cut short by the end of
+// `objects` (a read error where the objects lie in the file), or passed over (not an object to read).
+enum class Framing : uint8_t { kFramed, kCut, kPassed };
+Framing frame_object(DwgContext& ctx, SectionView objects, size_t start, uint64_t size, FramedObject& obj);
+
 // Walks the map: frames every object of `objects` (absolute file offsets up to the 2000 format,
-// offsets into the objects image otherwise) and decodes it. OK or the first decoder's failure.
+// offsets into the objects image otherwise) and decodes it, then reads the originals of multi-line
+// attributes. OK or the first decoder's failure.
 Status read_objects(DwgContext& ctx, SectionView objects, bool short_is_read_error);
 
 }  // namespace vx::dwg

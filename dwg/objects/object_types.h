@@ -19,6 +19,7 @@ enum ObjectType : uint32_t {
   kTypeDimAng2Ln = 24,
   kTypeDimRadius = 25,
   kTypeDimDiameter = 26,
+  kTypeDictionary = 42,
   kTypeMText = 44,
   kTypeLeader = 45,
   kTypeTolerance = 46,
@@ -26,6 +27,7 @@ enum ObjectType : uint32_t {
   kTypeLayer = 51,
   kTypeDimStyle = 69,
   kTypeOle2Frame = 74,
+  kTypeXrecord = 79,  // also a class ("AcDbXrecord") in drawings whose writers number it so
   kTypeLayout = 82,  // also a class ("AcDbLayout") in drawings whose writers number it so
 };
 

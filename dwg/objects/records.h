@@ -58,6 +58,7 @@ struct TextItem {
   std::vector<uint8_t> default_value;  // ATTDEF: the default value, which a constant one shows in a block
   bool default_utf16 = false;
   EntitySpace space;                   // read only for the structured channel
+  uint32_t dictionary = 0;             // the entity's extension dictionary (0: none read)
 };
 
 // Entity handles: a list (2004 format on) or, up to the 2000 format, the first and last handle of a
@@ -135,6 +136,16 @@ struct LayoutRecord {
   std::vector<uint8_t> name;
 };
 
+// The multi-line original of an attribute value of a 2000-to-2013 save (its "ACAD_MLATT" record),
+// its texts cleaned and its point that of the one-line attribute of the 2018 format: the resolver
+// gives the attribute its tag, text and point.
+struct MultilineOriginalRecord {
+  int32_t text = -1;  // the attribute's place in the texts
+  std::vector<uint8_t> tag, value;  // stored form
+  bool tag_utf16 = false, value_utf16 = false;
+  double x = 0, y = 0, z = 0;
+};
+
 struct MapEntry {
   uint32_t handle = 0;
   uint32_t offset = 0;
@@ -148,6 +159,7 @@ struct DrawingTables {
   std::vector<SpaceRecord> spaces;
   std::vector<LayoutRecord> layouts;
   std::vector<LayerRecord> layers;
+  std::vector<MultilineOriginalRecord> multiline_originals;
 };
 
 }  // namespace vx::dwg

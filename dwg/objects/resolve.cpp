@@ -99,6 +99,7 @@ class Resolver {
   }
 
   Status run() {
+    take_multiline_originals();
     index_frozen_layers();
     if (ctx_.sink.items != nullptr) index_drawn_blocks();
     ctx_.writer.restart();
@@ -125,6 +126,23 @@ class Resolver {
   }
 
  private:
+  // Attribute values of 2000-to-2013 saves whose multi-line original was read take its tag, text
+  // and point, as the 2018 save of the drawing has them.
+  void take_multiline_originals() {
+    for (MultilineOriginalRecord& m : t_.multiline_originals) {
+      if (m.text < 0 || static_cast<size_t>(m.text) >= t_.texts.size()) continue;
+      TextItem& t = t_.texts[static_cast<size_t>(m.text)];
+      t.text = std::move(m.value);
+      t.utf16 = m.value_utf16;
+      t.tag = std::move(m.tag);
+      t.tag_utf16 = m.tag_utf16;
+      t.x = m.x;
+      t.y = m.y;
+      t.z = m.z;
+    }
+    t_.multiline_originals.clear();
+  }
+
   void emit(int32_t j, double x, double y, double z, const EntitySpace& space, int32_t block = -1,
             uint32_t kind = OVK_ITEM_OTHER, bool default_value = false, HideReason hidden = HideReason::kShown) {
     if (out_.size() >= cap_) return;

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/plugin_abi.h"
@@ -89,6 +90,55 @@ TEST(DwgCorpus, EveryVersionGivesTheExpectedTexts) {
     }
     judge.finish();
     dlclose(h);
+  }
+}
+
+// The multi-line attribute of the acadsharp sample: its 2018 save holds the multi-line text in the
+// attribute, the older saves a one-line attribute and the original in an ACAD_MLATT record. Every
+// save gives the item of the 2018 one: its tag, text and point.
+struct AttributeItem {
+  std::string text, tag;
+  double x = 0, y = 0;
+};
+
+int collect_attribute(void* context, const OvkTextItem* item) {
+  if (item->kind == OVK_ITEM_ATTRIBUTE && item->tag != nullptr &&
+      std::string_view(item->tag, item->tag_length).starts_with("MULTI_LINE_ATT"))
+    static_cast<std::vector<AttributeItem>*>(context)->push_back(
+        {std::string(item->text, item->text_length), std::string(item->tag, item->tag_length), item->x, item->y});
+  return 0;
+}
+
+TEST(DwgCorpus, EverySaveGivesTheMultilineAttributeOfThe2018One) {
+  constexpr vx::dwg::DwgVariant kVariant{"OvkDwg24", vx::dwg::kOvkDwg15 | vx::dwg::kOvkDwg24 | vx::dwg::kOvkDwg32,
+                                         "dwg2007", true};
+  auto attributes = [&](const char* version) {
+    std::vector<AttributeItem> found;
+    const fs::path src = corpus::shared_dir() / "corpus/acadsharp" / (std::string("sample_") + version + ".dwg");
+    if (!fs::exists(src)) return found;
+    const std::vector<uint8_t> bytes = slurp(src);
+    ExtractOptions o{};
+    std::strcpy(o.target_charset, "UTF-8");
+    SourceInfo info{};
+    std::string text;
+    OvkOutStream stream{collect, &text};
+    const OvkItemSink items{collect_attribute, &found};
+    vx::dwg::MemorySource source(bytes.data(), bytes.size());
+    EXPECT_EQ(vx::dwg::extract_to_stream(kVariant, source, &stream, &o, &info, nullptr, nullptr, &items), 0);
+    return found;
+  };
+  const std::vector<AttributeItem> newest = attributes("AC1032");
+  if (newest.empty()) GTEST_SKIP() << "no acadsharp sample in the corpus";
+  ASSERT_EQ(newest.size(), 1u);
+  EXPECT_EQ(newest[0].tag, "MULTI_LINE_ATT");
+  for (const char* version : {"AC1015", "AC1018", "AC1021", "AC1024", "AC1027"}) {
+    SCOPED_TRACE(version);
+    const std::vector<AttributeItem> older = attributes(version);
+    ASSERT_EQ(older.size(), 1u);
+    EXPECT_EQ(older[0].tag, newest[0].tag);
+    EXPECT_EQ(older[0].text, newest[0].text);
+    EXPECT_NEAR(older[0].x, newest[0].x, 1e-9);
+    EXPECT_NEAR(older[0].y, newest[0].y, 1e-9);
   }
 }
 

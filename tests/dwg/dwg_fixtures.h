@@ -69,11 +69,13 @@ inline std::vector<uint8_t> mtext(int v, uint32_t handle, double x, double y, co
 }
 
 // ATTRIB (value wanted) or ATTDEF; `owner`: the handle of the owning reference or block (0: none,
-// the attribute stands in model space). `flags`: invisible 1, constant 2.
+// the attribute stands in model space). `flags`: invisible 1, constant 2. `dictionary`: its
+// extension dictionary (0: none).
 inline std::vector<uint8_t> attribute(int v, bool attrib, uint32_t handle, double x, double y,
                                       const std::string& value, const std::string& tag, uint32_t owner,
-                                      uint32_t flags = 0, uint32_t layer = 0x10) {
+                                      uint32_t flags = 0, uint32_t layer = 0x10, uint32_t dictionary = 0) {
   ObjectWriter o(v, attrib ? vx::dwg::kTypeAttrib : vx::dwg::kTypeAttdef);
+  o.set_dictionary(dictionary);
   o.entity_prefix(handle, owner ? 0 : 2);
   auto& d = o.data();
   text_fields(o, x, y, value);
@@ -229,10 +231,49 @@ inline std::vector<uint8_t> dimension(int v, uint32_t handle, double x, double y
   return o.finish();
 }
 
+// A DICTIONARY owned by `owner` with the named entries (soft owners), in their order. `count`:
+// the entry count it states, when not theirs.
+inline std::vector<uint8_t> dictionary(int v, uint32_t handle, uint32_t owner,
+                                       const std::vector<std::pair<std::string, uint32_t>>& entries,
+                                       int64_t count = -1) {
+  ObjectWriter o(v, vx::dwg::kTypeDictionary);
+  o.object_prefix(handle);
+  auto& d = o.data();
+  d.bl(count >= 0 ? static_cast<uint32_t>(count) : static_cast<uint32_t>(entries.size()));
+  if (r13_line(v)) {
+    d.rc(0);
+  } else {
+    d.bs(0);  // cloning flag
+    d.rc(0);  // hard-owner flag
+  }
+  for (const auto& e : entries) o.text(e.first);
+  auto& h = o.handles();
+  h.h(4, owner);
+  if (v <= 15) h.h(3, 0);  // no extension dictionary of its own
+  for (const auto& e : entries) h.h(2, e.second);
+  return o.finish();
+}
+
+// An XRECORD owned by `owner` holding `items` (written in the version's text form); `count`: the
+// data's byte count it states, when not theirs.
+inline std::vector<uint8_t> xrecord(int v, uint32_t handle, uint32_t owner, const XrecordItems& items,
+                                    int64_t count = -1) {
+  ObjectWriter o(v, vx::dwg::kTypeXrecord);
+  o.object_prefix(handle);
+  auto& d = o.data();
+  d.bl(count >= 0 ? static_cast<uint32_t>(count) : static_cast<uint32_t>(items.bytes.size()));
+  d.raw(items.bytes);
+  if (v >= 15) d.bs(0);  // cloning flag
+  auto& h = o.handles();
+  h.h(4, owner);
+  if (v <= 15) h.h(3, 0);
+  return o.finish();
+}
+
 // A text item of the structured channel, its strings in the target charset.
 struct Item {
   uint32_t kind = 0;
-  std::string text, block, layout;
+  std::string text, tag, block, layout;
   double x = 0, y = 0;
   // OVK_HIDDEN_* when the item is marked hidden, else 0; a hidden mark without a reason, or a
   // reason without the mark, is kHiddenMismatch.
@@ -255,6 +296,7 @@ inline int collect_item(void* context, const OvkTextItem* item) {
   Item i;
   i.kind = item->kind;
   i.text.assign(item->text, item->text_length);
+  if (item->tag != nullptr) i.tag.assign(item->tag, item->tag_length);
   i.block.assign(item->block, item->block_length);
   i.layout.assign(item->layout, item->layout_length);
   i.x = item->x;

@@ -8,6 +8,7 @@
 
 using namespace vx::test::dwgfx;
 using vx::test::BitWriter;
+using vx::test::XrecordItems;
 using vx::test::patch_bit_size;
 
 namespace {
@@ -277,6 +278,134 @@ TEST(ObjectLayer, FreeStandingDimensionWritesItsBlockText) {
     Result r = run(v, o);
     EXPECT_EQ(r.rc, 0);
     EXPECT_EQ(r.text, "12.5|");
+  }
+}
+
+// Saves of the 2000 to 2013 formats keep a multi-line attribute as a one-line one (its tag renamed,
+// its point moved) and its original in the XRECORD that the attribute's extension dictionary names
+// "ACAD_MLATT". The attribute value takes the original's tag, text and point (one character height
+// below the text's top, across its direction), as the 2018 save and the DXF readers give it; R13/R14
+// and 2018 drawings read the attribute itself. Objects: a block drawn at (0, 0) with the value.
+constexpr uint32_t kMlAttribute = 0x41, kMlDictionary = 0x60, kMlRecord = 0x61, kMlOtherRecord = 0x62;
+
+struct MultilineParts {
+  double dx = 1, dy = 0;                // the text's direction
+  bool embedded = true;                 // the record has its "Embedded Object" group
+  uint16_t before_text = 0;             // a group code (of no known form) put before the text
+  bool text_runs_past = false;          // the last text's length runs past the data
+  std::vector<std::pair<std::string, uint32_t>> entries = {{"ACAD_XREC_ROUNDTRIP", kMlOtherRecord},
+                                                           {"ACAD_MLATT", kMlRecord}};
+  int64_t entry_count = -1;             // the dictionary's stated count, when not its entries'
+  int64_t record_bytes = -1;            // the record's stated byte count, when not its data's
+  uint32_t dictionary = kMlDictionary;  // the attribute's extension dictionary
+  uint32_t flags = 0;                   // the attribute's
+};
+
+Objects multiline_attribute(int v, const MultilineParts& p = {}) {
+  XrecordItems record;
+  record.wide = v >= 21;
+  record.number(70, 2).real(40, 1.0).text(2, "NOTES");
+  if (p.embedded) record.text(1, "Embedded Object");
+  record.point(10, 5, 20, 0).real(40, 2.0).real(41, 0).number(71, 2).point(11, p.dx, p.dy, 0);
+  if (p.before_text != 0) record.number(p.before_text, 2);
+  record.text(3, "first \\Pline ").text(1, "{\\C1;second} %%c5").number(73, 2).real(44, 1.0);
+  if (p.text_runs_past) {
+    record.code(1);
+    record.bytes.insert(record.bytes.end(), {0x40, 0, 0x1E, 'x'});  // 64 characters stated
+  }
+  XrecordItems other;
+  other.wide = v >= 21;
+  other.text(102, "ACAD_ROUNDTRIP").real(40, 1.0);
+  return {{0x30, block_header(v, 0x30, "BLK", {0x3F})},
+          {0x3F, text(v, 0x3F, 0, -50, "drawn")},
+          {0x40, insert(v, 0x40, 0, 0, 0x30, {kMlAttribute})},
+          {kMlAttribute, attribute(v, true, kMlAttribute, 4, 17, "one line", "NOTES_001", 0x40, p.flags, 0x10,
+                                   p.dictionary)},
+          {kMlDictionary, dictionary(v, kMlDictionary, kMlAttribute, p.entries, p.entry_count)},
+          {kMlRecord, xrecord(v, kMlRecord, kMlDictionary, record, p.record_bytes)},
+          {kMlOtherRecord, xrecord(v, kMlOtherRecord, kMlDictionary, other)}};
+}
+
+bool has_multiline_record(int v) { return v >= 15 && v <= 27; }
+
+const Item* attribute_item(const Result& r) {
+  for (const Item& item : r.items)
+    if (item.kind == OVK_ITEM_ATTRIBUTE) return &item;
+  return nullptr;
+}
+
+TEST(ObjectLayer, AttributeTakesItsMultilineOriginal) {
+  for (int v : kVersions) {
+    SCOPED_TRACE(v);
+    Result r = run_version(v, multiline_attribute(v), utf8_options(), OVK_LANG_WESTERN, {}, true);
+    EXPECT_EQ(r.rc, 0);
+    const Item* item = attribute_item(r);
+    ASSERT_NE(item, nullptr);
+    if (has_multiline_record(v)) {
+      EXPECT_EQ(r.text, "first \r\nline second \xE2\x8C\x80" "5|drawn|");
+      EXPECT_EQ(item->tag, "NOTES");
+      EXPECT_DOUBLE_EQ(item->x, 5);
+      EXPECT_DOUBLE_EQ(item->y, 18);
+    } else {
+      EXPECT_EQ(r.text, "one line|drawn|");
+      EXPECT_EQ(item->tag, "NOTES_001");
+      EXPECT_DOUBLE_EQ(item->x, 4);
+      EXPECT_DOUBLE_EQ(item->y, 17);
+    }
+  }
+}
+
+// What keeps the one-line attribute: a dictionary or record that does not lead to a whole original.
+// The point rule follows the text's direction; an invisible value stays hidden with its original.
+struct MultilineCase {
+  const char* name;
+  MultilineParts parts;
+  bool taken;        // the original replaces the one-line value
+  double x = 5, y = 18;
+};
+
+const MultilineCase kMultilineCases[] = {
+    {"text turned a quarter left", {.dx = 0, .dy = 3}, true, 7, 20},
+    {"no direction", {.dx = 0, .dy = 0}, true},
+    {"no ACAD_MLATT entry", {.entries = {{"ACAD_XREC_ROUNDTRIP", kMlOtherRecord}}}, false},
+    {"ACAD_MLATT names a text", {.entries = {{"ACAD_MLATT", 0x3F}}}, false},
+    {"ACAD_MLATT names no object", {.entries = {{"ACAD_MLATT", 0x99}}}, false},
+    {"ACAD_MLATT names a record without its original", {.entries = {{"ACAD_MLATT", kMlOtherRecord}}}, false},
+    {"more entries stated than the dictionary holds",
+     {.entries = {{"ACAD_XREC_ROUNDTRIP", kMlOtherRecord}}, .entry_count = 100000}, false},
+    {"entry count cut before the name", {.entry_count = 1}, false},
+    {"the attribute's dictionary is no object", {.dictionary = 0x98}, false},
+    {"the attribute's dictionary is a record", {.dictionary = kMlRecord}, false},
+    {"record without its embedded object", {.embedded = false}, false},
+    {"record's byte count beyond the object", {.record_bytes = 100000}, false},
+    {"group of no known form before the text", {.before_text = 1200}, false},
+    {"text running past the data", {.text_runs_past = true}, false},
+};
+
+TEST(ObjectLayer, MultilineOriginalOnlyFromAWholeRecord) {
+  for (const MultilineCase& c : kMultilineCases) {
+    for (int v : {15, 18, 21, 24, 27}) {
+      SCOPED_TRACE(std::string(c.name) + ", version " + std::to_string(v));
+      Result r = run_version(v, multiline_attribute(v, c.parts), utf8_options(), OVK_LANG_WESTERN, {}, true);
+      EXPECT_EQ(r.rc, 0);
+      const Item* item = attribute_item(r);
+      ASSERT_NE(item, nullptr);
+      EXPECT_EQ(item->tag, c.taken ? "NOTES" : "NOTES_001");
+      EXPECT_EQ(r.text, c.taken ? "first \r\nline second \xE2\x8C\x80" "5|drawn|" : "one line|drawn|");
+      EXPECT_DOUBLE_EQ(item->x, c.taken ? c.x : 4);
+      EXPECT_DOUBLE_EQ(item->y, c.taken ? c.y : 17);
+    }
+  }
+}
+
+TEST(ObjectLayer, InvisibleMultilineAttributeStaysHidden) {
+  for (int v : {15, 18, 21, 24, 27}) {
+    SCOPED_TRACE(v);
+    const Objects o = multiline_attribute(v, {.flags = kInvisible});
+    EXPECT_EQ(run(v, o).text, "drawn|");
+    Result r = run_version(v, o, utf8_options(OVK_FLAG_SEPARATOR | OVK_FLAG_INCLUDE_HIDDEN), OVK_LANG_WESTERN, {}, true);
+    EXPECT_EQ(r.text, "first \r\nline second \xE2\x8C\x80" "5|drawn|");
+    EXPECT_EQ(hidden_items(r), "first \r\nline second \xE2\x8C\x80" "5:invisible_attribute|");
   }
 }
 

@@ -213,6 +213,39 @@ void patch_bit_size(std::vector<uint8_t>& bytes, uint64_t rl_bit, uint32_t value
   }
 }
 
+XrecordItems& XrecordItems::text(uint16_t code, const std::string& t) {
+  put_code(code);
+  if (!wide) {
+    bytes.insert(bytes.end(), {static_cast<uint8_t>(t.size()), static_cast<uint8_t>(t.size() >> 8), 0x1E});
+    bytes.insert(bytes.end(), t.begin(), t.end());
+    return *this;
+  }
+  const std::u16string u = utf16(t);
+  bytes.insert(bytes.end(), {static_cast<uint8_t>(u.size()), static_cast<uint8_t>(u.size() >> 8)});
+  for (char16_t ch : u) bytes.insert(bytes.end(), {static_cast<uint8_t>(ch), static_cast<uint8_t>(ch >> 8)});
+  return *this;
+}
+
+void XrecordItems::put_real(double value) {
+  uint64_t v;
+  std::memcpy(&v, &value, sizeof v);
+  for (int i = 0; i < 8; ++i) bytes.push_back(static_cast<uint8_t>(v >> (8 * i)));
+}
+
+XrecordItems& XrecordItems::real(uint16_t code, double value) {
+  put_code(code);
+  put_real(value);
+  return *this;
+}
+
+XrecordItems& XrecordItems::point(uint16_t code, double x, double y, double z) {
+  put_code(code);
+  put_real(x);
+  put_real(y);
+  put_real(z);
+  return *this;
+}
+
 std::vector<uint8_t> xrecord_object(const XrecordItems& items, uint32_t type) {
   BitWriter w;
   w.bs(type);
@@ -277,7 +310,7 @@ void ObjectWriter::entity_prefix(uint32_t handle, uint32_t entity_mode) {
   }
   w.bb(entity_mode);
   w.bl(0);
-  w.b(1);
+  w.b(version_ >= 18 ? dictionary_ == 0 : 1);  // no links (2000), no extension dictionary (2004 on)
   if (version_ >= 27) w.b(1);  // has data-store data (2013 on): set, as readers pass over it
   w.bs(colour_book_ && version_ >= 18 ? 0x4000 | 7 : 7);
   w.bd(1.0);
@@ -299,7 +332,9 @@ void ObjectWriter::entity_prefix(uint32_t handle, uint32_t entity_mode) {
 void ObjectWriter::entity_handles(uint32_t layer, uint32_t owner, uint32_t colour_book) {
   BitWriter& h = handles_;
   if (entity_mode_ == 0) h.h(4, owner);
-  if (version_ <= 15) h.h(3, 0);  // the extension dictionary (left out from 2004 on by the prefix's flag)
+  // The extension dictionary: a null one up to 2000 when there is none; from 2004 on the prefix's
+  // flag leaves it out.
+  if (version_ <= 15 || dictionary_ != 0) h.h(3, dictionary_);
   if (colour_book) h.h(5, colour_book);
   h.h(5, layer);
 }

@@ -95,21 +95,28 @@ uint64_t begin_entity_r2000(BitWriter& w, uint32_t type, uint32_t handle);
 // Patches the RL bit size (handle stream start, counted from the type field) into the bytes.
 void patch_bit_size(std::vector<uint8_t>& bytes, uint64_t rl_bit, uint32_t value);
 
-// The data items of an XRECORD of the 2000 format and before, byte-aligned: a 16-bit group code,
-// then a text (16-bit length, one byte, the bytes) or the given number of bytes of a number.
+// The data items of an XRECORD, byte-aligned: a 16-bit group code, then a text (up to the 2004
+// format a 16-bit length, one byte and the bytes; with `wide`, the 2007 format on, a 16-bit length
+// in characters and UTF-16LE) or a number of its size.
 struct XrecordItems {
   std::vector<uint8_t> bytes;
-  XrecordItems& text(uint16_t code, const std::string& t) {
-    bytes.insert(bytes.end(), {static_cast<uint8_t>(code), static_cast<uint8_t>(code >> 8),
-                               static_cast<uint8_t>(t.size()), static_cast<uint8_t>(t.size() >> 8), 0x1E});
-    bytes.insert(bytes.end(), t.begin(), t.end());
-    return *this;
-  }
-  XrecordItems& number(uint16_t code, size_t size) {
-    bytes.insert(bytes.end(), {static_cast<uint8_t>(code), static_cast<uint8_t>(code >> 8)});
+  bool wide = false;
+  XrecordItems& text(uint16_t code, const std::string& t);  // UTF-8 in
+  XrecordItems& number(uint16_t code, size_t size) {  // `size` bytes of 0x40
+    put_code(code);
     bytes.resize(bytes.size() + size, 0x40);
     return *this;
   }
+  XrecordItems& real(uint16_t code, double value);
+  XrecordItems& point(uint16_t code, double x, double y, double z);
+  XrecordItems& code(uint16_t code) {  // a group code alone: what follows is up to the caller
+    put_code(code);
+    return *this;
+  }
+
+ private:
+  void put_code(uint16_t code) { bytes.insert(bytes.end(), {static_cast<uint8_t>(code), static_cast<uint8_t>(code >> 8)}); }
+  void put_real(double value);
 };
 // An XRECORD object (type 79) from its type field: a few bytes of object data, then the items.
 std::vector<uint8_t> xrecord_object(const XrecordItems& items, uint32_t type = 79);
@@ -138,8 +145,11 @@ class ObjectWriter {
   // From the 2004 format on: the colour refers to a colour book, whose handle the caller writes
   // before the layer's. Set before entity_prefix.
   void set_colour_book(bool on) { colour_book_ = on; }
-  // The handles every entity opens its handle stream with: its owner (entity mode 0), a null
-  // extension dictionary up to 2000, a colour book's handle (0: none) and its layer.
+  // The entity's extension dictionary (0: none). Set before entity_prefix.
+  void set_dictionary(uint32_t handle) { dictionary_ = handle; }
+  // The handles every entity opens its handle stream with: its owner (entity mode 0), its extension
+  // dictionary (a null one up to 2000 when it has none), a colour book's handle (0: none) and its
+  // layer.
   void entity_handles(uint32_t layer, uint32_t owner = 0, uint32_t colour_book = 0);
   // Object (non-entity) prefix: own handle, no extended data, no reactors (and the dictionary flag
   // from 2004 on).
@@ -155,6 +165,7 @@ class ObjectWriter {
   BitWriter strings_;
   BitWriter handles_;
   bool colour_book_ = false;
+  uint32_t dictionary_ = 0;
   uint32_t entity_mode_ = 2;
   uint64_t rl_in_data_ = 0;  // R13/R14: where the bit size stands in the data
 };
