@@ -153,6 +153,14 @@ typedef struct OvkConverter {
 OVK_EXPORT int OvkConvOpen(OvkConverter* converter, const OvkTargetDesc* target, const char* target_charset);
 OVK_EXPORT int OvkConvSource(OvkConverter* converter, const OvkSourceDesc* source, const char* source_charset);
 OVK_EXPORT int OvkConvRun(OvkConverter* converter);
+// OvkConvRun over `pieces` consecutive pieces of the input, each converted as a unit of its own
+// (no character joins two pieces, a stateful target ends each piece in its initial shift state):
+// the output is that of one OvkConvRun per piece, one after the other, with one converter. Piece i
+// ends at input offset piece_ends[i] (increasing, the last one input_length); output_ends[i]
+// receives the output offset where its output ends (a byte-order mark, when asked for, belongs to
+// the first piece). 0, or -1 as OvkConvRun.
+OVK_EXPORT int OvkConvRunPieces(OvkConverter* converter, const int32_t* piece_ends, int32_t pieces,
+                                int32_t* output_ends);
 OVK_EXPORT void OvkConvClose(OvkConverter* converter);
 
 // Bytes of converted text (in the options' target charset) that fit in `room` bytes without
