@@ -173,10 +173,7 @@ int GetTextItemsAndProperties_V4(const char* source_path, OvkOutStream* stream, 
     const SourceInfo info = make_source_info(route.detection, *options);
     vx::engine::ItemChannel channel(stream, items);
     const FileLoanScope loan(route.file, source_path);
-    if (both != nullptr) {
-      const int text = both(source_path, channel.stream(), channel.sink(), options, &info, callback, record, &properties);
-      return text;
-    }
+    if (both != nullptr) return both(source_path, channel.stream(), channel.sink(), options, &info, callback, record, &properties);
     int found = OVK_OK;
     auto text_fn = entry_point<GetTextItemsWithErrCallbackFn>(route.plugin, "GetTextItemsWithErrCallback", found);
     if (text_fn == nullptr) return found;

@@ -228,6 +228,25 @@ TEST(EngineCorpus, OneRequestGivesWhatTextItemsAndPropertiesGiveApart) {
   }
   EXPECT_GT(drawings, 0);
   EXPECT_GT(with_properties, 0);
+
+  // A drawing whose properties alone are encrypted gives its text, and 3001 for its properties.
+  const fs::path locked = fs::temp_directory_path() / ("vx_props_locked_" + std::to_string(::getpid()) + ".dwg");
+  fs::copy_file(kCorpus / "acadsharp/sample_AC1018.dwg", locked, fs::copy_options::overwrite_existing);
+  {
+    std::fstream patch(locked, std::ios::in | std::ios::out | std::ios::binary);
+    patch.seekp(0x18);
+    patch.put('\x02');  // the security flags: properties encrypted
+  }
+  Collected collected;
+  OvkOutStream stream{&Collected::write, &collected};
+  const OvkItemSink items{&Collected::item, &collected};
+  PropertyRecord record{};
+  int property_code = -1;
+  EXPECT_EQ(GetTextItemsAndProperties_V4(locked.c_str(), &stream, &items, &options, nullptr, &record, &property_code),
+            OVK_OK);
+  EXPECT_EQ(property_code, OVK_ERR_ENCRYPTED);
+  EXPECT_FALSE(collected.items.empty());
+  fs::remove(locked);
 }
 
 // Known texts of each reader family with what the structured channel says of them: their kind,
