@@ -108,25 +108,29 @@ int JsonRecord::append_text(std::span<const std::string_view> text) {
     }
   }
   line_ += '"';
+  stage_ = Stage::after_text;
   return 0;
 }
 
+// The tail is made whole before it joins the line: a failure while it is made leaves the line as
+// it was, for end_after_failure to end.
 int JsonRecord::write_tail(int code, const std::string& message, bool partial, const PropertyRecord* properties) {
-  line_ += ", \"status\": \"";
-  line_ += status_word(status_of_code(code));
-  line_ += "\", \"code\": ";
-  AppendJsonInteger(line_, code);
-  line_ += ", \"code_name\": \"";
-  line_ += code_word(code);
-  line_ += "\"";
+  std::string tail = ", \"status\": \"";
+  tail += status_word(status_of_code(code));
+  tail += "\", \"code\": ";
+  AppendJsonInteger(tail, code);
+  tail += ", \"code_name\": \"";
+  tail += code_word(code);
+  tail += "\"";
   if (code != 0 && !message.empty()) {
-    line_ += ", \"message\": ";
-    AppendJsonString(line_, message);
+    tail += ", \"message\": ";
+    AppendJsonString(tail, message);
   }
-  if (partial) line_ += ", \"partial\": true";
-  line_ += ", \"properties\": ";
-  line_ += properties != nullptr ? PropertiesJson(*properties) : std::string("null");
-  line_ += "}\n";
+  if (partial) tail += ", \"partial\": true";
+  tail += ", \"properties\": ";
+  tail += properties != nullptr ? PropertiesJson(*properties) : std::string("null");
+  tail += "}\n";
+  line_ += tail;
   stage_ = Stage::done;
   return sink_ != nullptr ? sink_->offer(line_, true) : 0;
 }
@@ -145,6 +149,7 @@ int JsonRecord::end_after_failure(int code, const std::string& message) {
     case Stage::head: return -1;
     case Stage::items: line_ += "], \"text\": \""; [[fallthrough]];
     case Stage::text: line_ += '"'; break;
+    case Stage::after_text: break;
     case Stage::done: return 0;
   }
   // Whatever text went out before the failure was cut: it is no partial text.

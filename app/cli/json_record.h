@@ -65,7 +65,8 @@ class JsonRecord {
                      const PropertyRecord* properties);
 
  private:
-  enum class Stage { head, items, text, done };
+  // Where the line stands: before its items, in them, inside the text's string, after it, ended.
+  enum class Stage { head, items, text, after_text, done };
   int offer_chunk();
   int append_text(std::span<const std::string_view> text);
   int write_tail(int code, const std::string& message, bool partial, const PropertyRecord* properties);
