@@ -151,6 +151,7 @@ class CollectingSink final : public JsonLineSink {
   int offers_ = 0;
 };
 
+// An item whose text is `text` (which must outlive it).
 OvkTextItem Item(uint32_t order, const std::string& text) {
   OvkTextItem item{};
   item.struct_size = sizeof item;
@@ -204,7 +205,8 @@ TEST(JsonLine, AnInterruptedLineEndsWellFormed) {
   CollectingSink sink;
   JsonRecord record("b.dxf", &sink);
   record.begin(Info());
-  const OvkTextItem item = Item(0, std::string(70000, 'y'));
+  const std::string long_text(70000, 'y');
+  const OvkTextItem item = Item(0, long_text);
   ASSERT_EQ(JsonRecord::AddItem(&record, &item), 0);
   ASSERT_FALSE(sink.taken.empty());
   ASSERT_EQ(record.end_after_failure(OVK_ERR_NO_MEMORY, "not enough memory"), 0);
@@ -218,7 +220,8 @@ TEST(JsonLine, AnInterruptedLineEndsWellFormed) {
   CollectingSink failing(0);
   JsonRecord refused("c.dxf", &failing);
   refused.begin(Info());
-  const OvkTextItem big = Item(0, std::string(70000, 'z'));
+  const std::string big_text(70000, 'z');
+  const OvkTextItem big = Item(0, big_text);
   EXPECT_EQ(JsonRecord::AddItem(&refused, &big), -1);
 }
 
