@@ -161,6 +161,14 @@ OVK_EXPORT int OvkConvRun(OvkConverter* converter);
 // takes the place of the target description's for this run (1: a byte-order mark where the form
 // has one). A kept converter is used on one thread at a time.
 OVK_EXPORT int OvkConvRunKeep(OvkConverter* converter, int start_of_output);
+// OvkConvRun over `pieces` consecutive pieces of the input, each converted as a unit of its own
+// (no character joins two pieces, a stateful target ends each piece in its initial shift state):
+// the output is that of one OvkConvRun per piece, one after the other, with one converter. Piece i
+// ends at input offset piece_ends[i] (increasing, the last one input_length); output_ends[i]
+// receives the output offset where its output ends (a byte-order mark, when asked for, belongs to
+// the first piece). 0, or -1 as OvkConvRun.
+OVK_EXPORT int OvkConvRunPieces(OvkConverter* converter, const int32_t* piece_ends, int32_t pieces,
+                                int32_t* output_ends);
 OVK_EXPORT void OvkConvClose(OvkConverter* converter);
 
 // Bytes of converted text (in the options' target charset) that fit in `room` bytes without

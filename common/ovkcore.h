@@ -63,6 +63,16 @@ OVK_EXPORT int GetProperty_V4(const char* source_path, const ExtractOptions* opt
 OVK_EXPORT int GetTextItems_V4(const char* source_path, OvkOutStream* stream, const OvkItemSink* items,
                                const ExtractOptions* options, ErrCallback callback);
 
+// GetTextItems_V4 and GetProperty_V4 in one request: the drawing is detected, opened and lent to
+// its plug-in once, and a plug-in that can fills the properties from the same reading as the text.
+// Returns the text's code. When the text was read (0, or 3003: no text in it), `record` gets the
+// properties and `*property_code` the code GetProperty_V4 would give (3001 for a drawing whose
+// properties alone are encrypted); otherwise `record` is zeroed and `*property_code` is the text's
+// code. Both limits of OvkSetLimits bound the request as a whole.
+OVK_EXPORT int GetTextItemsAndProperties_V4(const char* source_path, OvkOutStream* stream, const OvkItemSink* items,
+                                            const ExtractOptions* options, ErrCallback callback,
+                                            PropertyRecord* record, int* property_code);
+
 // What became of a drawing, in seven words that programs and scripts can rely on.
 enum {
   OVK_STATUS_OK = 0,           // read whole, text found

@@ -20,6 +20,15 @@ typedef int (*GetTextItemsWithErrCallbackFn)(const char* source, OvkOutStream* s
                                              ErrCallback callback);
 typedef int (*GetPropertyFn)(const char* source, const ExtractOptions* options, PropertyRecord* record,
                              const SourceInfo* info);
+// Optional: the stream request with the structured channel that also fills `record` with the
+// document properties from the same reading of the drawing. Returns the text's code; stores the
+// properties' code (what GetProperty would return) in `*property_code`. The engine asks for it
+// only when the text and the properties share one route (a plug-in without it gets GetProperty
+// after the text).
+typedef int (*GetTextItemsAndPropertyWithErrCallbackFn)(const char* source, OvkOutStream* stream,
+                                                        const OvkItemSink* items, const ExtractOptions* options,
+                                                        const SourceInfo* info, ErrCallback callback,
+                                                        PropertyRecord* record, int* property_code);
 typedef int (*GetText2WithErrCallbackFn)(OvkStorage* storage, OvkFile* output, const ExtractOptions* options,
                                          const SourceInfo* info, EmbedContext* context, ErrCallback callback);
 typedef int (*GetText2StreamWithErrCallbackFn)(OvkStorage* storage, OvkOutStream* stream,

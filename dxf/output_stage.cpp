@@ -11,7 +11,9 @@
 #include "common/contract.h"
 #include "common/limit_tick.h"
 #include "common/text_items.h"
+#include "dxf/block_names.h"
 #include "dxf/code_mark.h"
+#include "dxf/item_writer.h"
 #include "dxf/text_channel.h"
 
 namespace vx::dxf {
@@ -26,17 +28,6 @@ struct Place {
   Point at;
   uint32_t layout = kLayoutModel;
 };
-
-bool is_paper_space_block(std::string_view name) {
-  static constexpr std::string_view kPaper = "*paper_space";
-  if (name.size() < kPaper.size()) return false;
-  for (size_t i = 0; i < kPaper.size(); ++i) {
-    char c = name[i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != kPaper[i]) return false;
-  }
-  return true;
-}
 
 // Places of every block: direct inserts, and blocks reached through inserts nested in inserted
 // blocks at the sum of the insertion points along the chain. Chains stop at a cycle, at the
@@ -178,90 +169,6 @@ size_t plain_run_end(std::string_view text, size_t i) {
   return i;
 }
 
-bool starts_with_nocase(std::string_view name, std::string_view prefix) {
-  if (name.size() < prefix.size()) return false;
-  for (size_t i = 0; i < prefix.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(name[i])) != prefix[i]) return false;
-  return true;
-}
-
-// The structured channel: collects what the channel writes for one text and hands it over with
-// what the text is. Does nothing without an item sink.
-class ItemWriter {
- public:
-  ItemWriter(const Collection& c, TextChannel& channel, const OvkItemSink* items)
-      : c_(c), channel_(channel), items_(items) {
-    if (items_ == nullptr) return;
-    // The name of each paper-space block's layout: layout -> block record -> its name.
-    std::unordered_map<uint64_t, uint32_t> record_names;
-    for (const DxfBlockRecord& r : c.block_records) record_names.emplace(r.handle, r.name);
-    for (const DxfLayout& l : c.layouts) {
-      auto it = record_names.find(l.block_record);
-      if (it != record_names.end() && l.name != 0) layout_of_block_.emplace(it->second, l.name);
-    }
-  }
-  ~ItemWriter() { channel_.capture(nullptr); }
-
-  void begin() {
-    if (items_ == nullptr) return;
-    captured_.clear();
-    channel_.capture(&captured_);
-  }
-  int end(const DxfText& t) {
-    if (items_ == nullptr) return OVK_OK;
-    channel_.capture(nullptr);
-    if (captured_.empty()) return OVK_OK;
-    // The block a placement shows; a layout's own block and a dimension's are no placements.
-    std::string_view block;
-    if (t.section == Section::blocks ? t.kind != OVK_ITEM_DIMENSION : t.kind == OVK_ITEM_ATTRIBUTE)
-      block = c_.names.name(t.owner_block);
-    if (is_paper_space_block(block)) block = {};
-    if (channel_.convert_name(c_.tag_of(t), tag_) != OVK_OK) tag_.clear();
-    if (channel_.convert_name(block, block_) != OVK_OK) block_.clear();
-    const std::string_view layout = layout_name(t.layout);
-    if (channel_.convert_name(layout, layout_) != OVK_OK) layout_.clear();
-    OvkTextItem item{};
-    item.struct_size = sizeof item;
-    item.kind = t.kind;
-    // The anonymous block of a table ("*T<n>") holds its cells.
-    if ((t.kind == OVK_ITEM_TEXT || t.kind == OVK_ITEM_MTEXT) && starts_with_nocase(block, "*t")) item.kind = OVK_ITEM_TABLE_CELL;
-    item.order = count_++;
-    item.flags = OVK_ITEM_HAS_POINT | (t.hidden != OVK_HIDDEN_NONE ? OVK_ITEM_HIDDEN : 0);
-    item.hidden = t.hidden;
-    item.x = t.position.x;
-    item.y = t.position.y;
-    item.z = t.position.z;
-    item.text = captured_.c_str();
-    item.text_length = static_cast<uint32_t>(captured_.size());
-    item.tag = tag_.c_str();
-    item.tag_length = static_cast<uint32_t>(tag_.size());
-    item.block = block_.c_str();
-    item.block_length = static_cast<uint32_t>(block_.size());
-    item.layout = layout_.c_str();
-    item.layout_length = static_cast<uint32_t>(layout_.size());
-    return items_->item(items_->context, &item) != 0 ? OVK_ERR_CANT_WRITE : OVK_OK;
-  }
-
- private:
-  // A text's layout in words: "Model", the name the drawing gives, or for paper space it does not
-  // name, its paper-space block's name ("" when the drawing has none).
-  std::string_view layout_name(uint32_t layout) const {
-    if (layout == kLayoutModel) return "Model";
-    if (layout == kLayoutUnset) return "";
-    if (layout == kLayoutPaper) layout = c_.paper_space_block;
-    // A paper-space block stands for its layout: the layout's own name where the drawing gives it.
-    auto named = layout_of_block_.find(layout);
-    if (named != layout_of_block_.end()) layout = named->second;
-    return layout != 0 && layout < c_.names.size() ? std::string_view(c_.names.name(layout)) : "";
-  }
-
-  const Collection& c_;
-  TextChannel& channel_;
-  const OvkItemSink* items_;
-  std::string captured_, tag_, block_, layout_;
-  uint32_t count_ = 0;
-  std::unordered_map<uint32_t, uint32_t> layout_of_block_;  // paper-space block name -> layout name
-};
 
 // An insert inside a block definition that the 2000-era rules place as a top-level one stands on
 // the layout where its block is placed: it takes the layout of a placement of that block, following
@@ -522,7 +429,8 @@ int write_texts(const Collection& c, const std::vector<uint32_t>& order, const O
     }
     if (int code = item_writer.end(c.texts[index])) return code;
   }
-  return channel.flush();
+  if (int code = channel.flush()) return code;
+  return item_writer.finish();
 }
 
 }  // namespace vx::dxf

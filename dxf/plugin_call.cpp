@@ -2,6 +2,7 @@
 // drawing is read and its text written, and everything is closed again on every path. A failed or
 // empty output file does not survive the call.
 #include <cstring>
+#include <optional>
 #include <new>
 #include <string>
 
@@ -13,6 +14,7 @@
 #include "dxf/code_mark.h"
 #include "dxf/embedded_ole.h"
 #include "dxf/output_stage.h"
+#include "dxf/pair_tee.h"
 #include "dxf/plugin_entry.h"
 #include "dxf/properties.h"
 #include "dxf/section_walk.h"
@@ -31,6 +33,8 @@ struct TextCall {
   ErrCallback callback;
   const EmbedHost* host;               // where embedded documents go
   const OvkItemSink* items = nullptr;  // the structured channel, when asked for
+  PropertyRecord* properties = nullptr;  // filled from the same reading, when asked for
+  int* property_code = nullptr;          // with `properties`: their code
 };
 
 class Log {
@@ -112,11 +116,25 @@ int read_and_write(const TextCall& call, OvkFile* source, OvkFile* output, TextC
   rules.items = call.items != nullptr;
   TextWalker walker(rules, channel, ole);
 
+  // The properties, when asked for, are read from the same pairs by a walker of their own with a
+  // channel of its own (its conversions are no output).
+  std::optional<TextChannel> property_channel;
+  std::optional<PropertyWalker> property_walker;
+  std::optional<PairTee> tee;
+  if (call.properties != nullptr) {
+    property_channel.emplace(call.options, call.info->language_code, utf8);
+    property_channel->mark_started();
+    property_channel->set_code_page(channel.code_page());
+    property_walker.emplace(v, call.info->language_code, *property_channel, *call.properties);
+    tee.emplace(walker, *property_walker, !v.binary);
+  }
+  PairSink& sink = tee ? static_cast<PairSink&>(*tee) : static_cast<PairSink&>(walker);
+
   int code;
   FileCursor cursor = start_of_groups(v, source);
   if (v.binary) {
     BinaryReader reader(AsciiReader::read_file, &cursor);
-    code = reader.run(walker);
+    code = reader.run(sink);
   } else {
     AsciiReaderOptions options;
     options.rule = v.newer_rules || utf8 ? ByteRule::both_high : byte_rule_for(language);
@@ -124,8 +142,9 @@ int read_and_write(const TextCall& call, OvkFile* source, OvkFile* output, TextC
     options.log = log.handle();
     options.log_row_numbers = v.log_row_numbers;
     AsciiReader reader(AsciiReader::read_file, &cursor, options);
-    code = reader.run(walker);
+    code = reader.run(sink);
   }
+  if (tee) *call.property_code = tee->second_code() != OVK_OK ? tee->second_code() : code;
   // A drawing that ends before its end marker, or whose structure breaks, is damaged; the texts
   // read up to there still go out (a stream's reader gets them as the partial text, a file request
   // removes its output), and the call ends with 3002.
@@ -151,6 +170,10 @@ int run_text_call(const TextCall& call) {
   log.start(call.variant, "GETTEXT()");
 
   int code = OVK_OK;
+  if (call.properties != nullptr) {
+    std::memset(call.properties, 0, sizeof *call.properties);
+    *call.property_code = OVK_ERR_OTHER;
+  }
   OvkFile* source = OvkFileOpen(call.source_path, "rb");
   if (source == nullptr) {
     code = OVK_ERR_CANT_OPEN;
@@ -207,6 +230,16 @@ int get_text_items(const DxfVariant& variant, const char* source, OvkOutStream* 
                    const ExtractOptions* options, const SourceInfo* info, ErrCallback callback,
                    const EmbedHost* host) noexcept {
   return run_text_call(TextCall{variant, source, nullptr, stream, options, info, callback, host, items});
+}
+
+int get_text_items_and_property(const DxfVariant& variant, const char* source, OvkOutStream* stream,
+                                const OvkItemSink* items, const ExtractOptions* options, const SourceInfo* info,
+                                ErrCallback callback, const EmbedHost* host, PropertyRecord* record,
+                                int* property_code) noexcept {
+  TextCall call{variant, source, nullptr, stream, options, info, callback, host, items};
+  call.properties = record;
+  call.property_code = property_code;
+  return run_text_call(call);
 }
 
 int get_property(const DxfVariant& variant, const char* source_path, const ExtractOptions* options,

@@ -129,7 +129,7 @@ int TextChannel::convert_between(std::string_view bytes, const char* from, bool 
   return OVK_OK;
 }
 
-int64_t TextChannel::convert_prepared(const char* input, size_t length, const char* from, uint32_t multibyte) {
+bool TextChannel::open_converter(OvkConverter& converter, const char* from, uint32_t multibyte) {
   OvkTargetDesc target{};
   target.byte_order = options_->byte_order;
   target.start_of_output = started_ ? 0 : 1;
@@ -142,12 +142,16 @@ int64_t TextChannel::convert_prepared(const char* input, size_t length, const ch
   source.multibyte = multibyte;
   source.one = 1;
   std::strncpy(source.charset, from, sizeof source.charset - 1);
-
-  OvkConverter converter{};
   if (OvkConvOpen(&converter, &target, target_) != 0 || OvkConvSource(&converter, &source, from) != 0) {
     OvkConvClose(&converter);
-    return -1;
+    return false;
   }
+  return true;
+}
+
+int64_t TextChannel::convert_prepared(const char* input, size_t length, const char* from, uint32_t multibyte) {
+  OvkConverter converter{};
+  if (!open_converter(converter, from, multibyte)) return -1;
   // The output buffer only grows: it is not refilled with zeros for every conversion.
   const size_t capacity = 6 * (length + 1) + 16;
   if (capacity > static_cast<size_t>(INT32_MAX)) {
@@ -214,39 +218,105 @@ bool TextChannel::joins_batch(std::string_view bytes, SourceForm form) const {
   return form == SourceForm::plain && reads_alike_in_every_page(bytes);
 }
 
+void TextChannel::note_drawing_charset() {
+  // The drawing's charset is looked up once per page, not once per text.
+  if (prepared_page_ == page_) return;
+  char from[33] = {};
+  source_charset(SourceForm::drawing, from, &drawing_multibyte_);
+  drawing_code_ = OvkCharsetCode(from);
+  prepared_page_ = page_;
+}
+
+void TextChannel::prepare_drawing_text(std::string_view bytes) {
+  note_drawing_charset();
+  const size_t before = pending_.size();
+  pending_.resize(before + bytes.size());
+  const int placed = OvkTextPrepare(pending_.data() + before, bytes.data(), static_cast<int>(bytes.size()),
+                                    drawing_code_, static_cast<int>(drawing_multibyte_));
+  pending_.resize(before + static_cast<size_t>(std::clamp(placed, 0, static_cast<int>(bytes.size()))));
+}
+
 int TextChannel::add_to_batch(std::string_view bytes, SourceForm form) {
+  // Pieces and joined texts never share a batch.
+  if (!piece_ends_.empty())
+    if (int code = flush()) return code;
   if (form == SourceForm::plain) {
     pending_.append(bytes);
     pending_ends_plain_ = true;
   } else {
-    // The drawing's charset is looked up once per page, not once per text.
-    if (prepared_page_ != page_) {
-      char from[33] = {};
-      source_charset(SourceForm::drawing, from, &drawing_multibyte_);
-      drawing_code_ = OvkCharsetCode(from);
-      prepared_page_ = page_;
-    }
-    const uint32_t multibyte = drawing_multibyte_;
+    note_drawing_charset();
     // Two texts of a two-byte page meet only across a line break or separator, so that a lead
     // byte left at the end of one never pairs with the first byte of the next.
-    if (multibyte != 0 && !pending_ends_plain_)
+    if (drawing_multibyte_ != 0 && !pending_ends_plain_)
       if (int code = flush()) return code;
-    const size_t before = pending_.size();
-    pending_.resize(before + bytes.size());
-    const int placed = OvkTextPrepare(pending_.data() + before, bytes.data(), static_cast<int>(bytes.size()),
-                                      drawing_code_, static_cast<int>(multibyte));
-    pending_.resize(before + static_cast<size_t>(std::clamp(placed, 0, static_cast<int>(bytes.size()))));
+    prepare_drawing_text(bytes);
     pending_ends_plain_ = false;
     if (utf8_source_ && ends_inside_utf8_character(bytes)) return flush();
   }
   return pending_.size() >= kBatchBytes ? flush() : OVK_OK;
 }
 
+int TextChannel::add_piece(std::string_view bytes, SourceForm form) {
+  if (piece_ends_.empty() && !pending_.empty())
+    if (int code = flush()) return code;
+  // Line breaks and separators read alike in the drawing's page (joins_batch): they are converted
+  // from it, as the drawing text beside them.
+  if (form == SourceForm::plain) pending_.append(bytes);
+  else prepare_drawing_text(bytes);
+  piece_ends_.push_back(static_cast<int32_t>(pending_.size()));
+  piece_owners_.push_back(owner_);
+  if (owner_ != kNoOwner && first_waiting_owner_ == kNoOwner) first_waiting_owner_ = owner_;
+  return pending_.size() >= kBatchBytes ? flush() : OVK_OK;
+}
+
+int TextChannel::flush_pieces(const char* from, uint32_t multibyte) {
+  const size_t pieces = piece_ends_.size();
+  auto forget_pieces = [this] {
+    pending_.clear();
+    piece_ends_.clear();
+    piece_owners_.clear();
+    first_waiting_owner_ = kNoOwner;
+  };
+  OvkConverter converter{};
+  // Each piece's output has the room a conversion of its own would have.
+  const size_t capacity = 6 * (pending_.size() + 1) + 22 * pieces + 16;
+  if (capacity > static_cast<size_t>(INT32_MAX) || !open_converter(converter, from, multibyte)) {
+    forget_pieces();
+    return OVK_ERR_OTHER;
+  }
+  if (converted_.size() < capacity) converted_.resize(capacity);
+  output_ends_.resize(pieces);
+  converter.input = pending_.data();
+  converter.input_position = 0;
+  converter.input_length = static_cast<int32_t>(pending_.size());
+  converter.output = converted_.data();
+  converter.output_capacity = static_cast<int32_t>(capacity);
+  converter.output_length = 0;
+  const int rc = OvkConvRunPieces(&converter, piece_ends_.data(), static_cast<int32_t>(pieces), output_ends_.data());
+  if (rc != 0) {
+    OvkConvClose(&converter);
+    forget_pieces();
+    return OVK_ERR_OTHER;
+  }
+  const int32_t length = std::clamp<int32_t>(converter.output_length, 0, static_cast<int32_t>(capacity));
+  int32_t begin = 0;
+  for (size_t i = 0; i < pieces; ++i) {
+    const int32_t end = std::clamp(output_ends_[i], begin, length);
+    if (piece_owners_[i] != kNoOwner && end > begin)
+      capture_->captured(piece_owners_[i], converted_.data() + begin, static_cast<size_t>(end - begin));
+    begin = end;
+  }
+  forget_pieces();
+  pending_ends_plain_ = true;
+  return length > 0 ? write_out(converted_.data(), length) : OVK_OK;
+}
+
 int TextChannel::flush() {
-  if (pending_.empty()) return OVK_OK;
+  if (pending_.empty() && piece_ends_.empty()) return OVK_OK;
   char from[33] = {};
   uint32_t multibyte = 0;
   source_charset(SourceForm::drawing, from, &multibyte);
+  if (!piece_ends_.empty()) return flush_pieces(from, multibyte);
   const int64_t length = convert_prepared(pending_.data(), pending_.size(), from, multibyte);
   pending_.clear();
   pending_ends_plain_ = true;
@@ -256,13 +326,17 @@ int TextChannel::flush() {
 }
 
 int TextChannel::emit_converted(std::string_view bytes, SourceForm form) {
-  // Text whose converted bytes are captured for the structured channel is converted on its own.
-  if (capture_ == nullptr && joins_batch(bytes, form)) return add_to_batch(bytes, form);
+  // Units whose converted bytes are captured for the structured channel keep a conversion of their
+  // own: in the batch as pieces, or alone (a unit larger than a batch, or one that cannot join).
+  if (joins_batch(bytes, form)) {
+    if (capture_ == nullptr) return add_to_batch(bytes, form);
+    if (bytes.size() < kBatchBytes) return add_piece(bytes, form);
+  }
   if (int code = flush()) return code;
   const int64_t length = convert_unit(bytes, form);
   if (length < 0) return OVK_ERR_OTHER;
   if (length == 0) return OVK_OK;
-  if (capture_ != nullptr) capture_->append(converted_.data(), static_cast<size_t>(length));
+  if (capture_ != nullptr && owner_ != kNoOwner) capture_->captured(owner_, converted_.data(), static_cast<size_t>(length));
   return write_out(converted_.data(), static_cast<int32_t>(length));
 }
 

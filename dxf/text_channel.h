@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/code_page.h"
 #include "common/contract.h"
@@ -18,8 +19,17 @@ enum class SourceForm : uint8_t {
   plain,       // ASCII text of the channel itself (line breaks, separators), in the language's page
 };
 
+// Receives the converted bytes of captured text (TextChannel::capture).
+class CaptureSink {
+ public:
+  virtual ~CaptureSink() = default;
+  virtual void captured(uint64_t owner, const char* data, size_t length) = 0;
+};
+
 class TextChannel {
  public:
+  static constexpr uint64_t kNoOwner = UINT64_MAX;
+
   // `language`: the LanguageCode of the request; the drawing's text is read in the page of that
   // language until set_code_page names the drawing's own page.
   TextChannel(const ExtractOptions* options, uint16_t language, bool utf8_source);
@@ -48,8 +58,16 @@ class TextChannel {
   // one write; whoever emits must flush before the output is used or counted. 0, 24 or 3000.
   int flush();
 
-  // While set, the converted bytes of everything emitted are also appended to `into` (null: stop).
-  void capture(std::string* into) { capture_ = into; }
+  // While a sink is set, the converted bytes of what is emitted for an owner (capture_owner) also go
+  // to the sink, with that owner; what is emitted with kNoOwner is only written. Each emitted unit
+  // is converted as a unit of its own, as it would be alone; where the channel batches, the units
+  // wait in the batch as pieces, are converted in one run of the converter (OvkConvRunPieces) and
+  // reach the sink and the output when the batch is flushed.
+  void capture(CaptureSink* sink) { capture_ = sink; }
+  void capture_owner(uint64_t owner) { owner_ = owner; }
+  // The first owner whose bytes wait in the batch, kNoOwner when none wait: the captured texts of
+  // the owners before it are complete.
+  uint64_t waiting_owner() const { return first_waiting_owner_; }
   // Converts a name or tag of the drawing to the target charset, never with a start-of-output mark;
   // 0 or 3000.
   int convert_name(std::string_view bytes, std::string& out);
@@ -64,6 +82,16 @@ class TextChannel {
   int emit_converted(std::string_view bytes, SourceForm form);
   bool joins_batch(std::string_view bytes, SourceForm form) const;
   int add_to_batch(std::string_view bytes, SourceForm form);
+  // Adds a unit to the batch as a piece of its own (captured texts).
+  int add_piece(std::string_view bytes, SourceForm form);
+  // Looks up the drawing's charset code and form for the page in use.
+  void note_drawing_charset();
+  // Prepares drawing text into the end of pending_.
+  void prepare_drawing_text(std::string_view bytes);
+  int flush_pieces(const char* from, uint32_t multibyte);
+  // Opens `converter` from `from` to the target, with the start-of-output mark on the first
+  // conversion of the call.
+  bool open_converter(OvkConverter& converter, const char* from, uint32_t multibyte);
   // Prepares and converts one unit into converted_; the converted length, or -1.
   int64_t convert_unit(std::string_view bytes, SourceForm form);
   // Converts `length` prepared bytes from `from` into converted_; the converted length, or -1.
@@ -91,7 +119,14 @@ class TextChannel {
   const CodePage* prepared_page_ = nullptr;  // the page drawing_code_ was looked up for
   int drawing_code_ = -1;                    // OvkCharsetCode of the drawing's charset
   uint32_t drawing_multibyte_ = 0;           // the drawing's charset has two-byte characters
-  std::string* capture_ = nullptr;
+  CaptureSink* capture_ = nullptr;
+  uint64_t owner_ = kNoOwner;
+  // The pieces waiting in pending_ (captured texts): where each ends, whose it is, where its
+  // converted bytes end.
+  std::vector<int32_t> piece_ends_;
+  std::vector<uint64_t> piece_owners_;
+  std::vector<int32_t> output_ends_;
+  uint64_t first_waiting_owner_ = kNoOwner;
 };
 
 }  // namespace vx::dxf

@@ -141,6 +141,63 @@ int GetTextItems_V4(const char* source_path, OvkOutStream* stream, const OvkItem
   }));
 }
 
+namespace {
+
+// The text was read whole: its properties are worth reading.
+bool text_read(int code) { return code == OVK_OK || code == OVK_ERR_NO_TEXT; }
+
+}  // namespace
+
+int GetTextItemsAndProperties_V4(const char* source_path, OvkOutStream* stream, const OvkItemSink* items,
+                                 const ExtractOptions* options, ErrCallback callback, PropertyRecord* record,
+                                 int* property_code) {
+  LimitScope limits;
+  int properties = OVK_ERR_OTHER;
+  const int code = limits.finish(guarded([&] {
+    if (record == nullptr || property_code == nullptr) return static_cast<int>(OVK_ERR_OTHER);
+    std::memset(record, 0, sizeof(*record));
+    if (source_path == nullptr || source_path[0] == '\0') return static_cast<int>(OVK_ERR_CANT_OPEN);
+    if (items == nullptr || items->item == nullptr) return static_cast<int>(OVK_ERR_CANT_WRITE);
+    if (options == nullptr) return static_cast<int>(OVK_ERR_OTHER);
+    OvkOutStream discard{[](void*, const void*, size_t) { return 0; }, nullptr};
+    if (stream == nullptr) stream = &discard;
+    const Route route = route_request(source_path, Request::text);
+    if (route.code != OVK_OK) return route.code;
+    // The properties take the text's route unless they alone are encrypted.
+    const bool properties_encrypted = route.detection.status == vx::engine::DetectStatus::drawing &&
+                                      route.detection.properties_encrypted;
+    int missing = OVK_OK;
+    auto both = properties_encrypted ? nullptr
+                                     : entry_point<GetTextItemsAndPropertyWithErrCallbackFn>(
+                                           route.plugin, "GetTextItemsAndPropertyWithErrCallback", missing);
+    const SourceInfo info = make_source_info(route.detection, *options);
+    vx::engine::ItemChannel channel(stream, items);
+    const FileLoanScope loan(route.file, source_path);
+    if (both != nullptr) return both(source_path, channel.stream(), channel.sink(), options, &info, callback, record, &properties);
+    int found = OVK_OK;
+    auto text_fn = entry_point<GetTextItemsWithErrCallbackFn>(route.plugin, "GetTextItemsWithErrCallback", found);
+    if (text_fn == nullptr) return found;
+    const int text = text_fn(source_path, channel.stream(), channel.sink(), options, &info, callback);
+    if (!text_read(text)) return text;
+    if (properties_encrypted) {
+      properties = OVK_ERR_ENCRYPTED;
+      return text;
+    }
+    // The drawing stays lent: the property reader reads the descriptor detection opened.
+    auto property_fn = entry_point<GetPropertyFn>(route.plugin, "GetProperty", found);
+    properties = property_fn != nullptr ? property_fn(source_path, options, record, &info) : found;
+    return text;
+  }));
+  if (record != nullptr && property_code != nullptr) {
+    if (!text_read(code)) {
+      std::memset(record, 0, sizeof(*record));
+      properties = code;
+    }
+    *property_code = properties;
+  }
+  return code;
+}
+
 int GetProperty_V4(const char* source_path, const ExtractOptions* options, PropertyRecord* record) {
   LimitScope limits;
   return limits.finish(guarded([&] {

@@ -1,5 +1,5 @@
 #pragma once
-// The four exported entry points of a DXF plug-in, bound to its variant and to the engine as the
+// The five exported entry points of a DXF plug-in, bound to its variant and to the engine as the
 // host of embedded documents; each plug-in's abi.cpp expands this once. A missing argument is
 // reported as a source that cannot be opened.
 #include "common/export.h"
@@ -30,6 +30,16 @@
       return OVK_ERR_CANT_OPEN;                                                                               \
     const vx::plugins::EngineEmbedHost host;                                                                  \
     return vx::dxf::get_text_items(variant, source, stream, items, options, info, callback, &host);          \
+  }                                                                                                           \
+  OVK_API int GetTextItemsAndPropertyWithErrCallback(                                                        \
+      const char* source, OvkOutStream* stream, const OvkItemSink* items, const ExtractOptions* options,       \
+      const SourceInfo* info, ErrCallback callback, PropertyRecord* record, int* property_code) {              \
+    if (source == nullptr || stream == nullptr || items == nullptr || options == nullptr || info == nullptr ||  \
+        record == nullptr || property_code == nullptr)                                                       \
+      return OVK_ERR_CANT_OPEN;                                                                               \
+    const vx::plugins::EngineEmbedHost host;                                                                  \
+    return vx::dxf::get_text_items_and_property(variant, source, stream, items, options, info, callback, &host, \
+                                                record, property_code);                                        \
   }                                                                                                           \
   OVK_API int GetProperty(const char* source, const ExtractOptions* options, PropertyRecord* record,          \
                           const SourceInfo* info) {                                                           \

@@ -417,6 +417,45 @@ int OvkConvRunKeep(OvkConverter* converter, int start_of_output) {
   return 0;
 }
 
+int OvkConvRunPieces(OvkConverter* converter, const int32_t* piece_ends, int32_t pieces, int32_t* output_ends) {
+  if (converter == nullptr || converter->impl == nullptr) return -1;
+  converter->output_length = 0;
+  ConverterImpl* impl = impl_of(converter);
+  if (!impl->has_source || converter->output_capacity < 0 || converter->input_length < 0) return -1;
+  if (converter->output == nullptr && converter->output_capacity > 0) return -1;
+  if (pieces < 0 || (pieces > 0 && (piece_ends == nullptr || output_ends == nullptr))) return -1;
+  int32_t begin = converter->input_position;
+  if (begin < 0 || begin > converter->input_length) return -1;
+  if (converter->input == nullptr && converter->input_length > begin) return -1;
+  // Every piece lies inside the input, in order, and the last one ends with it.
+  int32_t previous = begin;
+  for (int32_t i = 0; i < pieces; ++i) {
+    if (piece_ends[i] < previous || piece_ends[i] > converter->input_length) return -1;
+    previous = piece_ends[i];
+  }
+  if (previous != converter->input_length) return -1;
+
+  char* out = converter->output;
+  size_t room = static_cast<size_t>(converter->output_capacity);
+  if (impl->start_of_output && impl->target.byte_order_mark && !write_byte_order_mark(impl->target, &out, &room))
+    return -1;
+
+  IconvLease decode(impl->source.iconv_name.c_str(), kPivot);
+  IconvLease encode(kPivot, impl->target.iconv_name.c_str());
+  if (!decode.ok() || !encode.ok()) return -1;
+  // Each run ends with both converters back in their initial state, as a fresh lease starts.
+  UnitConversion unit(*impl, source_byte_table(*impl), decode.get(), encode.get(), out, room);
+  for (int32_t i = 0; i < pieces; ++i) {
+    const size_t length = static_cast<size_t>(piece_ends[i] - begin);
+    if (!unit.run(length > 0 ? converter->input + begin : "", length)) return -1;
+    output_ends[i] = static_cast<int32_t>(unit.end() - converter->output);
+    begin = piece_ends[i];
+  }
+  converter->output_length = static_cast<int32_t>(unit.end() - converter->output);
+  release(converter);
+  return 0;
+}
+
 void OvkConvClose(OvkConverter* converter) {
   if (converter != nullptr) release(converter);
 }

@@ -24,6 +24,7 @@
 #include "app/cli/input_scan.h"
 #include "app/cli/json_record.h"
 #include "app/cli/line_ends.h"
+#include "app/cli/text_blocks.h"
 #include "app/cli/manifest.h"
 #include "app/run/batch_run.h"
 #include "app/run/cleanup_on_signal.h"
@@ -158,6 +159,36 @@ class TextOut {
   int error_ = 0;
   uint64_t total_ = 0;
   std::string buffer_;
+};
+
+// The pieces of a drawing's JSON line: kept until the stream gate opens (the drawing is next to be
+// reported), then written to standard output as they come.
+class JsonOut final : public JsonLineSink {
+ public:
+  explicit JsonOut(StreamGate* gate) : gate_(gate) {}
+
+  int offer(std::string& line, bool complete) override {
+    if (!streaming_) {
+      if (complete || line.size() < next_ask_) return 0;
+      if (!gate_->begin()) {
+        // Asked again once another chunk has gathered.
+        next_ask_ = line.size() + kWriteChunk;
+        return 0;
+      }
+      streaming_ = true;
+    }
+    if (error_ == 0) error_ = WriteAll(gate_->out, line.data(), line.size());
+    line.clear();
+    return error_ != 0 ? -1 : 0;
+  }
+  bool streaming() const { return streaming_; }
+  int error() const { return error_; }
+
+ private:
+  StreamGate* gate_;
+  size_t next_ask_ = 0;
+  bool streaming_ = false;
+  int error_ = 0;
 };
 
 bool IsFolder(const std::string& path) {
@@ -770,25 +801,45 @@ bool ConsoleRun::begin_stream(const Job& job) {
   return WriteAll(io_.out, header.data(), header.size()) == 0;
 }
 
+// The drawing's JSON line is written in reading order: head, items, text, status, properties. While
+// the drawing is next to be reported the line goes to standard output in pieces as it is written;
+// otherwise it waits whole in the result, as the text of --stdout does.
 Result ConsoleRun::convert_to_json(const Job& job) {
+  StreamGate gate{[this, &job] { return begin_stream(job); }, io_.out};
+  JsonOut sink(&gate);
+  JsonRecord record(job.item.path, &sink);
+  record.set_file(ReadFileFacts(job.source, o_.hash, job.item.path != "-"), o_.hash);
   DrawingInfo info;
   std::memset(&info, 0, sizeof info);
-  JsonRecord record(job.item.path);
-  record.set_file(ReadFileFacts(job.source, o_.hash, job.item.path != "-"), o_.hash);
   engine_.describe(job.source.c_str(), &info);
-  TextOut out(form_, o_.crlf, -1);
-  OvkOutStream stream{TextOut::Write, &out};
-  OvkItemSink items{JsonRecord::AddItem, &record};
-  int code = engine_.getTextItems(job.source.c_str(), &stream, &items, &options_, app::RunErrCallback);
-  const bool partial = is_partial(code, out.total() > 0);
-  out.finish();
-  auto properties = std::make_unique<PropertyRecord>();
-  std::memset(properties.get(), 0, sizeof *properties);
-  const bool have_properties = (code == 0 || code == OVK_ERR_NO_TEXT) &&
-                               engine_.getProperty(job.source.c_str(), &options_, properties.get()) == 0;
-  Result r = Settle(code);
-  r.payload = record.finish(code, r.message, info, code == 0 || partial ? out.text() : std::string(),
-                            have_properties ? properties.get() : nullptr);
+  record.begin(info);
+  Result r;
+  try {
+    TextBlocks out(form_, o_.crlf);
+    OvkOutStream stream = out.stream();
+    OvkItemSink items{JsonRecord::AddItem, &record};
+    auto properties = std::make_unique<PropertyRecord>();
+    std::memset(properties.get(), 0, sizeof *properties);
+    int property_code = OVK_ERR_OTHER;
+    const int code = engine_.getTextItemsAndProperties(job.source.c_str(), &stream, &items, &options_,
+                                                       app::RunErrCallback, properties.get(), &property_code);
+    const bool partial = is_partial(code, out.total() > 0);
+    out.finish();
+    const bool have_properties = (code == 0 || code == OVK_ERR_NO_TEXT) && property_code == 0;
+    r = Settle(code);
+    const std::vector<std::string_view> text = code == 0 || partial ? out.pieces() : std::vector<std::string_view>();
+    record.end(code, r.message, text, have_properties ? properties.get() : nullptr);
+  } catch (const std::bad_alloc&) {
+    // The head (and maybe items) may be out already: the line still ends as one line.
+    r = Settle(OVK_ERR_NO_MEMORY);
+    record.end_after_failure(r.code, r.message);
+  }
+  if (sink.streaming()) {
+    r.streamed = true;
+    r.stream_error = sink.error();
+  } else {
+    r.payload = std::move(record.line());
+  }
   return r;
 }
 
@@ -894,6 +945,7 @@ bool ConsoleRun::emit(const Job& job, const Result& r) {
       return write_out(unopened.finish(job.item.code, r.message, none, "", nullptr));
     }
     if (r.outcome == Outcome::not_reached) return true;
+    if (r.streamed) return output_written(r.stream_error);
     return write_out(r.payload);
   }
   if (r.streamed) return output_written(r.stream_error);

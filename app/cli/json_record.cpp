@@ -1,10 +1,10 @@
 #include "app/cli/json_record.h"
 
-#include <cmath>
+#include <algorithm>
 #include <cstddef>
-#include <cstdio>
 #include <cstring>
 
+#include "app/cli/json_text.h"
 #include "app/cli/properties_output.h"
 #include "common/result_words.h"
 
@@ -12,45 +12,69 @@ namespace vx::cli {
 
 namespace {
 
-std::string Number(double value) {
-  if (!std::isfinite(value)) return "null";
-  char buffer[40];
-  std::snprintf(buffer, sizeof buffer, "%.17g", value);
-  return buffer;
+// The line goes to its sink in pieces of about this size.
+constexpr size_t kChunk = 64 * 1024;
+
+void AppendOrNull(std::string& out, const char* text) {
+  if (text[0] == '\0') out += "null";
+  else AppendJsonString(out, text);
 }
 
-// Texts of items keep one line-end convention, as the plain text does: CR LF becomes LF.
-std::string Lines(const char* data, uint32_t length) {
-  std::string out;
-  if (data == nullptr) return out;
-  out.reserve(length);
-  for (uint32_t i = 0; i < length; ++i) {
-    if (data[i] == '\r' && i + 1 < length && data[i + 1] == '\n') continue;
-    out.push_back(data[i]);
-  }
-  return out;
+void AppendField(std::string& out, const char* key, const char* text, uint32_t length) {
+  out += key;
+  AppendJsonString(out, std::string_view(text, length));
 }
-
-std::string OrNull(const char* text) { return text[0] == '\0' ? std::string("null") : JsonString(text); }
 
 }  // namespace
+
+JsonRecord::JsonRecord(const std::string& path, JsonLineSink* sink) : path_(path), sink_(sink) {
+  if (sink_ != nullptr) line_.reserve(kChunk + 4096);
+}
+
+void JsonRecord::begin(const DrawingInfo& info) {
+  line_ += "{\"record\": \"drawing\", \"path\": ";
+  AppendJsonString(line_, path_);
+  line_ += FileFactsJson(facts_, hash_);
+  line_ += ", \"format\": ";
+  AppendOrNull(line_, info.format);
+  line_ += ", \"version\": ";
+  AppendOrNull(line_, info.version);
+  line_ += ", \"codepage\": ";
+  AppendOrNull(line_, info.codepage);
+  line_ += ", \"items\": [";
+  stage_ = Stage::items;
+}
+
+int JsonRecord::offer_chunk() {
+  if (sink_ == nullptr || line_.size() < kChunk) return 0;
+  return sink_->offer(line_, false);
+}
 
 int JsonRecord::AddItem(void* context, const OvkTextItem* item) {
   auto* self = static_cast<JsonRecord*>(context);
   try {
-    std::string& out = self->items_;
-    out += self->any_ ? ", {" : "{";
-    self->any_ = true;
-    out += "\"order\": " + std::to_string(item->order);
+    std::string& out = self->line_;
+    out += self->any_item_ ? ", {\"order\": " : "{\"order\": ";
+    self->any_item_ = true;
+    AppendJsonInteger(out, item->order);
     out += ", \"kind\": \"";
     out += item_kind_word(item->kind);
-    out += "\", \"text\": " + JsonString(Lines(item->text, item->text_length));
-    if (item->tag_length != 0) out += ", \"tag\": " + JsonString(std::string(item->tag, item->tag_length));
-    if (item->block_length != 0) out += ", \"block\": " + JsonString(std::string(item->block, item->block_length));
+    out += "\", \"text\": ";
+    // Texts of items keep one line-end convention, as the plain text does: CR LF becomes LF.
+    AppendJsonString(out, item->text != nullptr ? std::string_view(item->text, item->text_length) : std::string_view(),
+                     true);
+    if (item->tag_length != 0) AppendField(out, ", \"tag\": ", item->tag, item->tag_length);
+    if (item->block_length != 0) AppendField(out, ", \"block\": ", item->block, item->block_length);
     if (item->layout != nullptr && item->layout_length != 0)
-      out += ", \"layout\": " + JsonString(std::string(item->layout, item->layout_length));
-    if (item->flags & OVK_ITEM_HAS_POINT)
-      out += ", \"x\": " + Number(item->x) + ", \"y\": " + Number(item->y) + ", \"z\": " + Number(item->z);
+      AppendField(out, ", \"layout\": ", item->layout, item->layout_length);
+    if (item->flags & OVK_ITEM_HAS_POINT) {
+      out += ", \"x\": ";
+      AppendJsonNumber(out, item->x);
+      out += ", \"y\": ";
+      AppendJsonNumber(out, item->y);
+      out += ", \"z\": ";
+      AppendJsonNumber(out, item->z);
+    }
     // Only a text the drawing hides says so (it comes only with --hidden): the items of what the
     // drawing shows keep the line they always had.
     if (item->flags & OVK_ITEM_HIDDEN) {
@@ -62,28 +86,87 @@ int JsonRecord::AddItem(void* context, const OvkTextItem* item) {
       out += "\"";
     }
     out += "}";
-    return 0;
+    return self->offer_chunk() != 0 ? -1 : 0;
   } catch (...) {
     return -1;
   }
 }
 
-std::string JsonRecord::finish(int code, const std::string& message, const DrawingInfo& info,
-                               const std::string& text, const PropertyRecord* properties) const {
-  std::string out = "{\"record\": \"drawing\", \"path\": " + JsonString(path_);
-  out += FileFactsJson(facts_, hash_);
-  out += ", \"status\": \"";
-  out += status_word(status_of_code(code));
-  out += "\", \"code\": " + std::to_string(code) + ", \"code_name\": \"" + code_word(code) + "\"";
-  if (code != 0 && !message.empty()) out += ", \"message\": " + JsonString(message);
-  if (is_partial(code, !text.empty())) out += ", \"partial\": true";
-  out += ", \"format\": " + OrNull(info.format);
-  out += ", \"version\": " + OrNull(info.version);
-  out += ", \"codepage\": " + OrNull(info.codepage);
-  out += ", \"items\": [" + items_ + "]";
-  out += ", \"text\": " + JsonString(text);
-  out += ", \"properties\": " + (properties != nullptr ? PropertiesJson(*properties) : std::string("null"));
-  return out + "}\n";
+// The text goes out in pieces of about kChunk bytes, each cut before an ASCII byte so that no
+// character is split between two pieces.
+int JsonRecord::append_text(std::span<const std::string_view> text) {
+  line_ += "], \"text\": \"";
+  stage_ = Stage::text;
+  for (std::string_view block : text) {
+    size_t at = 0;
+    while (at < block.size()) {
+      size_t cut = sink_ == nullptr ? block.size() : std::min(block.size(), at + kChunk);
+      while (cut < block.size() && static_cast<unsigned char>(block[cut]) >= 0x80) ++cut;
+      AppendJsonChars(line_, block.substr(at, cut - at));
+      at = cut;
+      if (int rc = offer_chunk()) return rc;
+    }
+  }
+  line_ += '"';
+  stage_ = Stage::after_text;
+  return 0;
+}
+
+// The tail is made whole before it joins the line: a failure while it is made leaves the line as
+// it was, for end_after_failure to end.
+int JsonRecord::write_tail(int code, const std::string& message, bool partial, const PropertyRecord* properties) {
+  std::string tail = ", \"status\": \"";
+  tail += status_word(status_of_code(code));
+  tail += "\", \"code\": ";
+  AppendJsonInteger(tail, code);
+  tail += ", \"code_name\": \"";
+  tail += code_word(code);
+  tail += "\"";
+  if (code != 0 && !message.empty()) {
+    tail += ", \"message\": ";
+    AppendJsonString(tail, message);
+  }
+  if (partial) tail += ", \"partial\": true";
+  tail += ", \"properties\": ";
+  tail += properties != nullptr ? PropertiesJson(*properties) : std::string("null");
+  tail += "}\n";
+  line_ += tail;
+  stage_ = Stage::done;
+  return sink_ != nullptr ? sink_->offer(line_, true) : 0;
+}
+
+int JsonRecord::end(int code, const std::string& message, std::span<const std::string_view> text,
+                    const PropertyRecord* properties) {
+  bool any_text = false;
+  for (std::string_view block : text) any_text = any_text || !block.empty();
+  const int text_rc = append_text(text);
+  const int tail_rc = write_tail(code, message, is_partial(code, any_text), properties);
+  return text_rc != 0 ? text_rc : tail_rc;
+}
+
+int JsonRecord::end_after_failure(int code, const std::string& message) {
+  switch (stage_) {
+    case Stage::head: return -1;
+    case Stage::items: line_ += "], \"text\": \""; [[fallthrough]];
+    case Stage::text: line_ += '"'; break;
+    case Stage::after_text: break;
+    case Stage::done: return 0;
+  }
+  // Whatever text went out before the failure was cut: it is no partial text.
+  return write_tail(code, message, false, nullptr);
+}
+
+std::string JsonRecord::finish(int code, const std::string& message, const DrawingInfo& info, std::string_view text,
+                               const PropertyRecord* properties) {
+  if (stage_ == Stage::head) {
+    // Items added before the head was written follow it.
+    std::string items;
+    items.swap(line_);
+    begin(info);
+    line_ += items;
+  }
+  end(code, message, text, properties);
+  return std::move(line_);
 }
 
 std::string JsonSkipRecord(const std::string& path, const std::string& reason) {

@@ -1,9 +1,8 @@
 #include "app/cli/properties_output.h"
 
-#include <cstdio>
 #include <string_view>
 
-#include "app/run/text_compare.h"
+#include "app/cli/json_text.h"
 #include "engine/document_properties.hpp"
 
 namespace vx::cli {
@@ -36,28 +35,10 @@ std::string PropertyLines(const std::string& path, const PropertyRecord& record)
 }
 
 std::string JsonString(const std::string& text) {
-  // Through UTF-16 and back, so that invalid bytes become U+FFFD and the result is valid UTF-8.
-  const std::string clean = app::FromUtf16(app::ToUtf16(text));
-  std::string out = "\"";
-  out.reserve(clean.size() + 2);
-  for (char c : clean) {
-    switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      default:
-        if (static_cast<unsigned char>(c) < 0x20) {
-          char buffer[8];
-          std::snprintf(buffer, sizeof buffer, "\\u%04x", static_cast<unsigned char>(c));
-          out += buffer;
-        } else {
-          out += c;
-        }
-    }
-  }
-  return out + "\"";
+  std::string out;
+  out.reserve(text.size() + 2);
+  AppendJsonString(out, text);
+  return out;
 }
 
 std::string PropertiesJson(const PropertyRecord& record) {

@@ -23,6 +23,16 @@ class EngineApi {
                            const ExtractOptions* options, ErrCallback callback) {
     return getTextStream(source_path, stream, options, callback);
   }
+  // The text, the items and the document properties of one drawing in one request; `*property_code`
+  // gets the properties' code (the text's own code when the text was not read). An engine without
+  // the combined request reads the properties after the text.
+  virtual int getTextItemsAndProperties(const char* source_path, OvkOutStream* stream, const OvkItemSink* items,
+                                        const ExtractOptions* options, ErrCallback callback, PropertyRecord* record,
+                                        int* property_code) {
+    const int code = getTextItems(source_path, stream, items, options, callback);
+    *property_code = code == OVK_OK || code == OVK_ERR_NO_TEXT ? getProperty(source_path, options, record) : code;
+    return code;
+  }
   // The time and memory limits of each drawing the calling thread reads from now on; an engine
   // without limits reads every drawing whole.
   virtual void setLimits(const OvkLimits& /*limits*/) {}

@@ -28,6 +28,12 @@ int OvkcoreEngine::getTextItems(const char* source_path, OvkOutStream* stream, c
   return GetTextItems_V4(source_path, stream, items, options, callback);
 }
 
+int OvkcoreEngine::getTextItemsAndProperties(const char* source_path, OvkOutStream* stream, const OvkItemSink* items,
+                                             const ExtractOptions* options, ErrCallback callback,
+                                             PropertyRecord* record, int* property_code) {
+  return GetTextItemsAndProperties_V4(source_path, stream, items, options, callback, record, property_code);
+}
+
 void OvkcoreEngine::setLimits(const OvkLimits& limits) { OvkSetLimits(&limits); }
 
 int OvkcoreEngine::describe(const char* source_path, DrawingInfo* info) { return DescribeDrawing(source_path, info); }

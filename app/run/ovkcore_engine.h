@@ -14,6 +14,9 @@ class OvkcoreEngine final : public EngineApi {
   int getProperty(const char* source_path, const ExtractOptions* options, PropertyRecord* record) override;
   int getTextItems(const char* source_path, OvkOutStream* stream, const OvkItemSink* items,
                    const ExtractOptions* options, ErrCallback callback) override;
+  int getTextItemsAndProperties(const char* source_path, OvkOutStream* stream, const OvkItemSink* items,
+                                const ExtractOptions* options, ErrCallback callback, PropertyRecord* record,
+                                int* property_code) override;
   int describe(const char* source_path, DrawingInfo* info) override;
   void setLimits(const OvkLimits& limits) override;
 };

@@ -67,7 +67,7 @@ def test_corpus_folder_gives_the_console_programs_records():
     produced = run_module(CORPUS)
     assert produced.stdout == expected.stdout
     assert produced.returncode == expected.returncode
-    assert re.search(rb'\.dxfb", "size": [0-9]+, "mtime": "[^"]+", "status": "ok"', produced.stdout), \
+    assert re.search(rb'\.dxfb", "size": [0-9]+, "mtime": "[^"]+", "format": [^\n]*"status": "ok"', produced.stdout), \
         "drawings under other names are read"
 
 
@@ -92,7 +92,7 @@ def test_folder_stdin_and_bytes_paths_as_the_console_program(tmp_path):
     with open(sample, "rb") as given:
         produced = run_module("-", stdin=given)
     assert produced.returncode == 0 and produced.stdout == expected
-    assert b'"path": "-", "size": 1067, "mtime": null, "status": "ok"' in expected
+    assert re.search(rb'"path": "-", "size": 1067, "mtime": null, "format": [^\n]*"status": "ok"', expected)
 
 
 def test_a_full_standard_output_ends_with_a_message(tmp_path):

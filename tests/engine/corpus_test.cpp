@@ -4,10 +4,12 @@
 
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "common/ovkcore.h"
 #include "engine/vellumex.hpp"
@@ -172,6 +174,79 @@ TEST(EngineCorpus, TextItemsAreThePlainTextInPieces) {
   }
   EXPECT_GT(drawings, 0);
   EXPECT_GT(tagged, 0);
+}
+
+// Text, items and properties in one request are what the three requests give one by one: the same
+// codes, the same text and items, the same property record (the DXF readers take the properties
+// from the pairs of the text's reading, the DWG readers read them after the text).
+TEST(EngineCorpus, OneRequestGivesWhatTextItemsAndPropertiesGiveApart) {
+  if (!fs::is_directory(kCorpus)) GTEST_SKIP() << "corpus not found at " << kCorpus;
+  struct Collected {
+    std::string text;
+    std::vector<std::string> items;
+    static int write(void* context, const void* data, size_t length) {
+      static_cast<Collected*>(context)->text.append(static_cast<const char*>(data), length);
+      return 0;
+    }
+    static int item(void* context, const OvkTextItem* item) {
+      auto* self = static_cast<Collected*>(context);
+      self->items.push_back(std::to_string(item->order) + " " + std::to_string(item->kind) + " " +
+                            std::string(item->text, item->text_length) + " " + std::string(item->layout, item->layout_length));
+      return 0;
+    }
+  };
+  ExtractOptions options;
+  OvkInitOptions(&options);
+  int drawings = 0, with_properties = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(kCorpus)) {
+    const std::string ext = entry.path().extension().string();
+    if (!entry.is_regular_file() || (ext != ".dwg" && ext != ".dxf" && ext != ".dxfb")) continue;
+    const std::string path = entry.path().string();
+    SCOPED_TRACE(path);
+    Collected apart, together;
+    OvkOutStream apart_stream{&Collected::write, &apart}, together_stream{&Collected::write, &together};
+    const OvkItemSink apart_items{&Collected::item, &apart}, together_items{&Collected::item, &together};
+    const int text_code = GetTextItems_V4(path.c_str(), &apart_stream, &apart_items, &options, nullptr);
+    PropertyRecord alone{}, joined{};
+    const int property_code = GetProperty_V4(path.c_str(), &options, &alone);
+    int joined_property_code = -1;
+    const int code = GetTextItemsAndProperties_V4(path.c_str(), &together_stream, &together_items, &options, nullptr,
+                                                  &joined, &joined_property_code);
+    EXPECT_EQ(code, text_code);
+    EXPECT_EQ(together.text, apart.text);
+    EXPECT_EQ(together.items, apart.items);
+    if (code == OVK_OK || code == OVK_ERR_NO_TEXT) {
+      EXPECT_EQ(joined_property_code, property_code);
+      if (property_code == OVK_OK) {
+        EXPECT_EQ(std::memcmp(&joined, &alone, sizeof joined), 0);
+        ++with_properties;
+      }
+    } else {
+      EXPECT_EQ(joined_property_code, code);
+    }
+    ++drawings;
+  }
+  EXPECT_GT(drawings, 0);
+  EXPECT_GT(with_properties, 0);
+
+  // A drawing whose properties alone are encrypted gives its text, and 3001 for its properties.
+  const fs::path locked = fs::temp_directory_path() / ("vx_props_locked_" + std::to_string(::getpid()) + ".dwg");
+  fs::copy_file(kCorpus / "acadsharp/sample_AC1018.dwg", locked, fs::copy_options::overwrite_existing);
+  {
+    std::fstream patch(locked, std::ios::in | std::ios::out | std::ios::binary);
+    patch.seekp(0x18);
+    patch.put('\x02');  // the security flags: properties encrypted
+  }
+  Collected collected;
+  OvkOutStream stream{&Collected::write, &collected};
+  const OvkItemSink items{&Collected::item, &collected};
+  PropertyRecord record{};
+  int property_code = -1;
+  EXPECT_EQ(GetTextItemsAndProperties_V4(locked.c_str(), &stream, &items, &options, nullptr, &record, &property_code),
+            OVK_OK);
+  EXPECT_EQ(property_code, OVK_ERR_ENCRYPTED);
+  EXPECT_FALSE(collected.items.empty());
+  fs::remove(locked);
 }
 
 // Known texts of each reader family with what the structured channel says of them: their kind,

@@ -193,6 +193,20 @@ TEST_F(EngineDispatch, NullArgumentsAreRefused) {
   EXPECT_EQ(GetProperty_V4(nullptr, &options.raw(), &record), OVK_ERR_CANT_OPEN);
   EXPECT_EQ(DetectFormat(source.c_str(), nullptr), OVK_ERR_OTHER);
   EXPECT_EQ(DetectFormat(nullptr, &info), OVK_ERR_CANT_OPEN);
+  // Text, items and properties in one request: a missing record or code is refused, and the code
+  // of a request that ends early is the properties' code too.
+  OvkItemSink items{[](void*, const OvkTextItem*) { return 0; }, nullptr};
+  int property_code = 0;
+  EXPECT_EQ(GetTextItemsAndProperties_V4(source.c_str(), &stream, &items, &options.raw(), nullptr, nullptr, &property_code),
+            OVK_ERR_OTHER);
+  EXPECT_EQ(GetTextItemsAndProperties_V4(source.c_str(), &stream, &items, &options.raw(), nullptr, &record, nullptr),
+            OVK_ERR_OTHER);
+  EXPECT_EQ(GetTextItemsAndProperties_V4(nullptr, &stream, &items, &options.raw(), nullptr, &record, &property_code),
+            OVK_ERR_CANT_OPEN);
+  EXPECT_EQ(property_code, OVK_ERR_CANT_OPEN);
+  EXPECT_EQ(GetTextItemsAndProperties_V4(source.c_str(), &stream, nullptr, &options.raw(), nullptr, &record, &property_code),
+            OVK_ERR_CANT_WRITE);
+  EXPECT_EQ(property_code, OVK_ERR_CANT_WRITE);
   EXPECT_EQ(dir.listing(), std::set<std::string>{"a.dxf"});
 }
 
@@ -236,6 +250,11 @@ TEST_F(EngineDispatch, DetectFormatCodesAndProtection) {
   EXPECT_EQ(GetText_V4(p.c_str(), dir.path("p.txt").c_str(), &options, nullptr), OVK_ERR_ENCRYPTED);
   EXPECT_EQ(GetTextStream_V4(p.c_str(), &discard, &options, nullptr), OVK_ERR_ENCRYPTED);
   EXPECT_EQ(GetTextItems_V4(p.c_str(), &discard, &items, &options, nullptr), OVK_ERR_ENCRYPTED);
+  PropertyRecord record;
+  int property_code = 0;
+  EXPECT_EQ(GetTextItemsAndProperties_V4(p.c_str(), &discard, &items, &options, nullptr, &record, &property_code),
+            OVK_ERR_ENCRYPTED);
+  EXPECT_EQ(property_code, OVK_ERR_ENCRYPTED);
   EXPECT_FALSE(std::filesystem::exists(dir.path("p.txt")));
 }
 

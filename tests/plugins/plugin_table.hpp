@@ -35,6 +35,7 @@ inline const PluginSpec kPlugins[] = {
 inline std::set<std::string> expected_exports(const PluginSpec& spec) {
   std::set<std::string> names = {"GetTextWithErrCallback", "GetTextStreamWithErrCallback", "GetTextItemsWithErrCallback",
                                  "GetProperty"};
+  if (!spec.dwg) names.insert("GetTextItemsAndPropertyWithErrCallback");
   if (spec.dwg) {
     names.insert("GetText2WithErrCallback");
     names.insert("GetText2StreamWithErrCallback");

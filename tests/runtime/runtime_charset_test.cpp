@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 #include <iconv.h>
 
+#include <cstring>
+#include <optional>
+#include <utility>
+
 #include <string>
 #include <thread>
 #include <vector>
@@ -399,4 +403,106 @@ TEST(Conversion, OneBytePagesGiveWhatIconvGivesForEveryByte) {
   composed = convert({.source_charset = "CP1255", .target_charset = "UTF-8", .input = "\xE0\xC8", .prepare = false});
   ASSERT_TRUE(composed.has_value());
   EXPECT_EQ(*composed, "\xEF\xAC\xAF");  // alef and qamats: U+FB2F, one character
+}
+
+namespace {
+
+// OvkConvRunPieces over `pieces`: the whole output and where each piece's output ends.
+std::optional<std::pair<std::string, std::vector<int32_t>>> convert_pieces(const std::string& from, const std::string& to,
+                                                                           const std::vector<std::string>& pieces,
+                                                                           uint32_t start_of_output) {
+  OvkTargetDesc target{};
+  target.start_of_output = start_of_output;
+  target.one_a = target.one_b = target.encoding_form = 1;
+  OvkSourceDesc source{};
+  source.one = 1;
+  std::strncpy(source.charset, from.c_str(), sizeof(source.charset) - 1);
+  OvkConverter converter{};
+  if (OvkConvOpen(&converter, &target, to.c_str()) != 0 || OvkConvSource(&converter, &source, from.c_str()) != 0) {
+    OvkConvClose(&converter);
+    return std::nullopt;
+  }
+  std::string input;
+  std::vector<int32_t> ends, output_ends(pieces.size());
+  for (const std::string& piece : pieces) {
+    input += piece;
+    ends.push_back(static_cast<int32_t>(input.size()));
+  }
+  std::string output(6 * input.size() + 22 * pieces.size() + 16, '\0');
+  converter.input = input.data();
+  converter.input_length = static_cast<int32_t>(input.size());
+  converter.output = output.data();
+  converter.output_capacity = static_cast<int32_t>(output.size());
+  if (OvkConvRunPieces(&converter, ends.data(), static_cast<int32_t>(ends.size()), output_ends.data()) != 0) {
+    OvkConvClose(&converter);
+    return std::nullopt;
+  }
+  EXPECT_EQ(converter.impl, nullptr);
+  return std::make_pair(output.substr(0, static_cast<size_t>(converter.output_length)), output_ends);
+}
+
+}  // namespace
+
+// One converter run over pieces gives each piece what a run of its own gives it: no character
+// joins two pieces, a shifting target ends each piece in its initial state, invalid bytes are
+// replaced per piece, the byte-order mark belongs to the first piece.
+TEST(Conversion, PiecesConvertAsRunsOfTheirOwn) {
+  struct Case {
+    const char* from;
+    const char* to;
+    std::vector<std::string> pieces;
+  };
+  const std::string lead = kNihonCp932.substr(0, 1);
+  const Case cases[] = {
+      {"CP1252", "UTF-8", {"Caf\xE9", "\r\n", "", "\x80 100", "plain"}},
+      {"UTF-8", "UTF-8", {"\xC3", "\xA9", "ok \xE2\x82\xAC", "\xFF"}},        // a character split by pieces stays split
+      {"WINDOWS31J", "UTF-8", {kNihonCp932 + lead, lead + "A", kNihonCp932}},  // lead bytes cut by the piece's end
+      {"WINDOWS31J", "ISO-2022-JP", {kNihonCp932, "A", kNihonCp932 + "B", ""}},
+      {"CP1252", "UTF-16", {"ab", "\xE9", "c"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.from) + " -> " + c.to);
+    for (uint32_t start : {0u, 1u}) {
+      std::string expected;
+      std::vector<int32_t> expected_ends;
+      for (size_t i = 0; i < c.pieces.size(); ++i) {
+        ConversionRequest request{.source_charset = c.from, .target_charset = c.to, .input = c.pieces[i]};
+        request.prepare = false;
+        request.start_of_output = i == 0 ? start : 0;
+        request.capacity = 6 * static_cast<int>(c.pieces[i].size()) + 22;
+        const auto one = convert(request);
+        ASSERT_TRUE(one.has_value());
+        expected += *one;
+        expected_ends.push_back(static_cast<int32_t>(expected.size()));
+      }
+      const auto together = convert_pieces(c.from, c.to, c.pieces, start);
+      ASSERT_TRUE(together.has_value());
+      EXPECT_EQ(hex(together->first), hex(expected));
+      EXPECT_EQ(together->second, expected_ends);
+    }
+  }
+}
+
+TEST(Conversion, PiecesMustCoverTheInputInOrder) {
+  OvkTargetDesc target{};
+  target.one_a = target.one_b = target.encoding_form = 1;
+  OvkSourceDesc source{};
+  source.one = 1;
+  std::strcpy(source.charset, "CP1252");
+  const std::string input = "abcdef";
+  char output[64];
+  int32_t output_ends[3];
+  const std::vector<std::vector<int32_t>> bad = {{4, 2, 6}, {2, 4}, {2, 4, 7}, {-1, 6}};
+  for (const std::vector<int32_t>& ends : bad) {
+    OvkConverter converter{};
+    ASSERT_EQ(OvkConvOpen(&converter, &target, "UTF-8"), 0);
+    ASSERT_EQ(OvkConvSource(&converter, &source, "CP1252"), 0);
+    converter.input = input.data();
+    converter.input_length = static_cast<int32_t>(input.size());
+    converter.output = output;
+    converter.output_capacity = sizeof output;
+    EXPECT_NE(OvkConvRunPieces(&converter, ends.data(), static_cast<int32_t>(ends.size()), output_ends), 0);
+    OvkConvClose(&converter);
+    EXPECT_EQ(converter.impl, nullptr);
+  }
 }

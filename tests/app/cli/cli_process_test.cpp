@@ -335,19 +335,19 @@ TEST_F(CliProcess, JsonRecordsCarryTheFilesSizeTimeAndHash) {
   const std::string missing = (dir_ / "missing.dwg").string();
 
   Result plain = run({"--json", drawing.string(), missing});
-  EXPECT_NE(plain.out.find("\"path\": \"" + drawing.string() + "\", \"size\": " + size + ", \"mtime\": \"2021-03-04T05:00:06Z\", \"status\": \"ok\""),
+  EXPECT_NE(plain.out.find("\"path\": \"" + drawing.string() + "\", \"size\": " + size + ", \"mtime\": \"2021-03-04T05:00:06Z\", \"format\": \""),
             std::string::npos)
       << plain.out.substr(0, 300);
   EXPECT_EQ(plain.out.find("sha256"), std::string::npos);
-  EXPECT_NE(plain.out.find("missing.dwg\", \"size\": null, \"mtime\": null, \"status\": \"not_found\""), std::string::npos);
+  EXPECT_NE(plain.out.find("missing.dwg\", \"size\": null, \"mtime\": null, \"format\": null"), std::string::npos);
 
   Result hashed = run({"--json", "--hash", drawing.string(), missing});
-  EXPECT_NE(hashed.out.find("Z\", \"sha256\": \"" + sha + "\", \"status\": \"ok\""), std::string::npos);
-  EXPECT_NE(hashed.out.find("\"mtime\": null, \"sha256\": null, \"status\": \"not_found\""), std::string::npos);
+  EXPECT_NE(hashed.out.find("Z\", \"sha256\": \"" + sha + "\", \"format\": \""), std::string::npos);
+  EXPECT_NE(hashed.out.find("\"mtime\": null, \"sha256\": null, \"format\": null"), std::string::npos);
 
   Result input = run({"--json", "--hash", "-"}, ReadFile(drawing));
   EXPECT_NE(input.out.find("{\"record\": \"drawing\", \"path\": \"-\", \"size\": " + size +
-                           ", \"mtime\": null, \"sha256\": \"" + sha + "\", \"status\": \"ok\""),
+                           ", \"mtime\": null, \"sha256\": \"" + sha + "\", \"format\": \""),
             std::string::npos)
       << input.out.substr(0, 300);
   EXPECT_EQ(run({"--stdout", "--hash", drawing.string()}).status, 2);

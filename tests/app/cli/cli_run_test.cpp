@@ -200,15 +200,23 @@ TEST(CliRun, StatusesMessagesAndInputForms) {
        {"==> src/a/plan.dwg <==", "==> src/b/plan.dxf <=="},
        {"src/b/notes.txt: skipped: not a drawing", "src/b/up: skipped: symbolic link to a folder already scanned (loop)"}},
       {"JSON lines", {"--json", "ok.dxf", "bad.dwg", "src/b", "gone.dwg", "empty.dxf", "locked.dwg", "list.txt"}, 1,
-       {"{\"record\": \"drawing\", \"path\": \"ok.dxf\", \"status\": \"ok\", \"code\": 0, \"code_name\": \"ok\"",
-        "\"items\": [{\"order\": 0, \"kind\": \"attribute\", \"text\": \"line one\\nline two\", \"tag\": \"TITLE\"}]",
-        "\"text\": \"line one\\nline two\\n\"", "\"title\": \"Plan\"", "\"created\": \"2022-02-21T11:23:03\"",
-        "\"path\": \"bad.dwg\", \"status\": \"damaged\", \"code\": 3002, \"code_name\": \"invalid_drawing\"",
-        "\"partial\": true, \"format\": \"AutoCAD 2000 DXF\"", "\"text\": \"half\\n\"",
+       {"{\"record\": \"drawing\", \"path\": \"ok.dxf\", \"format\": \"AutoCAD 2000 DXF\"",
+        "\"items\": [{\"order\": 0, \"kind\": \"attribute\", \"text\": \"line one\\nline two\", \"tag\": \"TITLE\"}], "
+        "\"text\": \"line one\\nline two\\n\", \"status\": \"ok\", \"code\": 0, \"code_name\": \"ok\"",
+        "\"title\": \"Plan\"", "\"created\": \"2022-02-21T11:23:03\"",
+        "\"path\": \"bad.dwg\", \"format\": \"AutoCAD 2000 DXF\"",
+        "\"text\": \"half\\n\", \"status\": \"damaged\", \"code\": 3002, \"code_name\": \"invalid_drawing\", "
+        "\"message\": \"the drawing is damaged\", \"partial\": true, \"properties\": null}",
         "{\"record\": \"skipped\", \"path\": \"src/b/notes.txt\", \"reason\": \"not a drawing\"}",
-        "\"path\": \"gone.dwg\", \"status\": \"not_found\", \"code\": 21, \"code_name\": \"file_not_found\", "
-        "\"message\": \"No such file or directory\"", "\"path\": \"empty.dxf\", \"status\": \"no_text\"",
-        "\"path\": \"locked.dwg\", \"status\": \"encrypted\"", "\"path\": \"list.txt\", \"status\": \"unsupported\""},
+        "\"path\": \"gone.dwg\", \"format\": null, \"version\": null, \"codepage\": null, \"items\": [], \"text\": \"\", "
+        "\"status\": \"not_found\", \"code\": 21, \"code_name\": \"file_not_found\", "
+        "\"message\": \"No such file or directory\"",
+        "\"path\": \"empty.dxf\", \"format\": \"AutoCAD 2000 DXF\", \"version\": null, \"codepage\": null, "
+        "\"items\": [], \"text\": \"\", \"status\": \"no_text\"",
+        "\"path\": \"locked.dwg\", \"format\": \"AutoCAD 2000 DXF\", \"version\": null, \"codepage\": null, "
+        "\"items\": [], \"text\": \"\", \"status\": \"encrypted\"",
+        "\"path\": \"list.txt\", \"format\": null, \"version\": null, \"codepage\": null, \"items\": [], "
+        "\"text\": \"\", \"status\": \"unsupported\""},
        {}},
   };
   TempDir dir;
