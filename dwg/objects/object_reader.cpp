@@ -288,7 +288,9 @@ Status read_objects(DwgContext& ctx, SectionView objects, bool short_is_read_err
   LimitTick limit;
   // Most objects give at most one text record: the table of texts gets room for one per object up
   // front, so that it is not moved (and its pages touched again) as it grows. Every object takes at
-  // least its size field and its check sum, which bounds the room by the objects' bytes.
+  // least its size field and its check sum, which bounds the room by the objects' bytes. Room that
+  // no text takes (a drawing of mostly other objects) costs address space only: the table's large
+  // storage is mapped on demand (LargeAllocator), so its untouched pages are never faulted in.
   constexpr uint64_t kSmallestObject = 4;
   ctx.tables.texts.reserve(
       static_cast<size_t>(std::min<uint64_t>(ctx.map.size(), objects.length / kSmallestObject)));

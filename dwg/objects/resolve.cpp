@@ -132,9 +132,9 @@ class Resolver {
     for (MultilineOriginalRecord& m : t_.multiline_originals) {
       if (m.text < 0 || static_cast<size_t>(m.text) >= t_.texts.size()) continue;
       TextItem& t = t_.texts[static_cast<size_t>(m.text)];
-      t.text = std::move(m.value);
+      t.text = t_.text_bytes.keep(m.value);
       t.utf16 = m.value_utf16;
-      t.tag = std::move(m.tag);
+      t.tag = t_.text_bytes.keep(m.tag);
       t.tag_utf16 = m.tag_utf16;
       t.x = m.x;
       t.y = m.y;
@@ -437,7 +437,7 @@ class Resolver {
   Status write_one(int32_t j, const OutEntry* e = nullptr, HideReason hidden = HideReason::kShown) {
     const TextItem& t = t_.texts[static_cast<size_t>(j)];
     const bool default_value = e != nullptr && e->default_value;
-    const std::vector<uint8_t>& text = default_value ? t.default_value : t.text;
+    const StoredBytes& text = default_value ? t.default_value : t.text;
     const bool utf16 = default_value ? t.default_utf16 : t.utf16;
     if (text.empty()) return OVK_OK;
     if (ctx_.sink.items == nullptr) return ctx_.writer.write_text(text.data(), text.size(), ctx_.sink, utf16);
