@@ -57,7 +57,7 @@ struct ObjectPassState {
   SectionImages images;
   FileLocators locators;  // where the sections of a 2000-format drawing lie
   ClassScan classes;
-  std::vector<MapEntry> map;
+  ObjectMap map;
   DrawingTables tables;
 
   std::vector<uint8_t> work;  // the object under decoding, with zeroed slack behind it

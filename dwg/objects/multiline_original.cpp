@@ -17,7 +17,7 @@ namespace {
 // name one large dictionary cannot make them take quadratic time.
 class ObjectsByHandle {
  public:
-  ObjectsByHandle(const std::vector<MapEntry>& map, SectionView objects)
+  ObjectsByHandle(const ObjectMap& map, SectionView objects)
       : entries_(map), budget_(2 * static_cast<uint64_t>(objects.length) + (1u << 20)) {
     std::stable_sort(entries_.begin(), entries_.end(),
                      [](const MapEntry& a, const MapEntry& b) { return a.handle < b.handle; });
@@ -38,7 +38,7 @@ class ObjectsByHandle {
   bool exhausted() const { return visited_ > budget_; }
 
  private:
-  std::vector<MapEntry> entries_;
+  ObjectMap entries_;
   uint64_t budget_;
   uint64_t visited_ = 0;
 };

@@ -153,6 +153,8 @@ struct MapEntry {
   uint32_t handle = 0;
   uint32_t offset = 0;
 };
+// The object map: an entry per object, so its storage comes in huge pages once it is large.
+using ObjectMap = std::vector<MapEntry, LargeAllocator<MapEntry>>;
 
 struct DrawingTables {
   TextStore text_bytes;  // the bytes that the texts' views show

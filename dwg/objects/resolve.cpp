@@ -5,6 +5,7 @@
 #include <unordered_set>
 
 #include "common/limit_tick.h"
+#include "dwg/base/large_block.h"
 #include "dwg/objects/block_placement.h"
 
 namespace vx::dwg {
@@ -33,6 +34,8 @@ struct OutEntry {
   bool default_value;  // an attribute definition that shows its default value, not its tag
   HideReason hidden;   // kShown, or why the drawing hides the text here (written only on request)
 };
+// The placed texts: one entry per text for most drawings, so their storage comes in huge pages.
+using OutEntries = std::vector<OutEntry, LargeAllocator<OutEntry>>;
 
 // Where a text is written, for the decision whether the drawing shows it there.
 enum class Where : uint8_t {
@@ -417,7 +420,7 @@ class Resolver {
 
   // At one point the texts the drawing shows come first, then those it hides by their reason: the
   // same order in every reader, whichever list a text came from.
-  static void sort_entries(std::vector<OutEntry>& v) {
+  static void sort_entries(OutEntries& v) {
     sort_reading_order(
         v, [](const OutEntry& e) { return std::pair<double, double>(e.x, e.y); },
         [](const OutEntry& e) { return static_cast<unsigned>(e.hidden); });
@@ -491,7 +494,7 @@ class Resolver {
     }
   }
 
-  Status write_entries(const std::vector<OutEntry>& v) {
+  Status write_entries(const OutEntries& v) {
     for (const OutEntry& e : v) {
       if (int reached = limit_()) return reached;
       if (Status s = write_one(e.index, &e); s.failed()) return s;
@@ -527,7 +530,7 @@ class Resolver {
   DrawingTables& t_;
   const bool include_hidden_;  // the request asks for the texts the drawing hides too
   size_t cap_;
-  std::vector<OutEntry> out_;
+  OutEntries out_;
   size_t shown_entries_ = 0;  // entries of out_ that the drawing shows
   LimitTick limit_;
   std::unordered_map<uint32_t, int32_t> block_by_handle_;
