@@ -29,7 +29,7 @@ struct OutEntry {
   double x, y, z;
   int32_t index;
   int32_t block;  // the placed block that shows the text, -1 for none
-  uint32_t kind;  // what the structured channel calls it, OVK_ITEM_OTHER: the text's own kind
+  uint8_t kind;   // what the structured channel calls it, OVK_ITEM_OTHER: the text's own kind
   EntitySpace space;  // where the text, or the placement that shows it, stands
   bool default_value;  // an attribute definition that shows its default value, not its tag
   HideReason hidden;   // kShown, or why the drawing hides the text here (written only on request)
@@ -119,8 +119,7 @@ class Resolver {
     // The texts the drawing hides never decide for the fallback: with them or without, the same
     // shown texts are written.
     if (shown_entries_ > 0) {
-      sort_entries(out_);
-      status = write_entries(out_);
+      status = write_entries(reading_order(out_));
     } else {
       status = fallback();
     }
@@ -150,7 +149,7 @@ class Resolver {
             uint32_t kind = OVK_ITEM_OTHER, bool default_value = false, HideReason hidden = HideReason::kShown) {
     if (out_.size() >= cap_) return;
     (void)OvkLimitCharge(sizeof(out_.front()));
-    out_.push_back({x, y, z, j, block, kind, space, default_value, hidden});
+    out_.push_back({x, y, z, j, block, static_cast<uint8_t>(kind), space, default_value, hidden});
     if (hidden == HideReason::kShown) ++shown_entries_;
     TextItem& t = t_.texts[static_cast<size_t>(j)];
     if (!t.keep_unwritten) t.written = true;
@@ -419,11 +418,15 @@ class Resolver {
   }
 
   // At one point the texts the drawing shows come first, then those it hides by their reason: the
-  // same order in every reader, whichever list a text came from.
-  static void sort_entries(OutEntries& v) {
+  // same order in every reader, whichever list a text came from. The entries' places are sorted,
+  // not the entries, so that the sort's scratch is a few bytes an entry, not a copy of them.
+  static std::vector<uint32_t> reading_order(const OutEntries& v) {
+    std::vector<uint32_t> order(v.size());
+    for (size_t k = 0; k < order.size(); ++k) order[k] = static_cast<uint32_t>(k);
     sort_reading_order(
-        v, [](const OutEntry& e) { return std::pair<double, double>(e.x, e.y); },
-        [](const OutEntry& e) { return static_cast<unsigned>(e.hidden); });
+        order, [&v](uint32_t k) { return std::pair<double, double>(v[k].x, v[k].y); },
+        [&v](uint32_t k) { return static_cast<unsigned>(v[k].hidden); });
+    return order;
   }
 
   // The anonymous blocks that dimensions and tables draw, by block-record handle, with the kind of
@@ -494,9 +497,10 @@ class Resolver {
     }
   }
 
-  Status write_entries(const OutEntries& v) {
-    for (const OutEntry& e : v) {
+  Status write_entries(const std::vector<uint32_t>& order) {
+    for (uint32_t k : order) {
       if (int reached = limit_()) return reached;
+      const OutEntry& e = out_[k];
       if (Status s = write_one(e.index, &e); s.failed()) return s;
     }
     return OVK_OK;
