@@ -18,7 +18,8 @@ constexpr uint64_t kCheckSumBytes = 2;
 Status ObjectBytes::cover(uint64_t offset, uint64_t count) {
   const uint64_t end = offset + std::min(count, length_ - offset);
   if (offset >= window_start_ && end <= window_start_ + window_filled_) return OVK_OK;
-  const uint64_t want = std::min<uint64_t>(std::max<uint64_t>(end - offset, kWindowBytes), length_ - offset);
+  const uint64_t ahead = std::min<uint64_t>(offset + kWindowBytes, read_ahead_end_);
+  const uint64_t want = std::min<uint64_t>(std::max(end, ahead), length_) - offset;
   if (want > window_.size()) {
     // The window grows only for an object larger than it; its size is bounded by the file's.
     (void)OvkLimitCharge(want - window_.size());

@@ -24,9 +24,12 @@ class ObjectBytes {
   explicit ObjectBytes(SectionView all) : all_(all), length_(all.length) {}
   // The objects of a source of `length` bytes, read through a window that moves on as the objects
   // are asked for; the source must outlive this.
-  ObjectBytes(Source& source, uint64_t length) : source_(&source), length_(length) {}
+  ObjectBytes(Source& source, uint64_t length) : source_(&source), length_(length), read_ahead_end_(length) {}
 
   uint64_t length() const { return length_; }
+  // The objects lie before `end` (the object map of R13 to 2000 follows them): the window reads
+  // ahead no further, though an object that runs on past it is still read whole.
+  void read_ahead_to(uint64_t end) { read_ahead_end_ = end; }
 
   // Finds the object whose size field is at `offset` (an offset into the bytes). `found` is false
   // when the offset or the object's end lies beyond the bytes. When found, the object's bytes are
@@ -39,13 +42,14 @@ class ObjectBytes {
   Status hold_all();
 
  private:
-  // Makes the window hold the bytes [offset, offset + count) that lie inside; a refill reads at
-  // least kWindowBytes, so the objects that follow in the file come with one read.
+  // Makes the window hold the bytes [offset, offset + count) that lie inside; a refill reads ahead
+  // up to kWindowBytes, so the objects that follow in the file come with one read.
   Status cover(uint64_t offset, uint64_t count);
 
   SectionView all_{};           // the bytes in memory, when they are
   Source* source_ = nullptr;    // else the source the window reads
   uint64_t length_ = 0;
+  uint64_t read_ahead_end_ = 0;
   FileImage whole_;             // the source's bytes, once hold_all() read them
   LargeBlock window_;
   uint64_t window_start_ = 0;

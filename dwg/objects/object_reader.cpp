@@ -130,6 +130,7 @@ Status load_file_parts(DwgContext& ctx, ObjectBytes& objects) {
   if (Status s = read_range(source, l.map_seeker, map_length, bytes); s.failed()) return s;
   if (Status s = read_object_map(ctx, {bytes.data(), bytes.size()}, l.map_seeker); s.failed()) return s;
   if (!in_file_order(ctx.map, file_size)) return objects.hold_all();
+  objects.read_ahead_to(l.map_seeker);
   return OVK_OK;
 }
 
