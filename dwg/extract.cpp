@@ -103,6 +103,10 @@ Status extract_drawing(DwgContext& ctx) {
   ctx.writer.set_text_form(ctx.utf16() ? TextForm::kUtf16 : TextForm::kCodePage, *ctx.code_page);
   const Status read = row->layout == FileLayout::kFileSections ? read_file_drawing(ctx) : read_paged_drawing(ctx);
   if (read.failed()) return read;
+  // What only the object pass reads (the object map, the section images) is let go before the texts
+  // are placed and written, so that it does not add to the drawing's peak of memory.
+  ctx.map = ObjectMap();
+  ctx.images = SectionImages();
   if (Status s = resolve_and_write(ctx); s.failed()) return s;
   ctx.log_line("GetDwgText Completed!");
   return OVK_OK;
