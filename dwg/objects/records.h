@@ -63,6 +63,7 @@ struct TextItem {
   bool keep_unwritten : 1 = false;
   bool in_container : 1 = false;
 };
+static_assert(sizeof(TextItem) <= 88, "the table holds a record per text: it stays small");
 
 // Entity handles: a list (2004 format on) or, up to the 2000 format, the first and last handle of a
 // range (kNoHandle when missing).

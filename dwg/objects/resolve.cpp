@@ -443,10 +443,11 @@ class Resolver {
   Status write_one(int32_t j, const OutEntry* e = nullptr, HideReason hidden = HideReason::kShown) {
     const TextItem& t = t_.texts[static_cast<size_t>(j)];
     const bool default_value = e != nullptr && e->default_value;
-    const StoredBytes& text = default_value ? t.default_value : t.text;
+    const StoredBytes text = default_value ? t.default_value : t.text;
     const bool utf16 = default_value ? t.default_utf16 : t.utf16;
     if (text.empty()) return OVK_OK;
-    if (ctx_.sink.items == nullptr) return ctx_.writer.write_text(text.data(), text.size(), ctx_.sink, utf16);
+    const uint8_t* bytes = t_.text_bytes.data(text);
+    if (ctx_.sink.items == nullptr) return ctx_.writer.write_text(bytes, text.size(), ctx_.sink, utf16);
     ItemFacts facts;
     facts.kind = e != nullptr && e->kind != OVK_ITEM_OTHER ? e->kind : t.item_kind;
     EntitySpace space = e != nullptr ? e->space : t.space;
@@ -462,7 +463,7 @@ class Resolver {
     facts.x = e != nullptr ? e->x : t.x;
     facts.y = e != nullptr ? e->y : t.y;
     facts.z = e != nullptr ? e->z : t.z;
-    facts.tag = t.tag.data();
+    facts.tag = t_.text_bytes.data(t.tag);
     facts.tag_length = t.tag.size();
     facts.tag_utf16 = t.tag_utf16;
     if (e != nullptr && e->block >= 0) {
@@ -471,7 +472,7 @@ class Resolver {
       facts.block_length = name.size();
     }
     set_layout(space, facts);
-    return ctx_.writer.write_text(text.data(), text.size(), ctx_.sink, utf16, &facts);
+    return ctx_.writer.write_text(bytes, text.size(), ctx_.sink, utf16, &facts);
   }
 
   // The layout of a text for the structured channel: "Model", or the name of the paper-space layout

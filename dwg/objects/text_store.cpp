@@ -14,9 +14,10 @@ constexpr size_t kFirstBlockBytes = size_t{64} << 10;
 
 }  // namespace
 
-uint8_t* TextStore::room(size_t size) {
+uint8_t* TextStore::room(size_t size, uint32_t& place) {
   if (size > UINT32_MAX) throw std::bad_alloc();
   if (size > left_) {
+    if (blocks_.size() >= kMostBlocks) throw std::bad_alloc();
     // A text longer than a block gets a block of its own, and the free part of the current block
     // stays in use for the texts after it.
     const size_t ordinary = blocks_.empty() ? kFirstBlockBytes : kHugePageBytes;
@@ -27,10 +28,16 @@ uint8_t* TextStore::room(size_t size) {
     if (block.data() == nullptr) throw std::bad_alloc();
     uint8_t* start = block.data();
     blocks_.push_back(std::move(block));
-    if (alone) return start;
+    if (alone) {
+      place = static_cast<uint32_t>(blocks_.size() - 1) << kPlaceBits;
+      return start;
+    }
     next_ = start;
     left_ = bytes;
+    next_place_ = static_cast<uint32_t>(blocks_.size() - 1) << kPlaceBits;
   }
+  place = next_place_;
+  next_place_ += static_cast<uint32_t>(size);
   uint8_t* at = next_;
   next_ += size;
   left_ -= size;
@@ -39,18 +46,20 @@ uint8_t* TextStore::room(size_t size) {
 
 StoredBytes TextStore::keep(const uint8_t* data, size_t size) {
   if (size == 0) return {};
-  uint8_t* at = room(size);
+  uint32_t place = 0;
+  uint8_t* at = room(size, place);
   std::memcpy(at, data, size);
-  return {at, static_cast<uint32_t>(size)};
+  return {place, static_cast<uint32_t>(size)};
 }
 
 StoredBytes TextStore::keep_joined(const std::vector<uint8_t>& prefix, const std::vector<uint8_t>& bytes) {
   const size_t size = prefix.size() + bytes.size();
   if (size == 0) return {};
-  uint8_t* at = room(size);
+  uint32_t place = 0;
+  uint8_t* at = room(size, place);
   if (!prefix.empty()) std::memcpy(at, prefix.data(), prefix.size());
   if (!bytes.empty()) std::memcpy(at + prefix.size(), bytes.data(), bytes.size());
-  return {at, static_cast<uint32_t>(size)};
+  return {place, static_cast<uint32_t>(size)};
 }
 
 }  // namespace vx::dwg

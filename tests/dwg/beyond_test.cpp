@@ -123,7 +123,8 @@ TEST(MultileaderDecoder, LabelCleanedLikeMTextAtItsLocation) {
     Decoded d = decode(version, multileader_body(version, u"{\\fArial|b0;Top}\\Plabel", 40, 30));
     ASSERT_EQ(d.rc, 0) << version;
     ASSERT_EQ(d.tables.texts.size(), 1u) << version;
-    std::vector<uint8_t> t(d.tables.texts[0].text.begin(), d.tables.texts[0].text.end());
+    const uint8_t* bytes = d.tables.text_bytes.data(d.tables.texts[0].text);
+    std::vector<uint8_t> t(bytes, bytes + d.tables.texts[0].text.size());
     if (version < 21) {
       EXPECT_EQ(std::string(t.begin(), t.end()), "Top\r\nlabel");
     } else {

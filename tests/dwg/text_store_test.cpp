@@ -12,7 +12,10 @@ namespace {
 using vx::dwg::StoredBytes;
 using vx::dwg::TextStore;
 
-std::string as_string(const StoredBytes& b) { return std::string(b.begin(), b.end()); }
+std::string as_string(const TextStore& store, StoredBytes b) {
+  const uint8_t* data = store.data(b);
+  return data == nullptr ? std::string() : std::string(data, data + b.size());
+}
 
 TEST(TextStore, ViewsStayValidAsTheStoreGrowsIntoNewBlocks) {
   // Enough texts to fill the first block and several huge-page blocks after it, with a few texts
@@ -28,16 +31,17 @@ TEST(TextStore, ViewsStayValidAsTheStoreGrowsIntoNewBlocks) {
     expected.push_back(std::move(s));
   }
   EXPECT_GT(store.blocks(), 3u);
-  for (size_t i = 0; i < views.size(); ++i) ASSERT_EQ(as_string(views[i]), expected[i]) << i;
+  for (size_t i = 0; i < views.size(); ++i) ASSERT_EQ(as_string(store, views[i]), expected[i]) << i;
 }
 
 TEST(TextStore, EmptyAndJoinedTexts) {
   TextStore store;
   EXPECT_TRUE(store.keep(std::vector<uint8_t>{}).empty());
+  EXPECT_EQ(store.data(StoredBytes{}), nullptr);
   EXPECT_EQ(store.blocks(), 0u);  // nothing kept, nothing taken
   const std::vector<uint8_t> prefix{'X', 'r', 'e', 'f', ' '}, path{'a', '.', 'd', 'w', 'g'}, none;
-  EXPECT_EQ(as_string(store.keep_joined(prefix, path)), "Xref a.dwg");
-  EXPECT_EQ(as_string(store.keep_joined(none, path)), "a.dwg");
+  EXPECT_EQ(as_string(store, store.keep_joined(prefix, path)), "Xref a.dwg");
+  EXPECT_EQ(as_string(store, store.keep_joined(none, path)), "a.dwg");
   EXPECT_TRUE(store.keep_joined(none, none).empty());
 }
 
