@@ -57,10 +57,13 @@ struct ObjectPassState {
   SectionImages images;
   FileLocators locators;  // where the sections of a 2000-format drawing lie
   ClassScan classes;
-  std::vector<MapEntry> map;
+  ObjectMap map;
   DrawingTables tables;
 
   std::vector<uint8_t> work;  // the object under decoding, with zeroed slack behind it
+  // The buffers an object's text values are read and cleaned in, kept from object to object so
+  // that reading a text allocates nothing once they have grown (see ObjectTexts).
+  std::vector<uint8_t> text_values[8];
   BitCursor cursor;
 };
 

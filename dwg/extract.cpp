@@ -12,8 +12,8 @@ namespace vx::dwg {
 
 namespace {
 
-// R13 to 2000: sections straight from the file, whose bytes are read once into memory.
-Status read_file_drawing(DwgContext& ctx) {
+// R13 to 2000 from a source that holds its bytes: sections straight from them.
+Status read_file_drawing_in_memory(DwgContext& ctx) {
   FileImage image;
   if (Status s = load_file_sections(ctx, image); s.failed()) return s;
   const FileLocators& l = ctx.locators;
@@ -34,7 +34,18 @@ Status read_file_drawing(DwgContext& ctx) {
   if (Status s = read_object_map(ctx, {image.data() + l.map_seeker, image.size() - l.map_seeker}, l.map_seeker);
       s.failed())
     return s;
-  return read_objects(ctx, {image.data(), image.size()}, true);
+  ObjectBytes objects({image.data(), image.size()});
+  return read_objects(ctx, objects, true);
+}
+
+// R13 to 2000: the header, classes and map with a read each, then the objects through a window
+// that moves on through the file, so that the whole file is not held while the texts are collected.
+Status read_file_drawing(DwgContext& ctx) {
+  if (ctx.source->bytes_in_memory() != nullptr) return read_file_drawing_in_memory(ctx);
+  const int64_t size = ctx.source->size();
+  ObjectBytes objects(*ctx.source, size > 0 ? static_cast<uint64_t>(size) : 0);
+  if (Status s = load_file_parts(ctx, objects); s.failed()) return s;
+  return read_objects(ctx, objects, true);
 }
 
 // The 2004 format and later: the container leaves the sections as images.
@@ -75,7 +86,8 @@ Status read_section_images(DwgContext& ctx) {
     scan_multileader_class_r2004(ctx, classes.data(), classes.size());
   }
   if (Status s = read_object_map(ctx, {handles.data(), handles.size()}, objects.size()); s.failed()) return s;
-  return read_objects(ctx, {objects.data(), objects.size()}, false);
+  ObjectBytes bytes({objects.data(), objects.size()});
+  return read_objects(ctx, bytes, false);
 }
 
 Status extract_drawing(DwgContext& ctx) {
@@ -91,6 +103,10 @@ Status extract_drawing(DwgContext& ctx) {
   ctx.writer.set_text_form(ctx.utf16() ? TextForm::kUtf16 : TextForm::kCodePage, *ctx.code_page);
   const Status read = row->layout == FileLayout::kFileSections ? read_file_drawing(ctx) : read_paged_drawing(ctx);
   if (read.failed()) return read;
+  // What only the object pass reads (the object map, the section images) is let go before the texts
+  // are placed and written, so that it does not add to the drawing's peak of memory.
+  ctx.map = ObjectMap();
+  ctx.images = SectionImages();
   if (Status s = resolve_and_write(ctx); s.failed()) return s;
   ctx.log_line("GetDwgText Completed!");
   return OVK_OK;

@@ -4,11 +4,10 @@
 // that the containers, which sit below the object layer, use the same buffer.
 #include <cstddef>
 #include <cstdint>
-#include <memory>
-#include <new>
 #include <span>
 
 #include "common/contract.h"
+#include "dwg/base/large_block.h"
 #include "dwg/base/source.h"
 #include "dwg/base/status.h"
 
@@ -16,7 +15,8 @@ namespace vx::dwg {
 
 // The whole input in one buffer of exactly its length: the source's own bytes when it holds them in
 // memory (the image must not outlive the source then), else a copy read from it. A copy is not
-// zero-filled first: every byte is read.
+// zero-filled first: every byte is read. A copy of a large file lies in huge pages (LargeBlock), so
+// that reading it into memory does not take a page fault for every 4 KiB.
 class FileImage {
  public:
   const uint8_t* data() const { return data_; }
@@ -25,14 +25,14 @@ class FileImage {
 
  private:
   friend Status read_file_image(Source& source, FileImage& image);
-  std::unique_ptr<uint8_t[]> owned_;
+  LargeBlock owned_;
   const uint8_t* data_ = nullptr;
   size_t size_ = 0;
 };
 
 // Reads the whole source. Returns OK, 3000 (length unknown), 12 (no memory) or 25 (short read).
 inline Status read_file_image(Source& source, FileImage& image) {
-  image.owned_.reset();
+  image.owned_ = LargeBlock();
   image.data_ = nullptr;
   image.size_ = 0;
   const int64_t length = source.size();
@@ -44,18 +44,18 @@ inline Status read_file_image(Source& source, FileImage& image) {
     image.size_ = size;
     return OVK_OK;
   }
-  image.owned_.reset(new (std::nothrow) uint8_t[size == 0 ? 1 : size]);
-  if (!image.owned_) return OVK_ERR_NO_MEMORY;
+  image.owned_ = LargeBlock(size);
+  if (image.owned_.data() == nullptr) return OVK_ERR_NO_MEMORY;
   size_t done = 0;
   while (done < size) {
-    const size_t got = source.read_at(static_cast<int64_t>(done), image.owned_.get() + done, size - done);
+    const size_t got = source.read_at(static_cast<int64_t>(done), image.owned_.data() + done, size - done);
     if (got == 0) {
-      image.owned_.reset();
+      image.owned_ = LargeBlock();
       return OVK_ERR_CANT_READ;
     }
     done += got;
   }
-  image.data_ = image.owned_.get();
+  image.data_ = image.owned_.data();
   image.size_ = size;
   return OVK_OK;
 }

@@ -78,8 +78,8 @@ class BlockExpansion {
 // the drawing shows before what it hides); a stable sort keeps the order of the rest. A coordinate
 // that is not a number sorts last, so that the order stays a strict weak order whatever the
 // drawing holds. `pos(e)` gives an element's (x, y), `rank(e)` an unsigned number.
-template <class T, class Pos, class Rank>
-void sort_reading_order(std::vector<T>& v, Pos pos, Rank rank) {
+template <class T, class A, class Pos, class Rank>
+void sort_reading_order(std::vector<T, A>& v, Pos pos, Rank rank) {
   const auto key_y = [](double d) { return std::isnan(d) ? -std::numeric_limits<double>::infinity() : d; };
   const auto key_x = [](double d) { return std::isnan(d) ? std::numeric_limits<double>::infinity() : d; };
   std::stable_sort(v.begin(), v.end(), [&](const T& a, const T& b) {
@@ -90,8 +90,8 @@ void sort_reading_order(std::vector<T>& v, Pos pos, Rank rank) {
     return rank(a) < rank(b);
   });
 }
-template <class T, class Pos>
-void sort_reading_order(std::vector<T>& v, Pos pos) {
+template <class T, class A, class Pos>
+void sort_reading_order(std::vector<T, A>& v, Pos pos) {
   sort_reading_order(v, pos, [](const T&) { return 0u; });
 }
 

@@ -1,6 +1,7 @@
 #include "dwg/objects/decoders.h"
 
 #include <cstring>
+#include <type_traits>
 
 #include "dwg/objects/handle_walk.h"
 #include "dwg/objects/multileader_decoder.h"
@@ -84,7 +85,20 @@ class ObjectTexts final : public TextFieldReader {
     bool stopped_early = false;  // three zero bytes ended it
   };
 
-  explicit ObjectTexts(const DwgContext& ctx) : cleaner_(ctx.text_cleaner()), rule_(text_rule(ctx.version)) {}
+  // The values take the context's buffers for the object's time, with the room they have grown.
+  explicit ObjectTexts(DwgContext& ctx)
+      : buffers_(ctx.text_values), cleaner_(ctx.text_cleaner()), rule_(text_rule(ctx.version)) {
+    static_assert(kTextOther + 1 <= std::extent_v<decltype(DwgContext::text_values)>);
+    for (size_t i = 0; i < std::size(values_); ++i) {
+      values_[i].bytes.swap(buffers_[i]);
+      values_[i].bytes.clear();
+    }
+  }
+  ~ObjectTexts() {
+    for (size_t i = 0; i < std::size(values_); ++i) buffers_[i].swap(values_[i].bytes);
+  }
+  ObjectTexts(const ObjectTexts&) = delete;
+  ObjectTexts& operator=(const ObjectTexts&) = delete;
   void want(uint8_t slot, Use use, TextMode mode = TextMode::kText) {
     use_[slot] = use;
     mode_[slot] = mode;
@@ -116,6 +130,7 @@ class ObjectTexts final : public TextFieldReader {
   }
 
  private:
+  std::vector<uint8_t> (&buffers_)[8];
   TextCleaner cleaner_;
   TextRule rule_;
   Use use_[kTextOther + 1] = {};
@@ -168,7 +183,7 @@ Status decode_text_entity(DwgContext& ctx, FramedObject& o, const TextEntity& en
   ObjectTexts::Value& value = texts[kTextValue];
   if (entity.drop_empty && value.bytes.empty()) return OVK_OK;
   TextItem t;
-  t.text = std::move(value.bytes);
+  t.text = ctx.tables.text_bytes.keep(value.bytes);
   t.utf16 = value.wide;
   t.kind = entity.kind;
   t.item_kind = entity.item_kind;
@@ -190,16 +205,18 @@ Status decode_attribute(DwgContext& ctx, FramedObject& o, bool is_attrib) {
   ObjectTexts texts(ctx);
   texts.want(kTextValue, ObjectTexts::kClean, TextMode::kAttribute);
   texts.want(kTextTag, ObjectTexts::kClean, TextMode::kAttribute);
-  std::vector<uint8_t> value, tag;
+  // The values stay where they were read (the object's buffers, or the multi-line strings) until
+  // the store keeps them.
+  const std::vector<uint8_t>* value = &texts[kTextValue].bytes;
+  const std::vector<uint8_t>* tag = &texts[kTextTag].bytes;
+  MultiLineStrings m;
   bool value_wide = false, tag_wide = false;
   bool value_missing = false;
   bool have_strings = true;
   uint8_t flags = 0;
   const auto take_single_line = [&] {
     value_missing = texts[kTextValue].zero_length;
-    value = std::move(texts[kTextValue].bytes);
     value_wide = texts[kTextValue].wide;
-    tag = std::move(texts[kTextTag].bytes);
     tag_wide = texts[kTextTag].wide;
   };
   if (ctx.version < DwgVersion::kR2018) {
@@ -218,32 +235,33 @@ Status decode_attribute(DwgContext& ctx, FramedObject& o, bool is_attrib) {
     } else if ((have_strings = seek_string_stream(ctx, o))) {
       // The flags of a multi-line attribute follow its embedded text's fields, which are not read:
       // it counts as visible.
-      MultiLineStrings m;
       if (Status s = read_r2018_multiline_strings(c, o.bit_size, !is_attrib, ctx.text_cleaner(), m); s.failed())
         return s;
-      value = std::move(m.value);
+      value = &m.value;
       value_wide = m.value_wide;
       value_missing = m.value_missing;
-      tag = std::move(m.tag);
+      tag = &m.tag;
       tag_wide = m.tag_wide;
     }
   }
   if (!have_strings) value_missing = true;
   TextItem t;
+  TextStore& store = ctx.tables.text_bytes;
   if (is_attrib && !value_missing) {
-    t.text = std::move(value);
+    t.text = store.keep(*value);
     t.utf16 = value_wide;
     t.tag_text = false;
-    t.tag = std::move(tag);
+    t.tag = store.keep(*tag);
     t.tag_utf16 = tag_wide;
   } else {
-    t.tag = tag;
+    // The tag stands for the text too: both views show the same bytes.
+    t.tag = store.keep(*tag);
     t.tag_utf16 = tag_wide;
-    t.text = std::move(tag);
+    t.text = t.tag;
     t.utf16 = tag_wide;
     t.tag_text = true;
     if (!is_attrib && !value_missing) {
-      t.default_value = std::move(value);
+      t.default_value = store.keep(*value);
       t.default_utf16 = value_wide;
     }
   }
@@ -393,11 +411,12 @@ Status decode_block_header(DwgContext& ctx, FramedObject& o) {
   size_t path_units = path.size() / unit;
   if (path_units >= 1 && path_units <= 124 && path.size() > name.size() && !r.is_model_space && !r.is_paper_space) {
     TextItem t;
+    std::vector<uint8_t> prefix;
     for (char ch : std::string("Xref ")) {
-      t.text.push_back(static_cast<uint8_t>(ch));
-      if (unit == 2) t.text.push_back(0);
+      prefix.push_back(static_cast<uint8_t>(ch));
+      if (unit == 2) prefix.push_back(0);
     }
-    t.text.insert(t.text.end(), path.begin(), path.end());
+    t.text = ctx.tables.text_bytes.keep_joined(prefix, path);
     t.is_xref_path = true;
     t.item_kind = OVK_ITEM_XREF_PATH;
     t.block_handle = r.handle;

@@ -170,7 +170,7 @@ Status decode_multileader(DwgContext& ctx, FramedObject& o) {
   const Status status = read_multileader(ctx.cursor, ctx.version, o.bit_size, o.size, label, at);
   if (status.failed() || !at.found || label.bytes.empty()) return status;
   TextItem t;
-  t.text = std::move(label.bytes);
+  t.text = ctx.tables.text_bytes.keep(label.bytes);
   t.utf16 = label.wide;
   t.kind = kKindMText;
   t.item_kind = OVK_ITEM_MULTILEADER;

@@ -17,28 +17,31 @@ namespace {
 // name one large dictionary cannot make them take quadratic time.
 class ObjectsByHandle {
  public:
-  ObjectsByHandle(const std::vector<MapEntry>& map, SectionView objects)
-      : entries_(map), budget_(2 * static_cast<uint64_t>(objects.length) + (1u << 20)) {
+  ObjectsByHandle(const ObjectMap& map, const ObjectBytes& objects)
+      : entries_(map), budget_(2 * objects.length() + (1u << 20)) {
     std::stable_sort(entries_.begin(), entries_.end(),
                      [](const MapEntry& a, const MapEntry& b) { return a.handle < b.handle; });
   }
   // Frames the object of `handle` in the cursor; false when the map has none or it cannot be framed.
-  bool frame(DwgContext& ctx, SectionView objects, uint32_t handle, FramedObject& obj) {
+  bool frame(DwgContext& ctx, ObjectBytes& objects, uint32_t handle, FramedObject& obj) {
     auto after = std::upper_bound(entries_.begin(), entries_.end(), handle,
                                   [](uint32_t h, const MapEntry& e) { return h < e.handle; });
     if (after == entries_.begin() || (after - 1)->handle != handle) return false;
+    SectionView view;
     size_t start = 0;
     uint64_t size = 0;
-    if (!locate_object(objects, (after - 1)->offset, start, size)) return false;
+    bool found = false;
+    // The bytes are held in memory by now (see read_multiline_originals): locating cannot fail.
+    if (objects.locate((after - 1)->offset, view, start, size, found).failed() || !found) return false;
     visited_ += size;
     if (exhausted()) return false;
     obj = FramedObject{};
-    return frame_object(ctx, objects, start, size, obj) == Framing::kFramed;
+    return frame_object(ctx, view, start, size, obj) == Framing::kFramed;
   }
   bool exhausted() const { return visited_ > budget_; }
 
  private:
-  std::vector<MapEntry> entries_;
+  ObjectMap entries_;
   uint64_t budget_;
   uint64_t visited_ = 0;
 };
@@ -81,12 +84,14 @@ Status clean_original(const DwgContext& ctx, MultilineOriginal& original, Multil
 
 }  // namespace
 
-Status read_multiline_originals(DwgContext& ctx, SectionView objects) {
+Status read_multiline_originals(DwgContext& ctx, ObjectBytes& objects) {
   // Saves of the 2018 format keep the multi-line text in the attribute itself; older formats than
   // 2000 know no such record.
   if (ctx.version < DwgVersion::kR2000 || ctx.version >= DwgVersion::kR2018) return OVK_OK;
   const std::vector<int32_t> attributes = attributes_with_dictionary(ctx.tables);
   if (attributes.empty()) return OVK_OK;
+  // The look-ups go by handle, about the whole file: the bytes are read into memory for them.
+  if (Status s = objects.hold_all(); s.failed()) return s;
   ObjectsByHandle by_handle(ctx.map, objects);
   LimitTick limit;
   for (const int32_t index : attributes) {

@@ -13,6 +13,6 @@ namespace vx::dwg {
 
 // Reads the originals of the attribute values the pass collected from `objects` into
 // ctx.tables.multiline_originals. OK or the text cleaning's failure.
-Status read_multiline_originals(DwgContext& ctx, SectionView objects);
+Status read_multiline_originals(DwgContext& ctx, ObjectBytes& objects);
 
 }  // namespace vx::dwg

@@ -58,14 +58,79 @@ bool rest_of_byte_clear(const BitCursor& c) {
 
 }  // namespace
 
+// The size checks of a file whose sections are read from it.
+Status check_file_size(int64_t size) {
+  if (size < static_cast<int64_t>(kFileLocatorBytes)) return OVK_ERR_CANT_READ;
+  if (size > kMaxFileImage) return OVK_ERR_NO_MEMORY;
+  return OVK_OK;
+}
+
+// Reads [offset, offset + length) of the source, all of it (25 when it reads short).
+Status read_range(Source& source, uint64_t offset, uint64_t length, ByteBuffer& out) {
+  (void)OvkLimitCharge(length);
+  out.resize(static_cast<size_t>(length));
+  size_t done = 0;
+  while (done < out.size()) {
+    const size_t got = source.read_at(static_cast<int64_t>(offset + done), out.data() + done, out.size() - done);
+    if (got == 0) return OVK_ERR_CANT_READ;
+    done += got;
+  }
+  return OVK_OK;
+}
+
+// Whether the map takes the objects about in file order, so that a window that moves on reads the
+// file about once: every step back may cost a window's read, and those may add up to a quarter of
+// the file (plus a few).
+bool in_file_order(const ObjectMap& map, uint64_t file_size) {
+  constexpr uint64_t kWindow = uint64_t{256} << 10;
+  const uint64_t allowed = 16 + file_size / 4 / kWindow;
+  uint64_t back = 0;
+  for (size_t i = 1; i < map.size(); ++i)
+    if (map[i].offset < map[i - 1].offset && ++back > allowed) return false;
+  return true;
+}
+
 Status load_file_sections(DwgContext& ctx, FileImage& image) {
   int64_t size = ctx.source->size();
-  if (size < 75) return OVK_ERR_CANT_READ;
-  if (size > kMaxFileImage) return OVK_ERR_NO_MEMORY;
+  if (Status s = check_file_size(size); s.failed()) return s;
   if (Status s = read_file_image(*ctx.source, image); s.failed()) return s;
   Result<FileLocators> found = read_file_locators(image.bytes());
   if (!found.ok()) return found.status();
   ctx.locators = found.value();
+  return OVK_OK;
+}
+
+Status load_file_parts(DwgContext& ctx, ObjectBytes& objects) {
+  Source& source = *ctx.source;
+  const int64_t size = source.size();
+  if (Status s = check_file_size(size); s.failed()) return s;
+  const auto file_size = static_cast<uint64_t>(size);
+  ByteBuffer bytes;
+  if (Status s = read_range(source, 0, kFileLocatorBytes, bytes); s.failed()) return s;
+  Result<FileLocators> found = read_file_locators({bytes.data(), bytes.size()});
+  if (!found.ok()) return found.status();
+  ctx.locators = found.value();
+  const FileLocators& l = ctx.locators;
+  // Class data: after the 16-byte sentinel and the size field, without CRC and end sentinel (see
+  // read_file_drawing, which reads them from the whole image by the same rule).
+  const bool classes_required = (ctx.flags & OVK_FLAG_EMBED_EXTRACT) != 0 && !r13_line(ctx.version);
+  const uint64_t start = static_cast<uint64_t>(l.classes_seeker) + 20;
+  const uint64_t length = l.classes_size >= 38 ? l.classes_size - 38 : 0;
+  if (l.classes_size >= 38 && start <= file_size && length <= file_size - start) {
+    if (Status s = read_range(source, start, length, bytes); s.failed()) return s;
+    const Status s = read_class_section(ctx, {bytes.data(), bytes.size()});
+    if (s.failed() && classes_required) return s;
+  } else if (classes_required) {
+    return OVK_ERR_CANT_READ;
+  }
+  if (l.map_seeker > file_size) return OVK_ERR_CANT_READ;
+  // The map reader goes no further than its size and one section of at most 64 KiB beyond it, so
+  // the bytes read for it answer as the rest of the file would.
+  const uint64_t map_length = std::min<uint64_t>(file_size - l.map_seeker, uint64_t{l.map_size} + 0x10002);
+  if (Status s = read_range(source, l.map_seeker, map_length, bytes); s.failed()) return s;
+  if (Status s = read_object_map(ctx, {bytes.data(), bytes.size()}, l.map_seeker); s.failed()) return s;
+  if (!in_file_order(ctx.map, file_size)) return objects.hold_all();
+  objects.read_ahead_to(l.map_seeker);
   return OVK_OK;
 }
 
@@ -277,34 +342,39 @@ Framing frame_object(DwgContext& ctx, SectionView objects, size_t start, uint64_
   return Framing::kFramed;
 }
 
-Status read_objects(DwgContext& ctx, SectionView objects, bool short_is_read_error) {
+Status read_objects(DwgContext& ctx, ObjectBytes& objects, bool short_is_read_error) {
   ctx.log_text("Starting to read objects.\r\n");
   uint32_t rounds = 0;
   // The objects of a drawing lie side by side, so decoding them all visits their bytes about once. A
   // map that sends the reader over the same bytes again and again (many entries naming one large
   // object) is damaged; the budget keeps such a file from taking quadratic time.
-  const uint64_t budget = 2 * static_cast<uint64_t>(objects.length) + (1u << 20);
+  const uint64_t budget = 2 * objects.length() + (1u << 20);
   uint64_t visited = 0;
   LimitTick limit;
   // Most objects give at most one text record: the table of texts gets room for one per object up
   // front, so that it is not moved (and its pages touched again) as it grows. Every object takes at
-  // least its size field and its check sum, which bounds the room by the objects' bytes.
+  // least its size field and its check sum, which bounds the room by the objects' bytes. Room that
+  // no text takes (a drawing of mostly other objects) costs address space only: the table's large
+  // storage is mapped on demand (LargeAllocator), so its untouched pages are never faulted in.
   constexpr uint64_t kSmallestObject = 4;
   ctx.tables.texts.reserve(
-      static_cast<size_t>(std::min<uint64_t>(ctx.map.size(), objects.length / kSmallestObject)));
+      static_cast<size_t>(std::min<uint64_t>(ctx.map.size(), objects.length() / kSmallestObject)));
   for (const MapEntry& e : ctx.map) {
     if (ctx.loop_guard() && ++rounds > OVK_LOOP_GUARD_ROUNDS) return OVK_ERR_MAX_LOOP;
     if (int reached = limit()) return reached;
+    SectionView view;
     size_t start = 0;
     uint64_t size = 0;
-    if (!locate_object(objects, e.offset, start, size)) {
+    bool found = false;
+    if (Status s = objects.locate(e.offset, view, start, size, found); s.failed()) return s;
+    if (!found) {
       if (short_is_read_error) return OVK_ERR_CANT_READ;
       continue;
     }
     visited += size;
     if (visited > budget) return OVK_ERR_INVALID_DRAWING;
     FramedObject obj;
-    switch (frame_object(ctx, objects, start, size, obj)) {
+    switch (frame_object(ctx, view, start, size, obj)) {
       case Framing::kCut:
         if (short_is_read_error) return OVK_ERR_CANT_READ;
         continue;

@@ -8,18 +8,19 @@
 #include "dwg/dwg_context.h"
 #include "dwg/base/file_image.h"
 #include "dwg/objects/decoders.h"
+#include "dwg/objects/object_bytes.h"
 
 namespace vx::dwg {
-
-// The sections the object layer reads, as views into memory.
-struct SectionView {
-  const uint8_t* data = nullptr;
-  size_t length = 0;
-};
 
 // R13 to 2000: reads the whole file once and takes the section locators from its header.
 // OK, 25 (short read), 12.
 Status load_file_sections(DwgContext& ctx, FileImage& file_image);
+
+// R13 to 2000 read from a source that does not hold its bytes: takes the locators, the classes and
+// the object map with a read each, and leaves the objects to be read through `objects`' window (or
+// whole, when the map sends the reader back and forth in the file). OK, 25 (short read), 12, or the
+// class or map readers' failures.
+Status load_file_parts(DwgContext& ctx, ObjectBytes& objects);
 
 // Fills ctx.classes from a classes image (2004 format on) or the class section of R13 to 2000.
 Status read_classes_image(DwgContext& ctx, SectionView classes);
@@ -40,6 +41,6 @@ Framing frame_object(DwgContext& ctx, SectionView objects, size_t start, uint64_
 // Walks the map: frames every object of `objects` (absolute file offsets up to the 2000 format,
 // offsets into the objects image otherwise) and decodes it, then reads the originals of multi-line
 // attributes. OK or the first decoder's failure.
-Status read_objects(DwgContext& ctx, SectionView objects, bool short_is_read_error);
+Status read_objects(DwgContext& ctx, ObjectBytes& objects, bool short_is_read_error);
 
 }  // namespace vx::dwg

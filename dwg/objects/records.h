@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "common/text_items.h"
+#include "dwg/objects/text_store.h"
 
 namespace vx::dwg {
 
@@ -35,31 +36,34 @@ struct EntitySpace {
   uint32_t owner = 0;
 };
 
+// One text of the drawing. Its bytes (value, tag, default) are views into the tables' TextStore,
+// and its flags are single bits, so that a drawing of many texts keeps a small record per text.
 struct TextItem {
-  std::vector<uint8_t> text;  // UTF-16LE or code-page bytes, no terminator
-  bool utf16 = false;         // a code-page text that had to become UTF-16LE to keep a character
+  StoredBytes text;           // UTF-16LE or code-page bytes, no terminator
+  StoredBytes tag;            // attributes: the tag (stored form as `text`)
+  StoredBytes default_value;  // ATTDEF: the default value, which a constant one shows in a block
   double x = 0, y = 0, z = 0;
   int32_t index = 0;          // own position, or -1 (an attribute tag that is never written alone)
   uint32_t handle = 0;
   uint32_t block_handle = 0;  // xref path records: the block record that made it
   uint32_t layer = 0;         // the entity's layer (0: none read)
   uint32_t owner = 0;         // entity mode 0: the block record or reference that owns it
+  uint32_t dictionary = 0;    // the entity's extension dictionary (0: none read)
+  EntitySpace space;          // read only for the structured channel
   uint8_t kind = kKindOther;
-  bool tag_text = false;
-  bool is_xref_path = false;
-  bool has_owner = false;
-  bool written = false;
-  bool keep_unwritten = false;
-  bool in_container = false;
   uint8_t item_kind = OVK_ITEM_OTHER;  // what the structured channel calls it
-  std::vector<uint8_t> tag;            // attributes: the tag (stored form as `text`)
-  bool tag_utf16 = false;
   uint8_t attribute_flags = 0;         // ATTRIB, ATTDEF: kAttributeInvisible, kAttributeConstant...
-  std::vector<uint8_t> default_value;  // ATTDEF: the default value, which a constant one shows in a block
-  bool default_utf16 = false;
-  EntitySpace space;                   // read only for the structured channel
-  uint32_t dictionary = 0;             // the entity's extension dictionary (0: none read)
+  bool utf16 : 1 = false;              // a code-page text that had to become UTF-16LE to keep a character
+  bool tag_utf16 : 1 = false;
+  bool default_utf16 : 1 = false;
+  bool tag_text : 1 = false;
+  bool is_xref_path : 1 = false;
+  bool has_owner : 1 = false;
+  bool written : 1 = false;
+  bool keep_unwritten : 1 = false;
+  bool in_container : 1 = false;
 };
+static_assert(sizeof(TextItem) <= 88, "the table holds a record per text: it stays small");
 
 // Entity handles: a list (2004 format on) or, up to the 2000 format, the first and last handle of a
 // range (kNoHandle when missing).
@@ -150,9 +154,12 @@ struct MapEntry {
   uint32_t handle = 0;
   uint32_t offset = 0;
 };
+// The object map: an entry per object, so its storage comes in huge pages once it is large.
+using ObjectMap = std::vector<MapEntry, LargeAllocator<MapEntry>>;
 
 struct DrawingTables {
-  std::vector<TextItem> texts;
+  TextStore text_bytes;  // the bytes that the texts' views show
+  std::vector<TextItem, LargeAllocator<TextItem>> texts;
   std::vector<BlockRecord> blocks;
   std::vector<InsertRecord> inserts;
   std::vector<DimensionRecord> dimensions;

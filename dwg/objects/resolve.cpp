@@ -5,6 +5,7 @@
 #include <unordered_set>
 
 #include "common/limit_tick.h"
+#include "dwg/base/large_block.h"
 #include "dwg/objects/block_placement.h"
 
 namespace vx::dwg {
@@ -28,11 +29,13 @@ struct OutEntry {
   double x, y, z;
   int32_t index;
   int32_t block;  // the placed block that shows the text, -1 for none
-  uint32_t kind;  // what the structured channel calls it, OVK_ITEM_OTHER: the text's own kind
+  uint8_t kind;   // what the structured channel calls it, OVK_ITEM_OTHER: the text's own kind
   EntitySpace space;  // where the text, or the placement that shows it, stands
   bool default_value;  // an attribute definition that shows its default value, not its tag
   HideReason hidden;   // kShown, or why the drawing hides the text here (written only on request)
 };
+// The placed texts: one entry per text for most drawings, so their storage comes in huge pages.
+using OutEntries = std::vector<OutEntry, LargeAllocator<OutEntry>>;
 
 // Where a text is written, for the decision whether the drawing shows it there.
 enum class Where : uint8_t {
@@ -116,8 +119,7 @@ class Resolver {
     // The texts the drawing hides never decide for the fallback: with them or without, the same
     // shown texts are written.
     if (shown_entries_ > 0) {
-      sort_entries(out_);
-      status = write_entries(out_);
+      status = write_entries(reading_order(out_));
     } else {
       status = fallback();
     }
@@ -132,9 +134,9 @@ class Resolver {
     for (MultilineOriginalRecord& m : t_.multiline_originals) {
       if (m.text < 0 || static_cast<size_t>(m.text) >= t_.texts.size()) continue;
       TextItem& t = t_.texts[static_cast<size_t>(m.text)];
-      t.text = std::move(m.value);
+      t.text = t_.text_bytes.keep(m.value);
       t.utf16 = m.value_utf16;
-      t.tag = std::move(m.tag);
+      t.tag = t_.text_bytes.keep(m.tag);
       t.tag_utf16 = m.tag_utf16;
       t.x = m.x;
       t.y = m.y;
@@ -147,7 +149,7 @@ class Resolver {
             uint32_t kind = OVK_ITEM_OTHER, bool default_value = false, HideReason hidden = HideReason::kShown) {
     if (out_.size() >= cap_) return;
     (void)OvkLimitCharge(sizeof(out_.front()));
-    out_.push_back({x, y, z, j, block, kind, space, default_value, hidden});
+    out_.push_back({x, y, z, j, block, static_cast<uint8_t>(kind), space, default_value, hidden});
     if (hidden == HideReason::kShown) ++shown_entries_;
     TextItem& t = t_.texts[static_cast<size_t>(j)];
     if (!t.keep_unwritten) t.written = true;
@@ -416,11 +418,15 @@ class Resolver {
   }
 
   // At one point the texts the drawing shows come first, then those it hides by their reason: the
-  // same order in every reader, whichever list a text came from.
-  static void sort_entries(std::vector<OutEntry>& v) {
+  // same order in every reader, whichever list a text came from. The entries' places are sorted,
+  // not the entries, so that the sort's scratch is a few bytes an entry, not a copy of them.
+  static std::vector<uint32_t> reading_order(const OutEntries& v) {
+    std::vector<uint32_t> order(v.size());
+    for (size_t k = 0; k < order.size(); ++k) order[k] = static_cast<uint32_t>(k);
     sort_reading_order(
-        v, [](const OutEntry& e) { return std::pair<double, double>(e.x, e.y); },
-        [](const OutEntry& e) { return static_cast<unsigned>(e.hidden); });
+        order, [&v](uint32_t k) { return std::pair<double, double>(v[k].x, v[k].y); },
+        [&v](uint32_t k) { return static_cast<unsigned>(v[k].hidden); });
+    return order;
   }
 
   // The anonymous blocks that dimensions and tables draw, by block-record handle, with the kind of
@@ -437,10 +443,11 @@ class Resolver {
   Status write_one(int32_t j, const OutEntry* e = nullptr, HideReason hidden = HideReason::kShown) {
     const TextItem& t = t_.texts[static_cast<size_t>(j)];
     const bool default_value = e != nullptr && e->default_value;
-    const std::vector<uint8_t>& text = default_value ? t.default_value : t.text;
+    const StoredBytes text = default_value ? t.default_value : t.text;
     const bool utf16 = default_value ? t.default_utf16 : t.utf16;
     if (text.empty()) return OVK_OK;
-    if (ctx_.sink.items == nullptr) return ctx_.writer.write_text(text.data(), text.size(), ctx_.sink, utf16);
+    const uint8_t* bytes = t_.text_bytes.data(text);
+    if (ctx_.sink.items == nullptr) return ctx_.writer.write_text(bytes, text.size(), ctx_.sink, utf16);
     ItemFacts facts;
     facts.kind = e != nullptr && e->kind != OVK_ITEM_OTHER ? e->kind : t.item_kind;
     EntitySpace space = e != nullptr ? e->space : t.space;
@@ -456,7 +463,7 @@ class Resolver {
     facts.x = e != nullptr ? e->x : t.x;
     facts.y = e != nullptr ? e->y : t.y;
     facts.z = e != nullptr ? e->z : t.z;
-    facts.tag = t.tag.data();
+    facts.tag = t_.text_bytes.data(t.tag);
     facts.tag_length = t.tag.size();
     facts.tag_utf16 = t.tag_utf16;
     if (e != nullptr && e->block >= 0) {
@@ -465,7 +472,7 @@ class Resolver {
       facts.block_length = name.size();
     }
     set_layout(space, facts);
-    return ctx_.writer.write_text(text.data(), text.size(), ctx_.sink, utf16, &facts);
+    return ctx_.writer.write_text(bytes, text.size(), ctx_.sink, utf16, &facts);
   }
 
   // The layout of a text for the structured channel: "Model", or the name of the paper-space layout
@@ -491,9 +498,10 @@ class Resolver {
     }
   }
 
-  Status write_entries(const std::vector<OutEntry>& v) {
-    for (const OutEntry& e : v) {
+  Status write_entries(const std::vector<uint32_t>& order) {
+    for (uint32_t k : order) {
       if (int reached = limit_()) return reached;
+      const OutEntry& e = out_[k];
       if (Status s = write_one(e.index, &e); s.failed()) return s;
     }
     return OVK_OK;
@@ -527,7 +535,7 @@ class Resolver {
   DrawingTables& t_;
   const bool include_hidden_;  // the request asks for the texts the drawing hides too
   size_t cap_;
-  std::vector<OutEntry> out_;
+  OutEntries out_;
   size_t shown_entries_ = 0;  // entries of out_ that the drawing shows
   LimitTick limit_;
   std::unordered_map<uint32_t, int32_t> block_by_handle_;

@@ -88,7 +88,7 @@ Built multileader_body(int version, const std::u16string& label, double lx, doub
 
 struct Decoded {
   int rc = 0;
-  std::vector<vx::dwg::TextItem> texts;
+  vx::dwg::DrawingTables tables;  // the texts with the store their bytes are kept in
 };
 
 Decoded decode(int version, const Built& b) {
@@ -108,7 +108,7 @@ Decoded decode(int version, const Built& b) {
   o.after_type = 0;
   Decoded d;
   d.rc = vx::dwg::decode_object(ctx, o).code();
-  d.texts = ctx.tables.texts;
+  d.tables = std::move(ctx.tables);
   return d;
 }
 
@@ -122,29 +122,30 @@ TEST(MultileaderDecoder, LabelCleanedLikeMTextAtItsLocation) {
   for (int version : {18, 21, 24}) {
     Decoded d = decode(version, multileader_body(version, u"{\\fArial|b0;Top}\\Plabel", 40, 30));
     ASSERT_EQ(d.rc, 0) << version;
-    ASSERT_EQ(d.texts.size(), 1u) << version;
-    std::vector<uint8_t> t = d.texts[0].text;
+    ASSERT_EQ(d.tables.texts.size(), 1u) << version;
+    const uint8_t* bytes = d.tables.text_bytes.data(d.tables.texts[0].text);
+    std::vector<uint8_t> t(bytes, bytes + d.tables.texts[0].text.size());
     if (version < 21) {
       EXPECT_EQ(std::string(t.begin(), t.end()), "Top\r\nlabel");
     } else {
       EXPECT_EQ(as_u16(t), u"Top\r\nlabel") << version;
     }
-    EXPECT_EQ(d.texts[0].kind, vx::dwg::kKindMText);
-    EXPECT_EQ(d.texts[0].handle, 0x2Au);
-    EXPECT_DOUBLE_EQ(d.texts[0].x, 40);
-    EXPECT_DOUBLE_EQ(d.texts[0].y, 30);
+    EXPECT_EQ(d.tables.texts[0].kind, vx::dwg::kKindMText);
+    EXPECT_EQ(d.tables.texts[0].handle, 0x2Au);
+    EXPECT_DOUBLE_EQ(d.tables.texts[0].x, 40);
+    EXPECT_DOUBLE_EQ(d.tables.texts[0].y, 30);
   }
 }
 
 TEST(MultileaderDecoder, NothingFromDamagedOrEmptyLeaders) {
   // A label of formatting codes only; an object cut inside its leader points.
-  EXPECT_TRUE(decode(24, multileader_body(24, u"{\\H2x;}", 0, 0)).texts.empty());
+  EXPECT_TRUE(decode(24, multileader_body(24, u"{\\H2x;}", 0, 0)).tables.texts.empty());
   Built truncated = multileader_body(24, u"never", 0, 0, 3);
   truncated.bytes.resize(truncated.bytes.size() / 3);
   truncated.bit_size = truncated.bytes.size() * 8 - 40;
   Decoded d = decode(24, truncated);
   EXPECT_EQ(d.rc, 0);
-  EXPECT_TRUE(d.texts.empty());
+  EXPECT_TRUE(d.tables.texts.empty());
 }
 
 // A 2004-format class section: sentinel, size, header, then records. The record before the

@@ -30,7 +30,7 @@ MapRun run_map(const std::vector<std::vector<uint8_t>>& sections, uint64_t limit
   ctx.flags = flags;
   MapRun r;
   r.rc = vx::dwg::read_object_map(ctx, {image.data(), image.size()}, limit).code();
-  r.entries = ctx.map;
+  r.entries.assign(ctx.map.begin(), ctx.map.end());
   return r;
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/contract.h"
+#include "dwg/base/file_locators.h"
 #include "dwg/base/source.h"
 #include "dwg/driver.h"
 #include "dwg/r14/r14_variant.h"
@@ -159,6 +160,7 @@ class CountingSource final : public vx::dwg::Source {
   int64_t size() const override { return static_cast<int64_t>(bytes_.size()); }
   size_t read_at(int64_t offset, void* buffer, size_t count) override {
     ++reads;
+    if (cut_after_reads > 0 && reads > cut_after_reads) return 0;
     if (offset < 0 || static_cast<size_t>(offset) >= bytes_.size()) return 0;
     const size_t n = std::min(count, bytes_.size() - static_cast<size_t>(offset));
     std::memcpy(buffer, bytes_.data() + offset, n);
@@ -167,13 +169,15 @@ class CountingSource final : public vx::dwg::Source {
   }
   int reads = 0;
   size_t bytes_read = 0;
+  int cut_after_reads = 0;  // reads after this many find nothing (0: never), as of a file cut short
 
  private:
   const std::vector<uint8_t>& bytes_;
 };
 
 TEST(R14Reader, ReadsTheFileOnceHoweverManyObjectsItHolds) {
-  // Objects spread over several map sections, with gaps between them: still one read of the file.
+  // Objects spread over several map sections, with gaps between them: still a read for each part of
+  // the file, each byte about once.
   R14FileWriter w;
   w.set_pairs_per_section(7);
   w.set_object_gap(13);
@@ -188,9 +192,58 @@ TEST(R14Reader, ReadsTheFileOnceHoweverManyObjectsItHolds) {
   Result r = run_source(source);
   EXPECT_EQ(r.code, 0);
   EXPECT_EQ(r.texts, expected);
-  // The version and code page from the first bytes, then the whole file once.
-  EXPECT_EQ(source.reads, 2);
-  EXPECT_EQ(source.bytes_read, file.size() + 0x15);
+  // The version and code page from the first bytes, then the locators, the map and the objects (one
+  // window: they are fewer than its 256 KiB; the drawing has no class section).
+  EXPECT_EQ(source.reads, 4);
+  EXPECT_LE(source.bytes_read, file.size() + 0x15 + vx::dwg::kFileLocatorBytes);
+}
+
+TEST(R14Reader, ObjectsReadThroughTheWindowAsFromMemory) {
+  // The objects of a file are read through a window that moves on through it; a map that goes back
+  // and forth in the file has the file read whole instead. Either way the texts are those read
+  // from the same bytes in memory, and the file is read a bounded number of times.
+  struct Case {
+    const char* name;
+    bool descending;    // handles added in descending order: the map runs back through the file
+    size_t gap;         // bytes between objects
+    int most_reads;     // besides the one of the version and code page
+  };
+  const Case cases[] = {
+      {"one window", false, 13, 3},
+      {"the window moves on (about 800 KiB of objects)", false, 4000, 6},
+      {"the map runs back through the file", true, 13, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    R14FileWriter w;
+    w.set_object_gap(c.gap);
+    add_layers(w);
+    for (uint32_t i = 0; i < 200; ++i) {
+      const uint32_t handle = c.descending ? 0x400 - i : 0x100 + i;
+      w.add_object(handle, r14_text(text_at(handle, 0, 1000.0 - i, "text " + std::to_string(i))));
+    }
+    const std::vector<uint8_t> file = w.build();
+    CountingSource source(file);
+    const Result from_source = run_source(source);
+    const Result from_memory = run(file);
+    EXPECT_EQ(from_source.code, 0);
+    EXPECT_EQ(from_source.texts.size(), 200u);
+    EXPECT_EQ(from_source.texts, from_memory.texts);
+    EXPECT_LE(source.reads, 1 + c.most_reads);
+    EXPECT_LE(source.bytes_read, 2 * file.size());
+  }
+}
+
+TEST(R14Reader, FileThatShrinksWhileItsObjectsAreReadIsAReadError) {
+  // The objects are read after the map: a file cut short by then ends the request with 25.
+  R14FileWriter w;
+  w.set_object_gap(4000);
+  add_layers(w);
+  for (uint32_t i = 0; i < 200; ++i) w.add_object(0x100 + i, r14_text(text_at(0x100 + i, 0, 0, "t")));
+  const std::vector<uint8_t> file = w.build();
+  CountingSource source(file);
+  source.cut_after_reads = 3;  // the first bytes, the locators and the map are read whole
+  EXPECT_EQ(run_source(source).code, OVK_ERR_CANT_READ);
 }
 
 TEST(R14Reader, StructuralDamageEndsWithItsCode) {
