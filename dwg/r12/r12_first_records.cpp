@@ -103,7 +103,9 @@ Status list_first_release_blocks(std::span<const uint8_t> file, const Header& he
     EntityHead head;
     if (!peek_first_release_record(file.subspan(pos, end - pos), head) || head.size > end - pos)
       return OVK_ERR_INVALID_DRAWING;
-    if (head.kind == kBlockBegin && !head.erased && out.size() < kMostBlocks) {
+    // A definition is addressed by 24 bits into the run, as block-section addresses are.
+    const bool addressable = pos - start <= kAddressMask;
+    if (head.kind == kBlockBegin && !head.erased && out.size() < kMostBlocks && addressable) {
       TableEntry e;
       double x = 0, y = 0;
       if (read_first_release_block_begin(file.subspan(pos, head.size), e.name, x, y)) {
