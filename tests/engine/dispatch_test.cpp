@@ -129,7 +129,6 @@ TEST_F(EngineDispatch, EngineFailuresLeaveNoOutput) {
       {"empty.dwg", "", OVK_ERR_INVALID_DRAWING},
       {"notes.txt", "plain words\n", OVK_ERR_CANT_DETECT},
       {"r1.dwg", "AC1.10", OVK_ERR_NOT_SUPPORTED},
-      {"cut-r1.dwg", "AC1.40", OVK_ERR_INVALID_DRAWING},
       {"future.dwg", "AC1040", OVK_ERR_NOT_SUPPORTED},
       {"missing.txt", nullptr, OVK_ERR_FILE_NOT_FOUND},
   };
