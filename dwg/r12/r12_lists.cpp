@@ -68,6 +68,9 @@ Status ListWalker::walk(uint64_t pos, bool definition, DrawingTexts& texts, Enti
   // records are read, and marked, when a block is placed).
   bool in_inline_definition = false;
   while (pos != end) {
+    // A list that comes back to a record read before: a circle (the model list) or a definition
+    // running into another one.
+    if (visited_[pos]) return definition ? Status{OVK_OK} : kDamaged;
     EntityHead head;
     if (!peek_record(header_, file_.subspan(pos, end - pos), head)) return kDamaged;
     if (head.size < minimum_size(header_, head) || head.size > end - pos) return kDamaged;
@@ -80,9 +83,6 @@ Status ListWalker::walk(uint64_t pos, bool definition, DrawingTexts& texts, Enti
         continue;
       }
     }
-    // A list that comes back to a record read before: a circle (the model list) or a definition
-    // running into another one.
-    if (visited_[pos]) return definition ? Status{OVK_OK} : kDamaged;
     visited_[pos] = true;
     const std::span<const uint8_t> record = file_.subspan(pos, head.size);
     pos += head.size;
