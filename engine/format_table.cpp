@@ -5,7 +5,10 @@ namespace {
 
 // Format names as the batch program lists them (compared exactly); plug-in per row.
 constexpr FormatRow kRows[] = {
-    // Drawings older than R13: R11 and R12 both write "AC1009"; R2.05 to R2.6 share one layout.
+    // Drawings older than R13: R11 and R12 both write "AC1009"; R2.05 to R2.6 share one layout, R1.2
+    // and R1.4 another ("AC1.2" is five characters and a zero).
+    {Family::dwg, std::string_view("AC1.2\0", 6), DxfEra::gx3, "AutoCAD R1.x DWG", "OvkDwg12"},
+    {Family::dwg, "AC1.40", DxfEra::gx3, "AutoCAD R1.x DWG", "OvkDwg12"},
     {Family::dwg, "AC1.50", DxfEra::gx3, "AutoCAD R2.x DWG", "OvkDwg12"},
     {Family::dwg, "AC2.10", DxfEra::gx3, "AutoCAD R2.x DWG", "OvkDwg12"},
     {Family::dwg, "AC2.21", DxfEra::gx3, "AutoCAD R2.x DWG", "OvkDwg12"},

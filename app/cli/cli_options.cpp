@@ -388,7 +388,7 @@ const char* UsageText() {
        vellumex-cli --json [OPTIONS] DRAWING|FOLDER|-...
        vellumex-cli --properties DRAWING...
 
-Extracts the text of AutoCAD drawings (DWG R2.x to R12, R13/R14, 2000, 2004, 2007, 2010, 2013, 2018;
+Extracts the text of AutoCAD drawings (DWG R1.x to R12, R13/R14, 2000, 2004, 2007, 2010, 2013, 2018;
 ASCII and binary DXF) into one text file per drawing, named after the drawing with ".txt".
 "-" reads a drawing from standard input.
 

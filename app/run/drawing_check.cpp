@@ -18,7 +18,7 @@
 namespace vx::app {
 
 namespace {
-constexpr std::array<std::string_view, 32> kAcceptedFormats = {
+constexpr std::array<std::string_view, 33> kAcceptedFormats = {
     "AutoCAD R14/LT97 DXF",
     "AutoCAD R14/LT97 DXF BIN",
     "AutoCAD R14/LT97 DWG",
@@ -51,6 +51,7 @@ constexpr std::array<std::string_view, 32> kAcceptedFormats = {
     "AutoCAD R10 DWG",
     "AutoCAD R9 DWG",
     "AutoCAD R2.x DWG",
+    "AutoCAD R1.x DWG",
 };
 
 enum class Kind { file, folder, other };

@@ -1,6 +1,7 @@
 #include "dwg/r12/r12_entities.h"
 
 #include "dwg/r12/r12_bytes.h"
+#include "dwg/r12/r12_first_records.h"
 
 namespace vx::dwg::r12 {
 namespace {
@@ -115,7 +116,8 @@ struct BasePoint {
 
 size_t header_linetype_size(const Header& h) { return h.version->release == Release::r11 ? 2 : 1; }
 
-bool peek_record(std::span<const uint8_t> from, EntityHead& head) {
+bool peek_record(const Header& header, std::span<const uint8_t> from, EntityHead& head) {
+  if (header.first_release()) return peek_first_release_record(from, head);
   if (from.size() < 4) return false;
   head = EntityHead{};
   head.kind = from[0] & static_cast<uint8_t>(~kErased);
@@ -126,11 +128,13 @@ bool peek_record(std::span<const uint8_t> from, EntityHead& head) {
 }
 
 size_t minimum_size(const Header& header, const EntityHead& head) {
+  if (header.first_release()) return kFirstReleaseHeadSize;
   if (head.kind == kJump) return kJumpSize;
   return kHeadSize + (header.crc_tail() ? kCrcSize : 0);
 }
 
 bool read_text_record(std::span<const uint8_t> record, const Header& h, EntityHead& head, TextFields& out) {
+  if (h.first_release()) return read_first_release_text(record, out);
   return decode(record, h, head, out, [](ByteReader& r, const EntityHead& e, TextFields& f) {
     f.x = r.f64();
     f.y = r.f64();
@@ -146,6 +150,7 @@ bool read_text_record(std::span<const uint8_t> record, const Header& h, EntityHe
 }
 
 bool read_insert_record(std::span<const uint8_t> record, const Header& h, EntityHead& head, InsertFields& out) {
+  if (h.first_release()) return read_first_release_insert(record, out);
   return decode(record, h, head, out, [](ByteReader& r, const EntityHead& e, InsertFields& f) {
     f.block = r.u16();
     f.x = r.f64();
@@ -160,6 +165,10 @@ bool read_insert_record(std::span<const uint8_t> record, const Header& h, Entity
 
 bool read_block_begin_record(std::span<const uint8_t> record, const Header& h, EntityHead& head, double& base_x,
                         double& base_y) {
+  if (h.first_release()) {
+    std::string_view name;
+    return read_first_release_block_begin(record, name, base_x, base_y);
+  }
   BasePoint base;
   const bool ok = decode(record, h, head, base, [](ByteReader& r, const EntityHead&, BasePoint& p) {
     p.x = r.f64();

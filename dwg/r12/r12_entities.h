@@ -57,8 +57,9 @@ struct EntityHead {
   double elevation = 0;
 };
 
-// The first bytes of a record, enough to walk past it. False when fewer than four bytes remain.
-bool peek_record(std::span<const uint8_t> from, EntityHead& head);
+// The first bytes of a record, enough to walk past it. False when fewer than four bytes remain or
+// (first releases, whose records store no length) the record's kind or length cannot be known.
+bool peek_record(const Header& header, std::span<const uint8_t> from, EntityHead& head);
 // Smallest length a record of this head may have in this drawing.
 size_t minimum_size(const Header& header, const EntityHead& head);
 // Bytes of the linetype index in entity heads: two in R11, one before.
@@ -75,6 +76,7 @@ inline constexpr uint8_t kAttributeConstant = 0x02;
 
 struct InsertFields {
   uint16_t block = 0;
+  std::string_view block_name;  // the first releases name the block instead (a view into the file)
   double x = 0, y = 0;
   double scale_x = 1, scale_y = 1, rotation = 0;
 };

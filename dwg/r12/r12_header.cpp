@@ -8,11 +8,13 @@
 namespace vx::dwg::r12 {
 namespace {
 
-// "AC1.50" (R2.05) already has the layout of R2.10 to R2.6.
+// "AC1.50" (R2.05) already has the layout of R2.10 to R2.6. "AC1.2" is five characters and a zero.
 constexpr VersionInfo kVersions[] = {
-    {"AC1.50", Release::r2x, false}, {"AC2.10", Release::r2x, false}, {"AC2.21", Release::r2x, false}, {"AC2.22", Release::r2x, false},
-    {"AC1001", Release::r2x, true},  {"AC1002", Release::r2x, true},  {"AC1003", Release::r2x, true},
-    {"AC1004", Release::r9, true},   {"AC1006", Release::r10, true},  {"AC1009", Release::r11, true},
+    {std::string_view("AC1.2\0", 6), Release::r1x, false, 0x1D8}, {"AC1.40", Release::r1x, false, 0x202},
+    {"AC1.50", Release::r2x, false, 0}, {"AC2.10", Release::r2x, false, 0}, {"AC2.21", Release::r2x, false, 0},
+    {"AC2.22", Release::r2x, false, 0}, {"AC1001", Release::r2x, true, 0},  {"AC1002", Release::r2x, true, 0},
+    {"AC1003", Release::r2x, true, 0},  {"AC1004", Release::r9, true, 0},   {"AC1006", Release::r10, true, 0},
+    {"AC1009", Release::r11, true, 0},
 };
 
 // Fixed offsets of the header.
@@ -28,6 +30,8 @@ constexpr size_t kAppIdTableAt = 0x512;      // R11, and R10 drawings with 160 h
 constexpr size_t kDimStyleTableAt = 0x522;   // R11 on
 constexpr size_t kViewportEntityTableAt = 0x69F;  // R11 on
 constexpr uint16_t kR10VarsWithAppIds = 160;
+// The first releases: u32, the end of the entity records (the file's length as written).
+constexpr size_t kFirstReleaseEntitiesEnd = 0x24;
 
 constexpr Status kDamaged{OVK_ERR_INVALID_DRAWING};
 
@@ -51,6 +55,18 @@ bool section_fits(const Section& s, size_t file_size) {
   return s.size == 0 || (s.start <= file_size && s.size <= file_size - s.start);
 }
 
+// The first releases: the header variables, then the entity records up to the end the header names.
+// A file may be longer than that end (padding of old transfers), never shorter.
+Status read_first_release_header(std::span<const uint8_t> file, Header& h) {
+  const size_t start = h.version->header_end;
+  if (file.size() < start) return kDamaged;
+  const uint32_t end = ByteReader(file, kFirstReleaseEntitiesEnd).u32();
+  if (end < start || end > file.size()) return kDamaged;
+  h.entities = {static_cast<uint32_t>(start), static_cast<uint32_t>(end - start)};
+  h.blocks = h.entities;
+  return OVK_OK;
+}
+
 }  // namespace
 
 const VersionInfo* find_version(std::span<const uint8_t> first_bytes) {
@@ -64,6 +80,7 @@ Status read_header(std::span<const uint8_t> file, Header& h) {
   h = Header{};
   h.version = find_version(file);
   if (!h.version) return OVK_ERR_UNSUPPORTED_VERSION;
+  if (h.version->release == Release::r1x) return read_first_release_header(file, h);
   if (file.size() < kHeaderVariables) return kDamaged;
 
   ByteReader r(file, kSectionPointers);

@@ -18,8 +18,8 @@ void add_text(DrawingTexts& texts, std::vector<uint32_t>& into, const TextFields
 
 }  // namespace
 
-ListWalker::ListWalker(std::span<const uint8_t> file, const Header& header)
-    : file_(file), header_(header), visited_(file.size(), false) {}
+ListWalker::ListWalker(std::span<const uint8_t> file, const Header& header, const std::vector<TableEntry>& blocks)
+    : file_(file), header_(header), blocks_(blocks), visited_(file.size(), false) {}
 
 Status ListWalker::read_model(DrawingTexts& texts, EntityList& out) {
   return walk(header_.entities.start, false, texts, out);
@@ -52,19 +52,38 @@ uint64_t ListWalker::jump_target(uint32_t address) const {
   return address;  // an absolute file offset
 }
 
+// A block of the first releases by name: a name defined twice means its last definition.
+uint16_t ListWalker::block_named(std::string_view name) const {
+  for (size_t i = blocks_.size(); i-- > 0;)
+    if (blocks_[i].name == name) return static_cast<uint16_t>(i);
+  return UINT16_MAX;  // no such block: nothing is placed
+}
+
 Status ListWalker::walk(uint64_t pos, bool definition, DrawingTexts& texts, EntityList& out) {
   uint64_t end = 0;
   if (!section_of(pos, end)) return kDamaged;
   bool open_insert = false;  // attributes that follow belong to the last insert
   bool first = true;
+  // The first releases: the model run passes over the block definitions standing in it (their
+  // records are read, and marked, when a block is placed).
+  bool in_inline_definition = false;
   while (pos != end) {
     // A list that comes back to a record read before: a circle (the model list) or a definition
     // running into another one.
     if (visited_[pos]) return definition ? Status{OVK_OK} : kDamaged;
-    visited_[pos] = true;
     EntityHead head;
-    if (!peek_record(file_.subspan(pos, end - pos), head)) return kDamaged;
+    if (!peek_record(header_, file_.subspan(pos, end - pos), head)) return kDamaged;
     if (head.size < minimum_size(header_, head) || head.size > end - pos) return kDamaged;
+    if (!definition && header_.first_release()) {
+      if (!head.erased && head.kind == kBlockBegin) in_inline_definition = true;
+      const bool passed_over = in_inline_definition;
+      if (!head.erased && head.kind == kBlockEnd) in_inline_definition = false;
+      if (passed_over) {
+        pos += head.size;
+        continue;
+      }
+    }
+    visited_[pos] = true;
     const std::span<const uint8_t> record = file_.subspan(pos, head.size);
     pos += head.size;
     const bool at_start = first;
@@ -122,7 +141,7 @@ Status ListWalker::walk(uint64_t pos, bool definition, DrawingTexts& texts, Enti
         open_insert = false;
         if (!read_insert_record(record, header_, head, f)) break;
         InsertRecord r;
-        r.block = f.block;
+        r.block = header_.first_release() ? block_named(f.block_name) : f.block;
         r.layer = head.layer;
         r.x = f.x;
         r.y = f.y;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "dwg/r12/r12_header.h"
+#include "dwg/r12/r12_tables.h"
 
 namespace vx::dwg::r12 {
 
@@ -58,10 +59,11 @@ using DrawingTexts = std::vector<TextRecord>;
 // lists that meet or run in a circle end instead of running forever.
 class ListWalker {
  public:
-  ListWalker(std::span<const uint8_t> file, const Header& header);
+  // `blocks`: the block table, which the first releases' inserts name their block by.
+  ListWalker(std::span<const uint8_t> file, const Header& header, const std::vector<TableEntry>& blocks);
 
-  // The model entities. OK, or 3002 when a record overruns its section, a jump leads nowhere or
-  // the list comes back to a record it has read.
+  // The model entities (the first releases: without the block definitions among them). OK, or 3002
+  // when a record overruns its section, a jump leads nowhere or the list comes back to a record it has read.
   Status read_model(DrawingTexts& texts, EntityList& out);
   // A block definition starting at a block-table address. OK or 3002 as above; a definition that
   // runs into a record read before ends there.
@@ -71,9 +73,11 @@ class ListWalker {
   Status walk(uint64_t position, bool definition, DrawingTexts& texts, EntityList& out);
   bool section_of(uint64_t position, uint64_t& end) const;
   uint64_t jump_target(uint32_t address) const;
+  uint16_t block_named(std::string_view name) const;
 
   std::span<const uint8_t> file_;
   const Header& header_;
+  const std::vector<TableEntry>& blocks_;
   std::vector<bool> visited_;
 };
 

@@ -38,7 +38,7 @@ Status extract_r12_text(std::span<const uint8_t> file, const Header& header, con
   if (Status s = read_table(file, header, kBlockTable, blocks); s.failed()) return s;
   if (Status s = read_table(file, header, kLayerTable, layers); s.failed()) return s;
 
-  ListWalker walker(file, header);
+  ListWalker walker(file, header, blocks);
   DrawingTexts texts;
   EntityList model;
   if (Status s = walker.read_model(texts, model); s.failed()) return s;

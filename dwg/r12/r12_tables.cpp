@@ -4,6 +4,7 @@
 
 #include "common/contract.h"
 #include "dwg/r12/r12_bytes.h"
+#include "dwg/r12/r12_first_records.h"
 
 namespace vx::dwg::r12 {
 namespace {
@@ -23,6 +24,7 @@ size_t needed(TableKind kind, bool use_count) {
 
 Status read_table(std::span<const uint8_t> file, const Header& header, TableKind kind, std::vector<TableEntry>& out) {
   out.clear();
+  if (header.first_release()) return kind == kBlockTable ? list_first_release_blocks(file, header, out) : Status{OVK_OK};
   const TableDescriptor& d = header.tables[kind];
   if (!d.present || d.count == 0) return OVK_OK;
   const bool use_count = header.version->release == Release::r11;

@@ -1,7 +1,8 @@
 #pragma once
 // The symbol tables of pre-R13 drawings: fixed-size entries at the places the header names. Every
 // entry opens with a flag byte and a 32-byte name; blocks go on with the address of their
-// definition, layers with their colour. R11 entries carry a use count after the name.
+// definition, layers with their colour. R11 entries carry a use count after the name. The first
+// releases store no tables: their block table is gathered from the BLOCK records of their entity run.
 #include <cstdint>
 #include <span>
 #include <string_view>

@@ -1,4 +1,4 @@
-// OvkDwg12: drawings older than R13 ("AC1.50" to "AC1009", R2.05 to R11/R12), read with their own
+// OvkDwg12: drawings older than R13 ("AC1.2" to "AC1009", R1.2 to R11/R12), read with their own
 // file layout: header with section pointers, tables, entity lists.
 #include "plugins/dwg_entry_points.h"
 #include "dwg/r12/r12_variant.h"

@@ -111,7 +111,7 @@ def encrypted_dwg():
 @pytest.mark.parametrize("make, error, status, code", [
     (lambda tmp: tmp / "missing.dwg", vellumex.NotFoundError, "not_found", 21),
     (lambda tmp: bytearray(b"plain text, no drawing\n" * 10), vellumex.UnsupportedError, "unsupported", 2001),
-    (lambda tmp: bytearray(b"AC1.2" + bytes(200)), vellumex.UnsupportedError, "unsupported", 2002),
+    (lambda tmp: bytearray(b"AC1.1" + bytes(200)), vellumex.UnsupportedError, "unsupported", 2002),
     (lambda tmp: bytearray(damaged_dwg()), vellumex.DamagedError, "damaged", None),
     (lambda tmp: encrypted_dwg(), vellumex.EncryptedError, "encrypted", None),
 ], ids=["missing", "no-drawing", "unread-version", "damaged", "encrypted"])

@@ -100,7 +100,7 @@ const std::set<std::string> kAcceptedNames = {
     "AutoCAD R13/LT95 DWG", "AutoCAD R13/LT95 DXF", "AutoCAD R13/LT95 DXF BIN",
     "AutoCAD GX-III DWG", "AutoCAD GX-III DXF", "AutoCAD GX-III DXF BIN",
     "AutoCAD GX-5/R12 DWG", "AutoCAD GX-5/R12 DXF", "AutoCAD GX-5/R12 DXF BIN",
-    "AutoCAD R12 DWG", "AutoCAD R10 DWG", "AutoCAD R9 DWG", "AutoCAD R2.x DWG",
+    "AutoCAD R12 DWG", "AutoCAD R10 DWG", "AutoCAD R9 DWG", "AutoCAD R2.x DWG", "AutoCAD R1.x DWG",
 };
 
 }  // namespace

@@ -133,8 +133,11 @@ TEST(DetectDwg, VersionsNameProtectionAndCodePage) {
       {"AC1003", 30, 0, DetectStatus::drawing, "AutoCAD R2.x DWG", "OvkDwg12", false, 0},
       {"AC2.10", 30, 0, DetectStatus::drawing, "AutoCAD R2.x DWG", "OvkDwg12", false, 0},
       {"AC1.50", 30, 0, DetectStatus::drawing, "AutoCAD R2.x DWG", "OvkDwg12", false, 0},
-      // The first releases before it are named DWG drawings that no plug-in reads yet.
-      {"AC1.40", 30, 0, DetectStatus::unsupported_version, nullptr, nullptr, false, 0},
+      // The first releases: R1.4 and R1.2 (five characters and a zero); a dotted version of no
+      // release is a DWG drawing that no plug-in reads.
+      {"AC1.40", 30, 0, DetectStatus::drawing, "AutoCAD R1.x DWG", "OvkDwg12", false, 0},
+      {"AC1.2", 30, 0, DetectStatus::drawing, "AutoCAD R1.x DWG", "OvkDwg12", false, 0},
+      {"AC1.1", 30, 0, DetectStatus::unsupported_version, nullptr, nullptr, false, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.version) + " security " + std::to_string(c.security));
@@ -179,7 +182,8 @@ TEST(DetectDwg, OldDrawingCodePageFromTheHeaderVariables) {
     EXPECT_EQ(d.declared_language, c.language);
   }
   EXPECT_EQ(detect("AC1.2").status, DetectStatus::unknown);  // too short for a version string
-  EXPECT_EQ(detect(std::string("AC1.2\0\0\0", 8)).status, DetectStatus::unsupported_version);
+  EXPECT_EQ(detect(std::string("AC1.2\0\0\0", 8)).status, DetectStatus::drawing);
+  EXPECT_EQ(detect(std::string("AC1.1\0\0\0", 8)).status, DetectStatus::unsupported_version);
 }
 
 TEST(DetectDwg, ShortHeaderStillNamesTheVersion) {

@@ -128,7 +128,7 @@ TEST_F(EngineDispatch, EngineFailuresLeaveNoOutput) {
       {"empty.dxf", "", OVK_ERR_INVALID_DRAWING},
       {"empty.dwg", "", OVK_ERR_INVALID_DRAWING},
       {"notes.txt", "plain words\n", OVK_ERR_CANT_DETECT},
-      {"r1.dwg", "AC1.40\0\0\0\0\0", OVK_ERR_NOT_SUPPORTED},
+      {"r1.dwg", "AC1.10", OVK_ERR_NOT_SUPPORTED},
       {"future.dwg", "AC1040", OVK_ERR_NOT_SUPPORTED},
       {"missing.txt", nullptr, OVK_ERR_FILE_NOT_FOUND},
   };

@@ -47,6 +47,14 @@ R12Drawing::R12Drawing(std::string version)
 
 Bytes R12Drawing::record(uint8_t kind, const R12Head& h, uint16_t options, const Bytes& fields) const {
   Bytes r;
+  if (first_release()) {  // kind (negated when erased), flags, layer, a spare byte; no length
+    put8(r, h.erased ? static_cast<uint8_t>(-static_cast<int>(kind)) : kind);
+    put8(r, 0);
+    put8(r, static_cast<uint8_t>(h.layer));
+    put8(r, 0);
+    r.insert(r.end(), fields.begin(), fields.end());
+    return r;
+  }
   uint8_t flags = h.followers;
   if (h.color >= 0) flags |= 0x01;
   if (h.linetype >= 0) flags |= 0x02;
@@ -90,6 +98,11 @@ Bytes R12Drawing::text(const R12Head& h, double x, double y, const std::string& 
   put_double(f, x);
   put_double(f, y);
   put_double(f, 0.25);  // height
+  if (first_release()) {
+    put_double(f, 0.0);  // rotation
+    put_counted(f, value);
+    return record(7, h, 0, f);
+  }
   put_counted(f, value);
   put8(f, 1);  // horizontal alignment (option 0x20)
   return record(7, h, 0x20, f);
@@ -124,7 +137,8 @@ Bytes R12Drawing::attrib(const R12Head& h, double x, double y, const std::string
 Bytes R12Drawing::insert(const R12Head& h, uint16_t block, double x, double y, double scale_x, double scale_y,
                          double rotation) const {
   Bytes f;
-  put16(f, block);
+  if (first_release()) put_counted(f, block < block_names_.size() ? block_names_[block] : std::string("?"));
+  else put16(f, block);
   put_double(f, x);
   put_double(f, y);
   put_double(f, scale_x);
@@ -135,6 +149,7 @@ Bytes R12Drawing::insert(const R12Head& h, uint16_t block, double x, double y, d
 
 Bytes R12Drawing::block_begin(const R12Head& h, double base_x, double base_y, const std::string& name) const {
   Bytes f;
+  if (first_release()) put_counted(f, name);
   put_double(f, base_x);
   put_double(f, base_y);
   uint16_t options = 0;
@@ -166,10 +181,11 @@ Bytes R12Drawing::dimension(const R12Head& h, uint16_t block, double x, double y
 
 Bytes R12Drawing::line(const R12Head& h, double x1, double y1, double x2, double y2) const {
   Bytes f;
+  const bool z = !h.flat && !first_release();
   for (double v : {x1, y1}) put_double(f, v);
-  if (!h.flat) put_double(f, 0.0);
+  if (z) put_double(f, 0.0);
   for (double v : {x2, y2}) put_double(f, v);
-  if (!h.flat) put_double(f, 0.0);
+  if (z) put_double(f, 0.0);
   return record(1, h, 0, f);
 }
 
@@ -177,7 +193,7 @@ Bytes R12Drawing::point(const R12Head& h, double x, double y) const {
   Bytes f;
   put_double(f, x);
   put_double(f, y);
-  if (!h.flat) put_double(f, 0.0);
+  if (!h.flat && !first_release()) put_double(f, 0.0);
   return record(2, h, 0, f);
 }
 
@@ -205,6 +221,8 @@ int R12Drawing::table_count() const {
 }
 
 uint16_t R12Drawing::add_block(const std::string& name, uint8_t flags) {
+  block_names_.push_back(name);
+  if (first_release()) return static_cast<uint16_t>(block_names_.size() - 1);
   Bytes e(item_size(0), 0);
   e[0] = flags;
   std::memcpy(e.data() + 1, name.data(), std::min<size_t>(name.size(), 32));
@@ -214,6 +232,7 @@ uint16_t R12Drawing::add_block(const std::string& name, uint8_t flags) {
 }
 
 uint16_t R12Drawing::add_layer(const std::string& name, uint8_t flags, int16_t color) {
+  if (first_release()) return counts_[1]++;  // numbered layers, no table
   Bytes e(item_size(1), 0);
   e[0] = flags;
   std::memcpy(e.data() + 1, name.data(), std::min<size_t>(name.size(), 32));
@@ -223,7 +242,7 @@ uint16_t R12Drawing::add_layer(const std::string& name, uint8_t flags, int16_t c
 }
 
 void R12Drawing::add_entry(int table, const std::string& name, uint8_t flags) {
-  if (table >= table_count()) return;  // this release has no such table
+  if (table >= table_count() || first_release()) return;  // this release has no such table
   Bytes e(item_size(table), 0);
   e[0] = flags;
   std::memcpy(e.data() + 1, name.data(), std::min<size_t>(name.size(), 32));
@@ -232,6 +251,8 @@ void R12Drawing::add_entry(int table, const std::string& name, uint8_t flags) {
 }
 
 size_t R12Drawing::header_size() const {
+  if (version_ == "AC1.2") return 0x1D8;
+  if (version_ == "AC1.40") return 0x202;
   if (r11()) return 0x6B0;
   if (version_ == "AC1006") return 0x520;
   if (version_.rfind("AC2.", 0) == 0 || version_.rfind("AC1.", 0) == 0) return 0x100;  // no dates in the header of the first releases
@@ -243,6 +264,12 @@ uint32_t R12Drawing::model_start() const { return static_cast<uint32_t>(header_s
 Bytes R12Drawing::build() const {
   Bytes file(header_size(), 0);
   std::memcpy(file.data(), version_.data(), std::min<size_t>(version_.size(), 6));
+  if (first_release()) {  // the header variables, then the entities up to the end named at 0x24
+    append(file, model_);
+    set32(file, 0x24, static_cast<uint32_t>(file.size()));
+    set16(file, 0x28, entity_count_);
+    return file;
+  }
   file[0x0C] = 1;
   set16(file, 0x0D, 3);
   set16(file, 0x0F, 5);

@@ -1,6 +1,8 @@
 #pragma once
-// A writer of pre-R13 test drawings ("AC2.10" to "AC1009"): entity records with their common head,
-// the three entity sections, the tables and the file header that points at all of them.
+// A writer of pre-R13 test drawings ("AC1.2" to "AC1009"): entity records with their common head,
+// the three entity sections, the tables and the file header that points at all of them. The first
+// releases ("AC1.2", "AC1.40") get their own layout from the same calls: texts, inserts, block
+// definitions (written among the model entities, inserts naming the block), lines and points.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -27,10 +29,12 @@ struct R12Head {
 
 class R12Drawing {
  public:
-  // version: "AC1009" (R11/R12), "AC1006" (R10), "AC1004" (R9), "AC1003", "AC2.10", "AC1.50" and the like.
+  // version: "AC1009" (R11/R12), "AC1006" (R10), "AC1004" (R9), "AC1003", "AC2.10", "AC1.50" and the
+  // like; "AC1.40" and "AC1.2" (written with its zero) for the first releases.
   explicit R12Drawing(std::string version = "AC1009");
 
   bool r11() const { return version_ == "AC1009"; }
+  bool first_release() const { return version_ == "AC1.2" || version_ == "AC1.40"; }
 
   // Entity records (kind, flags, length, layer, options, head fields, fields, CRC for R11).
   Bytes text(const R12Head& h, double x, double y, const std::string& value) const;
@@ -46,19 +50,29 @@ class R12Drawing {
   Bytes dimension(const R12Head& h, uint16_t block, double x, double y) const;
   Bytes line(const R12Head& h, double x1, double y1, double x2, double y2) const;
   Bytes point(const R12Head& h, double x, double y) const;
+  // A record of any kind with the given fields after its head (kinds the calls above do not write).
+  Bytes entity(uint8_t kind, const R12Head& h, const Bytes& fields) const { return record(kind, h, 0, fields); }
   // A jump to an address: kInBlocks / kInExtra in the top byte for a section offset, or absolute.
   Bytes jump(uint32_t address) const;
   static constexpr uint32_t kInBlocks = 0x40000000;
   static constexpr uint32_t kInExtra = 0x80000000;
 
   // Appends records to a section. Block-section offsets are where a block's definition starts.
-  void model(const Bytes& record) { append(model_, record); }
-  void blocks(const Bytes& record) { append(blocks_, record); }
+  void model(const Bytes& record) {
+    append(model_, record);
+    ++entity_count_;
+  }
+  // The first releases keep block definitions among the model entities.
+  void blocks(const Bytes& record) {
+    append(first_release() ? model_ : blocks_, record);
+    ++entity_count_;
+  }
   void extra(const Bytes& record) { append(extra_, record); }
   uint32_t model_size() const { return static_cast<uint32_t>(model_.size()); }
   uint32_t blocks_size() const { return static_cast<uint32_t>(blocks_.size()); }
 
-  // Table entries. add_block records the block section's current end as the definition's address.
+  // Table entries. add_block records the block section's current end as the definition's address
+  // (the first releases: only the name, which their inserts write).
   uint16_t add_block(const std::string& name, uint8_t flags = 0);
   uint16_t add_layer(const std::string& name, uint8_t flags = 0, int16_t color = 7);
   // Another table (2 styles, 3 linetypes, 4 views, 5 UCS, 6 viewports, 7 application ids,
@@ -84,6 +98,8 @@ class R12Drawing {
   Bytes model_, blocks_, extra_;
   std::vector<Bytes> tables_;  // entries, packed, per table
   std::vector<uint16_t> counts_;
+  std::vector<std::string> block_names_;
+  uint16_t entity_count_ = 0;  // the first releases' header counts the records
 };
 
 }  // namespace vx::test

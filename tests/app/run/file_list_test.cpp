@@ -168,7 +168,8 @@ TEST(IsAcceptedDrawing, NeedsDetectionAnAcceptedNameAndNoProtection) {
   }
   EXPECT_EQ(accepted, 20);
   EXPECT_TRUE(IsAcceptedFormatName("AutoCAD 2000/2002/2004/2005/2006 DWG"));
-  for (const char* old_dwg : {"AutoCAD R12 DWG", "AutoCAD R10 DWG", "AutoCAD R9 DWG", "AutoCAD R2.x DWG"})
+  for (const char* old_dwg : {"AutoCAD R12 DWG", "AutoCAD R10 DWG", "AutoCAD R9 DWG", "AutoCAD R2.x DWG",
+                              "AutoCAD R1.x DWG"})
     EXPECT_TRUE(IsAcceptedFormatName(old_dwg)) << old_dwg;
   EXPECT_FALSE(IsAcceptedFormatName("AutoCAD 2000 DWG"));
 }

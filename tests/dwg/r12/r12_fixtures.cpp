@@ -10,6 +10,34 @@
 
 namespace vx::test {
 
+Bytes first_release_every_kind(const std::string& version) {
+  R12Drawing d(version);
+  auto fields = [](size_t n) { return Bytes(n, 0); };
+  const Bytes load = {6, 0, 'S', 'H', 'A', 'P', 'E', 'S'};  // a shape file name
+  d.model(d.line({}, 0, 0, 1, 1));
+  d.model(d.point({}, 2, 2));
+  d.model(d.entity(3, {}, fields(24)));  // circle
+  d.model(d.entity(4, {}, fields(34)));  // shape
+  d.model(d.entity(5, {}, {}));          // repeat begin
+  d.model(d.entity(6, {}, fields(20)));  // repeat end
+  d.model(d.entity(8, {}, fields(40)));  // arc
+  d.model(d.entity(9, {}, fields(64)));  // trace
+  d.model(d.entity(10, {}, load));
+  d.model(d.entity(11, {}, fields(64)));  // solid
+  R12Head temporary;
+  temporary.erased = true;
+  d.model(d.text(temporary, 0, 5, "GONE"));
+  const uint16_t door = d.add_block("DOOR");
+  d.blocks(d.block_begin({}, 1, 1, "DOOR"));
+  d.blocks(d.text({}, 2, 3, "IN DOOR"));
+  d.blocks(d.line({}, 0, 0, 1, 0));
+  d.blocks(d.block_end());
+  d.model(d.text({}, 0, 10, "TITLE"));
+  d.model(d.insert({}, door, 10, 0, 2, 2));  // "IN DOOR" at (12, 4)
+  d.model(d.text({}, 0, 0, "NOTE"));
+  return d.build();
+}
+
 R12Result read_r12(const Bytes& file, bool include_hidden) {
   using namespace vx::dwg::r12;
   R12Result result;

@@ -17,6 +17,11 @@ struct R12Result {
   std::vector<uint32_t> hidden;    // for each text, why the drawing hides it (OVK_HIDDEN_*)
 };
 
+// A drawing of the first releases ("AC1.2", "AC1.40") with a record of every kind they have, a
+// temporary text, and a block definition among the model entities placed by name. It shows
+// "TITLE", "IN DOOR" (from the block "DOOR") and "NOTE", in this order.
+Bytes first_release_every_kind(const std::string& version);
+
 // Header, tables, lists and selection over `file`; texts as stored. `include_hidden`: also the texts
 // the drawing hides.
 R12Result read_r12(const Bytes& file, bool include_hidden = false);

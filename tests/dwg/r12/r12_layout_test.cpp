@@ -30,13 +30,14 @@ Bytes one_text(const std::string& version, const R12Head& head = {}) {
 
 TEST(R12Header, EveryVersionOfTheLayoutIsRead) {
   for (const char* version :
-       {"AC1.50", "AC2.10", "AC2.21", "AC2.22", "AC1001", "AC1002", "AC1003", "AC1004", "AC1006", "AC1009"}) {
+       {"AC1.2", "AC1.40", "AC1.50", "AC2.10", "AC2.21", "AC2.22", "AC1001", "AC1002", "AC1003", "AC1004", "AC1006",
+        "AC1009"}) {
     SCOPED_TRACE(version);
     const R12Result r = read_r12(one_text(version));
     EXPECT_EQ(r.code, 0);
     EXPECT_EQ(r.texts, std::vector<std::string>{"HELLO"});
   }
-  for (const char* version : {"AC1012", "AC1.40", "AC1010"}) {
+  for (const char* version : {"AC1012", "AC1.1", "AC1010"}) {
     SCOPED_TRACE(version);
     EXPECT_EQ(read_r12(one_text(version)).code, OVK_ERR_UNSUPPORTED_VERSION);
   }

@@ -54,7 +54,12 @@ TEST(R12Plugin, CleanedTextsAndResults) {
   EXPECT_EQ(extract_r12_utf8(drawing_with("45%%d")).text, "45\xc2\xb0\n");
   EXPECT_EQ(extract_r12_utf8(drawing_with("")).code, OVK_ERR_NO_TEXT);
   EXPECT_EQ(extract_r12_utf8(drawing_with("X", 0, "AC1012")).code, OVK_ERR_UNSUPPORTED_VERSION);
-  EXPECT_EQ(extract_r12_utf8(drawing_with("X", 0, "AC1.40")).code, OVK_ERR_UNSUPPORTED_VERSION);
+  EXPECT_EQ(extract_r12_utf8(drawing_with("X", 0, "AC1.1")).code, OVK_ERR_UNSUPPORTED_VERSION);
+  for (const char* first_release : {"AC1.2", "AC1.40"}) {
+    SCOPED_TRACE(first_release);
+    EXPECT_EQ(extract_r12_utf8(drawing_with("45%%d", 0, first_release)).text, "45\xc2\xb0\n");
+    EXPECT_EQ(extract_r12_utf8(drawing_with("", 0, first_release)).code, OVK_ERR_NO_TEXT);
+  }
   EXPECT_EQ(extract_r12_utf8(Bytes{'A', 'C'}).code, OVK_ERR_CANT_READ);
 }
 
