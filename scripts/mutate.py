@@ -143,7 +143,9 @@ class Campaign:
             return None, "timeout"
 
     def stray_files(self, out, tmp):
-        stray = [n for n in os.listdir(out) if not n.endswith(".txt")]
+        # Finished text files and the run's manifest (.vellumex-manifest.jsonl, written by every run
+        # into a chosen output folder) belong there; anything else is left behind.
+        stray = [n for n in os.listdir(out) if not n.endswith(".txt") and n != ".vellumex-manifest.jsonl"]
         stray += [os.path.join("TMPDIR", n) for n in os.listdir(tmp)]
         return stray
 
